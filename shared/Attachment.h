@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pippet {
+
+// The record of one Claude Code process whose widget is switched on: "attached/<pid>.json".
+struct Attachment {
+    int32_t pid = 0;
+    std::string session;
+    std::string cwd;
+    std::string transcript;
+
+    bool operator==(const Attachment&) const = default;
+
+    // Compact JSON with every "/" escaped as "\/".
+    std::string encode() const;
+    // Strict: all four keys with their types; "pid" an integer that fits in 32 bits.
+    static std::optional<Attachment> decode(std::string_view text);
+
+    static std::filesystem::path url(int32_t pid);
+    static std::optional<Attachment> load(int32_t pid);
+    static std::vector<Attachment> all();
+    void save() const;
+    static void remove(int32_t pid);
+
+    // The parent of a process, or nothing when the table has no entry for it.
+    using ParentLookup = std::function<std::optional<int32_t>(int32_t)>;
+    // The record of `from` or one of its next four ancestors; process 1 is never tried.
+    static std::optional<Attachment> owner(int32_t from = getppid());
+    static std::optional<Attachment> owner(int32_t from, const ParentLookup& parentOf);
+};
+
+}  // namespace pippet

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pippet {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Writes a temporary file in the same folder, fsyncs it and renames it over `path`, so readers
+// never see half a file. The file is created with `mode` from its first byte. False on any failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644);
+
+}  // namespace pippet
