@@ -25,9 +25,10 @@ enum class EventKind {
 };
 
 inline constexpr std::array<EventKind, 13> allEventKinds = {
-    EventKind::attach,     EventKind::detach,   EventKind::sessionStart, EventKind::prompt, EventKind::tool,
-    EventKind::toolDone,   EventKind::toolFailed, EventKind::notify,     EventKind::stop,   EventKind::stopFailed,
-    EventKind::sessionEnd, EventKind::emote,    EventKind::icon,
+    EventKind::attach, EventKind::detach,     EventKind::sessionStart, EventKind::prompt,
+    EventKind::tool,   EventKind::toolDone,   EventKind::toolFailed,   EventKind::notify,
+    EventKind::stop,   EventKind::stopFailed, EventKind::sessionEnd,   EventKind::emote,
+    EventKind::icon,
 };
 
 std::string_view rawValue(EventKind kind);

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pippet {
 
 // One process table entry, from /proc/PID/stat.
 struct ProcInfo {
     int32_t ppid = 0;
-    std::string comm;      // at most 15 bytes, as the kernel keeps it
-    dev_t ttyDevice = 0;   // 0 when the process has no controlling terminal
+    std::string comm;     // at most 15 bytes, as the kernel keeps it
+    dev_t ttyDevice = 0;  // 0 when the process has no controlling terminal
 };
 
 namespace Proc {

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "shared/Support.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "shared/FileIO.h"
+
+namespace pippet::Support {
+
+namespace {
+
+std::optional<std::filesystem::path>& storedDir() {
+    static std::optional<std::filesystem::path> dir;
+    return dir;
+}
+
+std::filesystem::path homeDir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    // No home at all: a place nobody can create, so writers fail quietly instead of writing elsewhere.
+    return "/nonexistent";
+}
+
+std::filesystem::path computeDir() {
+    // Relative values are invalid by the XDG rules and ignored.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
+        return std::filesystem::path(data) / "Pippet";
+    return homeDir() / ".local" / "share" / "Pippet";
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A signed 32-bit decimal: optional sign, then digits only.
+std::optional<int32_t> parseInt32(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+const std::filesystem::path& dir() {
+    auto& stored = storedDir();
+    if (!stored) stored = computeDir();
+    return *stored;
+}
+
+void overrideDirForTesting(const std::filesystem::path& path) {
+    storedDir() = path;
+}
+
+std::filesystem::path settings() {
+    return dir() / "settings.json";
+}
+std::filesystem::path pid() {
+    return dir() / "app.pid";
+}
+std::filesystem::path helper() {
+    return dir() / "pipctl";
+}
+std::filesystem::path catalog() {
+    return dir() / "catalog.json";
+}
+std::filesystem::path emotionsPrompt() {
+    return dir() / "emotions.md";
+}
+std::filesystem::path characterPrompt() {
+    return dir() / "character.md";
+}
+std::filesystem::path keys() {
+    return dir() / "keys.json";
+}
+std::filesystem::path sessions() {
+    return dir() / "sessions";
+}
+std::filesystem::path attached() {
+    return dir() / "attached";
+}
+
+void ensureDir() {
+    std::error_code error;
+    std::filesystem::create_directories(sessions(), error);
+    std::filesystem::create_directories(attached(), error);
+}
+
+bool isAppRunning() {
+    const auto text = readFile(pid());
+    if (!text) return false;
+    std::string_view view = *text;
+    while (!view.empty() && isSpace(view.front())) view.remove_prefix(1);
+    while (!view.empty() && isSpace(view.back())) view.remove_suffix(1);
+    const auto value = parseInt32(view);
+    if (!value || *value <= 0) return false;
+    return ::kill(*value, 0) == 0;
+}
+
+}  // namespace pippet::Support
