@@ -109,11 +109,10 @@ std::string name(int32_t pid) {
     return Utf8::valid(entry->comm);
 }
 
-std::optional<std::string> tty(int32_t pid) {
-    const auto entry = info(pid);
-    if (!entry || entry->ttyDevice == 0) return std::nullopt;
-    const unsigned major = ::major(entry->ttyDevice);
-    const unsigned minor = ::minor(entry->ttyDevice);
+std::optional<std::string> ttyPath(dev_t device) {
+    if (device == 0) return std::nullopt;
+    const unsigned major = ::major(device);
+    const unsigned minor = ::minor(device);
     // Pseudo-terminals and virtual consoles have fixed names; anything else must match its /dev node.
     if (major >= 136 && major <= 143) return "/dev/pts/" + std::to_string((major - 136) * 256 + minor);
     if (major == 4 && minor < 64) return "/dev/tty" + std::to_string(minor);
@@ -125,8 +124,14 @@ std::optional<std::string> tty(int32_t pid) {
     } else {
         return std::nullopt;
     }
-    if (!sameDevice(candidate, entry->ttyDevice)) return std::nullopt;
+    if (!sameDevice(candidate, device)) return std::nullopt;
     return candidate;
+}
+
+std::optional<std::string> tty(int32_t pid) {
+    const auto entry = info(pid);
+    if (!entry) return std::nullopt;
+    return ttyPath(entry->ttyDevice);
 }
 
 bool alive(int32_t pid) {

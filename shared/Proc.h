@@ -26,6 +26,9 @@ std::optional<int32_t> parent(int32_t pid);
 std::string name(int32_t pid);
 // "/dev/pts/N" or "/dev/ttyN"; nothing without an entry or a terminal.
 std::optional<std::string> tty(int32_t pid);
+// The path of a terminal device number: "/dev/pts/N", "/dev/ttyN", or a serial line or the console
+// when its /dev node has that number; nothing otherwise.
+std::optional<std::string> ttyPath(dev_t device);
 // kill(pid, 0) succeeds or fails with EPERM.
 bool alive(int32_t pid);
 

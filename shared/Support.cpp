@@ -29,13 +29,6 @@ std::filesystem::path homeDir() {
     return "/nonexistent";
 }
 
-std::filesystem::path computeDir() {
-    // Relative values are invalid by the XDG rules and ignored.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
-        return std::filesystem::path(data) / "Pippet";
-    return homeDir() / ".local" / "share" / "Pippet";
-}
-
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -62,9 +55,16 @@ std::optional<int32_t> parseInt32(std::string_view text) {
 
 }  // namespace
 
+std::filesystem::path defaultDir() {
+    // Relative values are invalid by the XDG rules and ignored.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
+        return std::filesystem::path(data) / "Pippet";
+    return homeDir() / ".local" / "share" / "Pippet";
+}
+
 const std::filesystem::path& dir() {
     auto& stored = storedDir();
-    if (!stored) stored = computeDir();
+    if (!stored) stored = defaultDir();
     return *stored;
 }
 

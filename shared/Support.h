@@ -29,6 +29,9 @@ void ensureDir();
 // Whether the pid file names a process we may signal (EPERM counts as not running).
 bool isAppRunning();
 
+// The data directory as the environment names it now, without caching or override.
+std::filesystem::path defaultDir();
+
 // Tests point the data directory elsewhere before (or instead of) the first use of dir().
 void overrideDirForTesting(const std::filesystem::path& dir);
 

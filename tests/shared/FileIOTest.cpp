@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include <sys/stat.h>
+
+#include "TempDataDir.h"
+#include "shared/FileIO.h"
+
+namespace pippet {
+namespace {
+
+using FileIO = test::TempDataDir;
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST_F(FileIO, WritesReplacesAndLeavesNoTemporaryFile) {
+    const auto path = m_root / "a.json";
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    ASSERT_TRUE(writeFileAtomically(path, std::string("second\0with nul", 15)));
+    EXPECT_EQ(readFile(path), std::string("second\0with nul", 15));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_root)) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileIO, PrivateFileIsCreatedPrivate) {
+    const mode_t old = ::umask(022);
+    const auto path = m_root / "keys.json";
+    ASSERT_TRUE(writeFileAtomically(path, "{}", 0600));
+    EXPECT_EQ(modeOf(path), 0600u);
+    ASSERT_TRUE(writeFileAtomically(m_root / "settings.json", "{}"));
+    EXPECT_EQ(modeOf(m_root / "settings.json"), 0644u);
+    ::umask(old);
+}
+
+TEST_F(FileIO, FailuresAreReportedNotThrown) {
+    EXPECT_FALSE(writeFileAtomically(m_root / "missing" / "a.json", "x"));
+    EXPECT_FALSE(writeFileAtomically(m_root, "x"));  // a folder cannot be replaced by a file
+    EXPECT_EQ(readFile(m_root / "missing.json"), std::nullopt);
+    EXPECT_EQ(readFile(m_root), std::nullopt);
+    ASSERT_TRUE(writeFileAtomically(m_root / "empty", ""));
+    EXPECT_EQ(readFile(m_root / "empty"), "");
+}
+
+}  // namespace
+}  // namespace pippet
