@@ -1,0 +1,326 @@
+# SPDX-License-Identifier: MIT
+"""A private world for one end-to-end test: HOME, XDG folders, Pippet's data directory, the mock of the
+Messages API, the plugin installed into the real Claude Code CLI, and a recorder of the bus signals.
+
+Paths come from the environment CTest sets: PIPPET_E2E_PIPCTL, PIPPET_E2E_LISTENER, PIPPET_E2E_SHARE
+(the build's share/pippet), PIPPET_E2E_RESOURCES (the source resources, used when the build has no copy).
+Set PIPPET_E2E_KEEP=1 to keep the scratch folder of every run for a look afterwards.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+from pathlib import Path
+
+from mock_api import MockApi, all_text, last_user_text
+
+HERE = Path(__file__).resolve().parent
+TOOL_PREFIX = "mcp__plugin_pippet_pippet__"
+ALLOWED_TOOLS = ["Bash", TOOL_PREFIX + "emote", TOOL_PREFIX + "show_icon"]
+API_KEY = "sk-ant-e2e-0000000000000000000000000000"
+SENTINEL = "e2eSentinel"
+WAIT = 30  # seconds; a generous bound on anything the CLI does against the mock
+
+
+def claude_program():
+    """The pinned CLI, installed into the user's cache on first use."""
+    out = subprocess.run([str(HERE / "install-claude-code")], check=True, stdout=subprocess.PIPE, text=True)
+    return out.stdout.strip().splitlines()[-1]
+
+
+def encode_project(path):
+    """Claude Code's folder name for a project: every character but letters and digits becomes "-"."""
+    return re.sub(r"[^A-Za-z0-9]", "-", str(path))
+
+
+def bundle_resource(relative):
+    """A bundle resource: the build's copy when it has one, else the source folder's, else (for the
+    prompt texts only) a stand-in from the test data."""
+    for base in (os.environ.get("PIPPET_E2E_SHARE"), os.environ.get("PIPPET_E2E_RESOURCES"),
+                 os.environ.get("PIPPET_E2E_DATA") if relative.endswith(".md") else None):
+        if base and (Path(base) / relative).exists():
+            return Path(base) / relative
+    raise FileNotFoundError(f"bundle resource {relative} not found")
+
+
+class Signals:
+    """Collects the lines of the bus listener as they arrive."""
+
+    def __init__(self, program, log_path):
+        self.items = []
+        self.cond = threading.Condition()
+        self.log = open(log_path, "a", encoding="utf-8")
+        self.proc = subprocess.Popen([program], stdout=subprocess.PIPE, text=True)
+        first = self.proc.stdout.readline()
+        if first.strip() != "ready":
+            raise RuntimeError(f"bus listener did not start: {first!r}")
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.log.write(line)
+            self.log.flush()
+            with self.cond:
+                self.items.append(json.loads(line))
+                self.cond.notify_all()
+
+    def wait_for(self, predicate, timeout=WAIT):
+        with self.cond:
+            if not self.cond.wait_for(lambda: predicate(self.items), timeout):
+                raise AssertionError(f"signals did not arrive in {timeout} s; got {self.items}")
+            return list(self.items)
+
+    def settle(self):
+        """Every signal sent so far: sends a marker of our own and waits until it comes back."""
+        subprocess.run(["dbus-send", "--session", "--type=signal", "/dev/hollin/pippet", "dev.hollin.pippet.event",
+                        f"dict:string:string:kind,{SENTINEL}"], check=True)
+        items = self.wait_for(lambda seen: any(s.get("kind") == SENTINEL for s in seen))
+        with self.cond:
+            self.items = [s for s in self.items if s.get("kind") != SENTINEL]
+        return [s for s in items if s.get("kind") != SENTINEL]
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=WAIT)
+        self.thread.join(timeout=WAIT)
+        self.proc.stdout.close()
+        self.log.close()
+
+
+class Sandbox:
+    def __init__(self, scenario, settings=None):
+        self.claude = claude_program()
+        self.root = Path(tempfile.mkdtemp(prefix="pippet-e2e-"))
+        self.home = self.root / "home"
+        self.work = self.root / "work"
+        self.data_home = self.root / "data"
+        self.pippet = self.data_home / "Pippet"
+        for folder in (self.home, self.work, self.data_home, self.root / "config", self.root / "cache",
+                       self.root / "state", self.root / "logs"):
+            folder.mkdir(parents=True)
+        self.runs = 0
+        self.mock = MockApi(scenario).start()
+        self.env = self._environment()
+        self._seed_home()
+        self._prepare_data_directory(settings)
+        self.install_log = self._install_plugin()
+        self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
+
+    def close(self, failed=False):
+        self.signals.close()
+        self.mock.stop()
+        with open(self.root / "logs" / "requests.jsonl", "w", encoding="utf-8") as f:
+            for request in self.mock.requests:
+                f.write(json.dumps(request) + "\n")
+        if failed or os.environ.get("PIPPET_E2E_KEEP"):
+            print(f"scratch folder kept: {self.root}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # --- set-up -------------------------------------------------------------------------------------
+
+    def _environment(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("CLAUDE", "ANTHROPIC", "TMUX", "XDG_", "PIPPET_E2E_"))}
+        env.update({
+            "HOME": str(self.home),
+            "XDG_DATA_HOME": str(self.data_home),
+            "XDG_CONFIG_HOME": str(self.root / "config"),
+            "XDG_CACHE_HOME": str(self.root / "cache"),
+            "XDG_STATE_HOME": str(self.root / "state"),
+            "ANTHROPIC_BASE_URL": f"http://127.0.0.1:{self.mock.port}",
+            "ANTHROPIC_API_KEY": API_KEY,
+            "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1",
+            "DISABLE_TELEMETRY": "1",
+            "DISABLE_AUTOUPDATER": "1",
+            "CLAUDE_CODE_MAX_RETRIES": "0",
+        })
+        if "XDG_RUNTIME_DIR" in os.environ:
+            env["XDG_RUNTIME_DIR"] = os.environ["XDG_RUNTIME_DIR"]
+        return env
+
+    def _seed_home(self):
+        # What the first-run screens would have recorded.
+        state = {
+            "hasCompletedOnboarding": True,
+            "projects": {str(self.work): {"hasTrustDialogAccepted": True}},
+            "customApiKeyResponses": {"approved": [API_KEY[-20:]], "rejected": []},
+        }
+        (self.home / ".claude.json").write_text(json.dumps(state), encoding="utf-8")
+
+    def _prepare_data_directory(self, settings):
+        # What the application does at launch: its own copies of the plugin, pipctl, the catalogue and
+        # the prompts, and its pid file (naming this test process, which stays alive throughout).
+        self.pippet.mkdir(parents=True)
+        shutil.copytree(bundle_resource("marketplace"), self.pippet / "marketplace", symlinks=True)
+        shutil.copy2(os.environ["PIPPET_E2E_PIPCTL"], self.pippet / "pipctl")
+        shutil.copy2(bundle_resource("catalog.json"), self.pippet / "catalog.json")
+        catalog = json.loads((self.pippet / "catalog.json").read_text(encoding="utf-8"))
+        emotions = ", ".join(f"{e['id']} {e['char']}" for e in catalog["emojis"] if not e.get("status"))
+        template = bundle_resource("emotions.md").read_text(encoding="utf-8")
+        (self.pippet / "emotions.md").write_text(template.replace("{{EMOTIONS}}", emotions), encoding="utf-8")
+        shutil.copy2(bundle_resource("character.md"), self.pippet / "character.md")
+        self.write_settings(settings or {})
+        self.app_running(True)
+
+    def write_settings(self, settings):
+        (self.pippet / "settings.json").write_text(json.dumps(settings), encoding="utf-8")
+
+    def app_running(self, running):
+        pid_file = self.pippet / "app.pid"
+        if running:
+            pid_file.write_text(str(os.getpid()), encoding="utf-8")
+        else:
+            pid_file.unlink(missing_ok=True)
+
+    def _install_plugin(self):
+        log = {}
+        marketplace = str(self.pippet / "marketplace")
+        for step, args in (("validate", ["plugin", "validate", marketplace]),
+                           ("marketplace", ["plugin", "marketplace", "add", marketplace]),
+                           ("install", ["plugin", "install", "pippet@pippet"])):
+            out = subprocess.run([self.claude] + args, env=self.env, cwd=self.work, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=WAIT * 2)
+            log[step] = out
+            if out.returncode != 0:
+                raise RuntimeError(f"claude {' '.join(args)} failed ({out.returncode}):\n{out.stdout}\n{out.stderr}")
+        return log
+
+    # --- running the CLI ----------------------------------------------------------------------------
+
+    def _debug_file(self):
+        self.runs += 1
+        return self.root / "logs" / f"claude-{self.runs}.debug.log"
+
+    def print_run(self, prompt, *extra):
+        """`claude -p PROMPT`; returns (completed process, its pid, its debug log)."""
+        debug = self._debug_file()
+        args = [self.claude, "-p", prompt, "--debug-file", str(debug), "--allowedTools", *ALLOWED_TOOLS, *extra]
+        proc = subprocess.Popen(args, env=self.env, cwd=self.work, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        out, err = proc.communicate(timeout=WAIT * 3)
+        return subprocess.CompletedProcess(args, proc.returncode, out, err), proc.pid, debug
+
+    def session(self):
+        """A print-mode CLI that reads several user messages from its standard input, one after another."""
+        return Session(self)
+
+    # --- looking at what happened -------------------------------------------------------------------
+
+    def attachment(self, pid):
+        path = self.pippet / "attached" / f"{pid}.json"
+        return json.loads(path.read_text(encoding="utf-8")) if path.exists() else None
+
+    def attachments(self):
+        folder = self.pippet / "attached"
+        return sorted(p.name for p in folder.iterdir()) if folder.exists() else []
+
+    def transcript(self, session_id):
+        return str(self.home / ".claude" / "projects" / encode_project(self.work) / f"{session_id}.jsonl")
+
+    def model_calls(self):
+        return self.mock.model_calls()
+
+    def emotions_text(self):
+        return (self.pippet / "emotions.md").read_text(encoding="utf-8").strip()
+
+    def persona_block(self):
+        persona = (self.pippet / "character.md").read_text(encoding="utf-8").strip()
+        return ("Character mode is on. Keep this persona in every reply until told otherwise; it does not lower "
+                "the quality or accuracy of your work.\n\n<character>\n" + persona + "\n</character>")
+
+    def catalog(self):
+        return json.loads((self.pippet / "catalog.json").read_text(encoding="utf-8"))
+
+
+class Session:
+    """`claude -p --input-format stream-json`: one process, one user message at a time."""
+
+    def __init__(self, sandbox):
+        self.sandbox = sandbox
+        self.debug = sandbox._debug_file()
+        args = [sandbox.claude, "-p", "--input-format", "stream-json", "--output-format", "stream-json",
+                "--verbose", "--debug-file", str(self.debug), "--allowedTools", *ALLOWED_TOOLS]
+        self.messages = []
+        self.cond = threading.Condition()
+        self.proc = subprocess.Popen(args, env=sandbox.env, cwd=sandbox.work, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.pid = self.proc.pid
+        self.stderr = []
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=lambda: self.stderr.extend(self.proc.stderr), daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            try:
+                message = json.loads(line)
+            except ValueError:
+                continue
+            with self.cond:
+                self.messages.append(message)
+                self.cond.notify_all()
+        with self.cond:
+            self.messages.append({"type": "eof"})
+            self.cond.notify_all()
+
+    def send(self, text):
+        """Sends one user message and waits for the end of its turn; returns the result message."""
+        with self.cond:
+            seen = len(self.messages)
+        line = json.dumps({"type": "user", "message": {"role": "user", "content": text}})
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        with self.cond:
+            done = self.cond.wait_for(
+                lambda: any(m.get("type") in ("result", "eof") for m in self.messages[seen:]), WAIT)
+            if not done:
+                raise AssertionError(f"no result for {text!r} within {WAIT} s")
+            result = next(m for m in self.messages[seen:] if m.get("type") in ("result", "eof"))
+        if result["type"] == "eof":
+            raise AssertionError(f"the CLI ended while handling {text!r}: {''.join(self.stderr)[-2000:]}")
+        return result
+
+    def close(self):
+        """Ends the input, as a user leaving the session, and waits for the CLI to exit."""
+        self.proc.stdin.close()
+        return self.proc.wait(timeout=WAIT)
+
+    def kill(self):
+        """Clean-up: the process is gone and its pipes are closed, however the test ended."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            if not stream.closed:
+                try:
+                    stream.close()
+                except OSError:
+                    pass
+
+
+HOOK_LINE = re.compile(r"Hooks: (?P<event>\S+) \[(?P<command>.*?)\] \(plugin pippet@pippet\) "
+                       r"finished with status (?P<status>-?\d+) \((?P<ms>\d+)ms\)")
+HOOK_END_LINE = re.compile(r"\] (?P<event>SessionEnd\S*) \[(?P<command>[^\]]*)\] completed with status (?P<status>-?\d+)")
+
+
+def hook_runs(debug_log):
+    """Every run of the plugin's hook command in a CLI debug log: (event, status, ms or None)."""
+    runs = []
+    for line in Path(debug_log).read_text(encoding="utf-8", errors="replace").splitlines():
+        m = HOOK_LINE.search(line)
+        if m:
+            runs.append((m["event"], int(m["status"]), int(m["ms"]), m["command"]))
+            continue
+        m = HOOK_END_LINE.search(line)
+        if m and "pipctl" in m["command"]:
+            runs.append((m["event"], int(m["status"]), None, m["command"]))
+    return runs
+
+
+__all__ = ["Sandbox", "bundle_resource", "Session", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX", "encode_project"]

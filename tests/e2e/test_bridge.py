@@ -1,0 +1,336 @@
+# SPDX-License-Identifier: MIT
+"""Pippet's Claude Code bridge driven by the real Claude Code CLI against our mock of the Messages API.
+
+A session is attached from inside the CLI with /pippet:pippet; a print-mode CLI that reads several user
+messages (--input-format stream-json) is one process, so what the attachment record names (the claude
+process) stays the same from one message to the next, as in an interactive session. /clear then starts a
+new session in that process, which is when the attached widget sees a SessionStart.
+"""
+
+import json
+import unittest
+from pathlib import Path
+
+from harness import TOOL_PREFIX, Sandbox, all_text, bundle_resource, hook_runs, last_user_text
+
+ON = "Pippet widget is on for this session."
+ALREADY_ON = "Pippet widget is already on for this session."
+OFF = "Pippet widget is off for this session."
+CLOSING_NOTE = "The Pippet widget has been closed: stop calling the emote tool until told otherwise."
+CHARACTER_OFF = "Character mode is off: drop the persona given earlier and reply in your normal style."
+FINAL = "All four tools ran. Shall I run them again?"
+HOOK_BOUND_MS = 40  # the CLI kills a StopFailure hook about 50 ms after starting it
+NUMBER_WORDS = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"}
+
+
+def tool_results(body):
+    """The tool results of the last user turn of a request: (text, is_error) each."""
+    for message in reversed(body.get("messages", [])):
+        if message.get("role") != "user" or not isinstance(message.get("content"), list):
+            continue
+        results = [b for b in message["content"] if isinstance(b, dict) and b.get("type") == "tool_result"]
+        if not results:
+            continue
+        out = []
+        for block in results:
+            content = block.get("content")
+            if isinstance(content, list):
+                content = "".join(c.get("text", "") for c in content if isinstance(c, dict))
+            out.append((content, bool(block.get("is_error"))))
+        return out
+    return []
+
+
+def picks(catalog):
+    """A catalogue emotion, an icon and a query that finds it: by its name when one is called "cat"
+    (as a user would ask), else by its id."""
+    emotion = next(e["id"] for e in catalog["emojis"] if not e.get("status"))
+    icons = catalog.get("icons") or []
+    cat = next((i for i in icons if i["name"] == "cat"), None)
+    if cat:
+        return emotion, cat, "cat"
+    icon = next(i for i in icons if i["id"].isalpha() and i["id"].islower() and i["id"] not in NUMBER_WORDS)
+    return emotion, icon, icon["id"]
+
+
+def tool_run_replies(emotion, icon_query):
+    """The model's side of a run of four tools: a Bash that works, one that fails, the search that loads
+    our MCP tools, both of them, then a closing question."""
+    return [
+        {"text": "Step 1.", "tool": "Bash", "input": {"command": "echo hi", "description": "Print hi"}},
+        {"expect": "hi", "tool": "Bash", "input": {"command": "exit 3", "description": "Fail on purpose"}},
+        {"expect": "Exit code 3", "tool": "ToolSearch",
+         "input": {"query": f"select:{TOOL_PREFIX}emote,{TOOL_PREFIX}show_icon", "max_results": 2}},
+        {"tool": TOOL_PREFIX + "emote", "input": {"emotion": emotion}},
+        {"tool": TOOL_PREFIX + "show_icon", "input": {"name": icon_query}},
+        {"text": FINAL},
+    ]
+
+
+def kinds(signals):
+    return [(s["kind"], s["detail"]) for s in signals]
+
+
+class BridgeTest(unittest.TestCase):
+    """Gives each test its own sandbox and checks the speed of every pipctl hook run afterwards."""
+
+    scenario = {"replies": []}
+    settings = {"useCharacter": False}
+
+    def setUp(self):
+        self.box = Sandbox(self.scenario_for_test(), self.settings)
+        self.addCleanup(self._close)
+
+    def scenario_for_test(self):
+        return self.scenario
+
+    def _close(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and not outcome.success
+        self.box.close(failed=failed)
+
+    def assert_mock_followed_scenario(self):
+        self.assertEqual(self.box.mock.mismatches, [])
+        self.assertEqual(self.box.mock.replies, [], "the CLI made fewer model calls than the scenario holds")
+
+    def assert_hooks_fast(self, *debug_logs, expect_events=()):
+        """Every run of `pipctl hook` succeeded and finished well before the CLI would kill it."""
+        runs = [run for log in debug_logs for run in hook_runs(log)]
+        self.assertTrue(runs, "the debug log shows no hook run")
+        pipctl = str(self.box.pippet / "pipctl")
+        for event, status, ms, command in runs:
+            self.assertEqual(status, 0, f"{event} hook exited with {status}")
+            if ms is not None:
+                self.assertIn(pipctl, command.replace("/marketplace/plugin/../..", ""),
+                              "the hook ran another pipctl than the data directory's")
+                self.assertLess(ms, HOOK_BOUND_MS, f"{event} hook took {ms} ms")
+        seen = {event.split(":")[0] for event, *_ in runs}
+        for event in expect_events:
+            self.assertIn(event, seen)
+        timed = [(ms, event) for event, _, ms, _ in runs if ms is not None]
+        slowest = max(timed)
+        print(f"\npipctl hook runs: {len(runs)} ({len(timed)} timed), slowest {slowest[0]} ms ({slowest[1]})")
+
+    def assert_signals_from(self, signals, pid, session):
+        for s in signals:
+            self.assertEqual((s["pid"], s["session"]), (str(pid), session), s)
+
+
+class PluginInstall(BridgeTest):
+    def test_plugin_validates_and_installs(self):
+        validate = self.box.install_log["validate"]
+        output = validate.stdout + validate.stderr
+        self.assertIn("Validation passed", output)
+        self.assertNotIn("warning", output.lower(), output)
+        self.assertNotIn("⚠", output)
+
+        claude_dir = self.box.home / ".claude"
+        installed = json.loads((claude_dir / "plugins" / "installed_plugins.json").read_text())
+        self.assertIn("pippet@pippet", installed["plugins"])
+        settings = json.loads((claude_dir / "settings.json").read_text())
+        self.assertTrue(settings["enabledPlugins"]["pippet@pippet"])
+        self.assertIn("pippet", settings["extraKnownMarketplaces"])
+
+
+class Attach(BridgeTest):
+    def scenario_for_test(self):
+        if self._testMethodName == "test_print_mode_attaches_its_own_process":
+            return {"replies": [{"expect": ON, "text": "Pippet is on."}, {"expect": ON, "text": "On again."}]}
+        return {"replies": [{"expect": ON, "text": "Pippet is on."},
+                            {"expect": ALREADY_ON, "text": "It was already on."},
+                            {"expect": OFF, "text": "Pippet is off."}]}
+
+    def test_print_mode_attaches_its_own_process(self):
+        box = self.box
+        first, pid, debug1 = box.print_run("/pippet:pippet")
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(first.stdout.strip(), "Pippet is on.")
+        call = box.model_calls()[0]
+        session = call["headers"]["X-Claude-Code-Session-Id"]
+        self.assertEqual(box.attachment(pid), {"pid": pid, "session": session, "cwd": str(box.work),
+                                               "transcript": box.transcript(session)})
+        self.assertTrue(Path(box.transcript(session)).exists())
+        # The slash command's output is what the assistant reads: the confirmation, then its context.
+        self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>", last_user_text(call["body"]))
+        signals = box.signals.settle()
+        self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""), ("sessionEnd", "other")])
+        self.assert_signals_from(signals, pid, session)
+
+        # Resuming starts another claude process: its widget is a new one, and the next SessionStart
+        # clears the record that the ended process left behind.
+        second, pid2, debug2 = box.print_run("/pippet:pippet", "--resume", session)
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertNotEqual(pid2, pid)
+        self.assertEqual(box.attachments(), [f"{pid2}.json"])
+        self.assertEqual(box.attachment(pid2)["session"], session)
+        self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>", last_user_text(box.model_calls()[1]["body"]))
+        self.assert_mock_followed_scenario()
+        self.assert_hooks_fast(debug1, debug2)
+
+    def test_attach_again_and_off_in_one_session(self):
+        box = self.box
+        session = box.session()
+        self.addCleanup(session.kill)
+        first = session.send("/pippet:pippet")
+        sid = first["session_id"]
+        self.assertEqual(Path(f"/proc/{session.pid}/comm").read_text().strip(), "claude")
+        record = box.attachment(session.pid)
+        self.assertEqual(record, {"pid": session.pid, "session": sid, "cwd": str(box.work),
+                                  "transcript": box.transcript(sid)})
+        self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>",
+                      last_user_text(box.model_calls()[0]["body"]))
+
+        session.send("/pippet:pippet")
+        again = last_user_text(box.model_calls()[1]["body"])
+        self.assertIn(ALREADY_ON, again)
+        self.assertNotIn("<pippet>", again, "nothing changed, so no context is repeated")
+        self.assertEqual(box.attachment(session.pid), record)
+
+        session.send("/pippet:pippet off")
+        self.assertIn(f"{OFF}\n\n{CLOSING_NOTE}", last_user_text(box.model_calls()[2]["body"]))
+        self.assertIsNone(box.attachment(session.pid))
+        self.assertEqual(session.close(), 0)
+
+        signals = box.signals.settle()
+        self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""),
+                                          ("prompt", ""), ("attach", ""), ("stop", ""),
+                                          ("prompt", ""), ("detach", "")])
+        self.assert_signals_from(signals, session.pid, sid)
+        self.assert_mock_followed_scenario()
+        self.assert_hooks_fast(session.debug)
+
+
+class Events(BridgeTest):
+    def scenario_for_test(self):
+        self.emotion, self.icon, self.query = picks(json.loads(bundle_resource("catalog.json").read_text()))
+        if self._testMethodName == "test_api_error_posts_stop_failed":
+            return {"replies": [{"expect": ON, "text": "Pippet is on."},
+                                {"expect": "trouble", "error": 500, "message": "mock overload"}]}
+        return {"replies": [{"expect": ON, "text": "Pippet is on."},
+                            *tool_run_replies(self.emotion, self.query)]}
+
+    def test_tool_run_signals_in_order(self):
+        box = self.box
+        session = box.session()
+        self.addCleanup(session.kill)
+        old = session.send("/pippet:pippet")["session_id"]
+        session.send("/clear")
+        result = session.send("run the tools")
+        sid = result["session_id"]
+        self.assertNotEqual(sid, old)
+        self.assertEqual(result["result"], FINAL)
+        self.assertEqual(session.close(), 0)
+
+        signals = box.signals.settle()
+        self.assertEqual(kinds(signals[:3]), [("attach", ""), ("stop", ""), ("sessionEnd", "clear")])
+        self.assert_signals_from(signals[:3], session.pid, old)
+        self.assertEqual(kinds(signals[3:]), [
+            ("sessionStart", "clear"), ("prompt", ""),
+            ("tool", "Bash"), ("toolDone", "Bash"),
+            ("tool", "Bash"), ("toolFailed", "Bash"),
+            ("tool", "ToolSearch"), ("toolDone", "ToolSearch"),
+            ("emote", self.emotion), ("icon", self.icon["id"]),
+            ("stop", "question"), ("sessionEnd", "other")])
+        self.assert_signals_from(signals[3:], session.pid, sid)
+        self.assertEqual(signals[-2]["text"], FINAL)
+        self.assertTrue(all("text" not in s for s in signals[3:-2]))
+        # After a widget's session restarts, the record follows the new session.
+        self.assertEqual(box.attachment(session.pid)["session"], sid)
+
+        # What our MCP server answered, as the model saw it in the call after each tool.
+        calls = box.model_calls()
+        self.assertEqual(tool_results(calls[5]["body"]), [("ok", False)])
+        self.assertEqual(tool_results(calls[6]["body"]), [("ok: " + self.icon["name"], False)])
+        self.assert_mock_followed_scenario()
+        self.assert_hooks_fast(session.debug, expect_events=(
+            "SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure", "Stop",
+            "SessionEnd"))
+
+    def test_api_error_posts_stop_failed(self):
+        box = self.box
+        session = box.session()
+        self.addCleanup(session.kill)
+        sid = session.send("/pippet:pippet")["session_id"]
+        result = session.send("trouble ahead")
+        self.assertTrue(result.get("is_error"), result)
+        session.close()
+
+        signals = box.signals.settle()
+        self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""), ("prompt", ""),
+                                          ("stopFailed", "server_error"), ("sessionEnd", "other")])
+        self.assert_signals_from(signals, session.pid, sid)
+        # The CLI kills a StopFailure hook about 50 ms after it starts: ours has finished long before.
+        self.assert_hooks_fast(session.debug, expect_events=("StopFailure",))
+
+
+class Context(BridgeTest):
+    settings = {"useCharacter": True}
+    scenario = {"replies": [{"expect": ON, "text": "Pippet is on."},
+                            {"expect": "first", "text": "One."},
+                            {"expect": "second", "text": "Two."},
+                            {"expect": "third", "text": "Three."},
+                            {"expect": "fourth", "text": "Four."}]}
+
+    def test_hook_context_reaches_the_model(self):
+        box = self.box
+        emotions, persona = box.emotions_text(), box.persona_block()
+        session = box.session()
+        self.addCleanup(session.kill)
+
+        session.send("/pippet:pippet")
+        self.assertIn(f"{ON}\n\n<pippet>\n{emotions}\n\n{persona}\n</pippet>",
+                      last_user_text(box.model_calls()[0]["body"]))
+
+        # A new session in the attached process: SessionStart gives the emotions and the persona.
+        session.send("/clear")
+        session.send("first")
+        self.assertIn(f"SessionStart hook additional context: {emotions}\n\n{persona}",
+                      all_text(box.model_calls()[1]["body"]))
+
+        # The user switches character mode off: the next prompt takes the persona back.
+        box.write_settings({"useCharacter": False})
+        session.send("second")
+        self.assertIn(f"UserPromptSubmit hook additional context: {CHARACTER_OFF}",
+                      all_text(box.model_calls()[2]["body"]))
+
+        # The application quits: the next prompt tells the assistant to stop emoting.
+        box.app_running(False)
+        session.send("third")
+        third = all_text(box.model_calls()[3]["body"])
+        self.assertIn(f"UserPromptSubmit hook additional context: {CLOSING_NOTE}", third)
+
+        # It comes back with character mode on: the emotions and the persona are given again.
+        box.app_running(True)
+        box.write_settings({"useCharacter": True})
+        session.send("fourth")
+        fourth = all_text(box.model_calls()[4]["body"])
+        self.assertIn(f"UserPromptSubmit hook additional context: {emotions}\n\n{persona}", fourth)
+        self.assertEqual(session.close(), 0)
+        self.assert_mock_followed_scenario()
+        self.assert_hooks_fast(session.debug)
+
+
+class Unattached(BridgeTest):
+    def scenario_for_test(self):
+        self.emotion, self.icon, self.query = picks(json.loads(bundle_resource("catalog.json").read_text()))
+        return {"replies": tool_run_replies(self.emotion, self.query)}
+
+    def test_tool_run_without_attach_is_silent(self):
+        box = self.box
+        run, pid, debug = box.print_run("run the tools")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.strip(), FINAL)
+        self.assertEqual(box.signals.settle(), [])
+        self.assertEqual(box.attachments(), [])
+        calls = box.model_calls()
+        # The tools still answer; the assistant is never told about emotions.
+        self.assertEqual(tool_results(calls[4]["body"]), [("ok", False)])
+        self.assertEqual(tool_results(calls[5]["body"]), [("ok: " + self.icon["name"], False)])
+        for call in calls:
+            self.assertNotIn(box.emotions_text(), all_text(call["body"]))
+        self.assert_mock_followed_scenario()
+        self.assert_hooks_fast(debug, expect_events=("SessionStart", "PreToolUse", "Stop", "SessionEnd"))
+
+
+if __name__ == "__main__":
+    unittest.main()
