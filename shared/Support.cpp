@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,10 +19,8 @@ namespace pippet::Support {
 
 namespace {
 
-std::optional<std::filesystem::path>& storedDir() {
-    static std::optional<std::filesystem::path> dir;
-    return dir;
-}
+// Set only by tests; earlier overrides stay alive so references handed out never dangle.
+std::atomic<const std::filesystem::path*> overridden{nullptr};
 
 std::filesystem::path homeDir() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
@@ -63,13 +64,16 @@ std::filesystem::path defaultDir() {
 }
 
 const std::filesystem::path& dir() {
-    auto& stored = storedDir();
-    if (!stored) stored = defaultDir();
-    return *stored;
+    if (const auto* path = overridden.load(std::memory_order_acquire)) return *path;
+    static const std::filesystem::path computed = defaultDir();  // thread-safe, once
+    return computed;
 }
 
 void overrideDirForTesting(const std::filesystem::path& path) {
-    storedDir() = path;
+    static std::mutex mutex;
+    static std::deque<std::filesystem::path> kept;
+    const std::lock_guard lock(mutex);
+    overridden.store(&kept.emplace_back(path), std::memory_order_release);
 }
 
 std::filesystem::path settings() {
