@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ResourceFiles.h"
+#include "shared/Catalog.h"
+
+namespace pippet {
+namespace {
+
+using test::readFile;
+using test::resources;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::uint32_t le24(const std::string& bytes, std::size_t at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16;
+}
+
+TEST(BundleResource, PromptsAreThereAndTheTemplateHasOnePlaceholder) {
+    const std::string emotions = readFile(resources() / "emotions.md");
+    const auto at = emotions.find("{{EMOTIONS}}");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(emotions.find("{{EMOTIONS}}", at + 1), std::string::npos);
+    // The assistant is told the tool names it is allowed to call.
+    EXPECT_NE(emotions.find("`emote`"), std::string::npos);
+    EXPECT_NE(emotions.find("`show_icon`"), std::string::npos);
+    EXPECT_FALSE(trimmed(readFile(resources() / "character.md")).empty());
+}
+
+// Every face of the catalogue is a 128 px animated WebP in emoji/ (the bundle folder the app looks in).
+TEST(BundleResource, EveryFaceHasAnAnimation) {
+    const auto catalog = Catalog::load(resources() / "catalog.json");
+    ASSERT_TRUE(catalog.has_value());
+    if (!std::filesystem::is_directory(resources() / "emoji")) GTEST_SKIP() << "no art yet";
+    for (const auto& entry : catalog->emojis) {
+        SCOPED_TRACE(entry.id);
+        const std::string bytes = readFile(resources() / "emoji" / (entry.id + ".webp"));
+        ASSERT_GE(bytes.size(), 30u) << "missing or empty";
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+        ASSERT_EQ(bytes.substr(12, 4), "VP8X") << "not an extended (animated) WebP";
+        EXPECT_TRUE(std::uint8_t(bytes[20]) & 0x02) << "animation flag";
+        EXPECT_EQ(le24(bytes, 24) + 1, 128u) << "width";
+        EXPECT_EQ(le24(bytes, 27) + 1, 128u) << "height";
+    }
+}
+
+TEST(BundleResource, NoticeCarriesTheArtLicences) {
+    const std::string notice = readFile(resources() / "NOTICE");
+    if (!std::filesystem::is_directory(resources() / "emoji")) GTEST_SKIP() << "no art yet";
+    EXPECT_NE(notice.find("Copyright (c) Microsoft Corporation"), std::string::npos);
+    EXPECT_NE(notice.find("LobeHub"), std::string::npos);
+    EXPECT_NE(notice.find("Permission is hereby granted, free of charge"), std::string::npos);
+}
+
+TEST(BundleResource, BuildTreeHoldsTheResourcesAndInfo) {
+    const std::filesystem::path share = PIPPET_SHARE_DIR;
+    EXPECT_EQ(readFile(share / "catalog.json"), readFile(resources() / "catalog.json"));
+    EXPECT_EQ(readFile(share / "marketplace" / "plugin" / "hooks" / "hooks.json"),
+              readFile(resources() / "marketplace" / "plugin" / "hooks" / "hooks.json"));
+    EXPECT_TRUE(std::filesystem::exists(share / "emotions.md"));
+    EXPECT_TRUE(std::filesystem::exists(share / "character.md"));
+
+    const auto info = test::readJson(share / "Info.json");
+    ASSERT_TRUE(info.is_object());
+    EXPECT_EQ(info.value("identifier", ""), "dev.hollin.pippet");
+    EXPECT_EQ(info.value("shortVersion", ""), PIPPET_PROJECT_VERSION);
+}
+
+}  // namespace
+}  // namespace pippet
