@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "shared/Catalog.h"
 
 namespace pippet {
@@ -122,6 +124,44 @@ TEST(IconMatch, SuggestionsUseWordsLongerThanTwoAsSubstrings) {
               (Ids{"three_oclock", "four_oclock", "eight_oclock", "twelve_oclock", "one_oclock"}));
     EXPECT_EQ(catalog.iconSuggestions("\u732b\u732b"), Ids{});  // two characters are too short
     EXPECT_EQ(Catalog().iconSuggestions("dog"), Ids{});
+}
+
+bool isValidUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Queries come from a model; broken text must give an answer, never a crash or broken output.
+TEST(IconMatch, ArbitraryTextNeverBreaksMatching) {
+    const Catalog catalog = fixture();
+    const char* pieces[] = {"a",        "Z",      "'",      "\u2019",   " ",  "-",           "\xff",
+                            "\xe2\x82", "\u00e9", "1",      "12",       ":",  "s",           "\U0001F44D",
+                            "\u0301",   "\u732b", "\u200d", "\xf0\x9f", "\t", "\xed\xa0\x80"};
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 3000; ++round) {
+        std::string query;
+        const int count = static_cast<int>(random() % 8);
+        for (int i = 0; i < count; ++i) {
+            if (random() % 5 == 0)
+                query.push_back(static_cast<char>(random() % 256));
+            else
+                query += pieces[random() % std::size(pieces)];
+        }
+        const std::string n = Catalog::normalize(query);
+        ASSERT_TRUE(isValidUtf8(n)) << query;
+        ASSERT_EQ(n.find("  "), std::string::npos) << query;
+        ASSERT_TRUE(n.empty() || (n.front() != ' ' && n.back() != ' ')) << query;
+        catalog.icon(query);
+        ASSERT_LE(catalog.iconSuggestions(query, 3).size(), 3u);
+    }
 }
 
 }  // namespace
