@@ -9,7 +9,8 @@ namespace pippet {
 
 // A Qt animation whose value follows a spring from startValue to endValue (numbers, points, sizes,
 // rectangles: anything QVariantAnimation interpolates linearly), overshoot included. Its duration
-// is the spring's settling duration, after which it holds endValue exactly.
+// is the spring's settling duration, after which it holds endValue exactly. Use start and end
+// values only: intermediate key values would bend the spring's time axis.
 class SpringAnimation : public QVariantAnimation {
     Q_OBJECT
 
