@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "bridge/AppLauncher.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "bridge/SessionBus.h"
+#include "bridge/Text.h"
+#include "shared/Support.h"
+
+namespace pippet::AppLauncher {
+
+namespace {
+
+constexpr std::size_t serviceFileLimit = 64 * 1024;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Shell-like words as D-Bus splits Exec=: '...' literal, "..." with \ before " \ $ ` and newline,
+// a backslash elsewhere keeps the next character. Nothing for an unterminated quote.
+std::optional<std::vector<std::string>> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isBlank(c)) {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else if (c == '\'') {
+            const auto close = text.find('\'', i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            word.append(text.substr(i + 1, close - i - 1));
+            i = close;
+            inWord = true;
+        } else if (c == '"') {
+            std::size_t j = i + 1;
+            for (; j < text.size() && text[j] != '"'; ++j) {
+                if (text[j] == '\\' && j + 1 < text.size() &&
+                    (text[j + 1] == '"' || text[j + 1] == '\\' || text[j + 1] == '$' || text[j + 1] == '`'))
+                    ++j;
+                word.push_back(text[j]);
+            }
+            if (j >= text.size()) return std::nullopt;
+            i = j;
+            inWord = true;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word.push_back(text[++i]);
+            inWord = true;
+        } else {
+            word.push_back(c);
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+std::filesystem::path serviceFile() {
+    return Support::dir().parent_path() / "dbus-1" / "services" / (std::string(Support::bundleID) + ".service");
+}
+
+std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
+    bool inSection = false;
+    std::optional<std::vector<std::string>> command;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = Text::trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            inSection = line == "[D-BUS Service]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inSection || equals == std::string_view::npos) continue;
+        if (Text::trimmed(line.substr(0, equals)) != "Exec") continue;
+        command = splitWords(Text::trimmed(line.substr(equals + 1)));
+    }
+    if (!command || command->empty() || command->front().empty() || command->front().front() != '/')
+        return std::nullopt;
+    for (const auto& word : *command)
+        if (word.find('\0') != std::string::npos) return std::nullopt;
+    return command;
+}
+
+bool spawnDetached(const std::vector<std::string>& command) {
+    if (command.empty()) return false;
+    std::vector<char*> argv;
+    for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild != 0) ::_exit(0);
+        // Nothing of ours may keep Claude Code's pipes open or reach the new program.
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::close_range(3, UINT_MAX, 0);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+void launchApp() {
+    const auto result = SessionBus::startService(Support::bundleID.data(), activationTimeoutUsec);
+    if (result != SessionBus::StartResult::failed) return;
+    const auto text = Text::readFile(serviceFile(), serviceFileLimit);
+    if (!text) return;
+    if (const auto command = serviceCommand(*text)) spawnDetached(*command);
+}
+
+}  // namespace pippet::AppLauncher

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Starts the application in the background: D-Bus activation first; when the bus cannot do it, the
+// command of the D-Bus service file the application leaves in $XDG_DATA_HOME/dbus-1/services.
+namespace pippet::AppLauncher {
+
+// How long pipctl waits for the bus to report the application running: the slash command waits
+// for us, and a slow start goes on without us anyway.
+inline constexpr uint64_t activationTimeoutUsec = 1000000;
+
+// The service file of the application in the data home.
+std::filesystem::path serviceFile();
+
+// The Exec= command of a D-Bus service file split into arguments (quotes and backslashes as the
+// bus reads them). Nothing without one, or when the program is not an absolute path.
+std::optional<std::vector<std::string>> serviceCommand(std::string_view serviceFileText);
+
+// Runs the command with no shell, in its own session, detached from our standard streams and
+// never our child for long. False when it could not be forked.
+bool spawnDetached(const std::vector<std::string>& command);
+
+void launchApp();
+
+}  // namespace pippet::AppLauncher

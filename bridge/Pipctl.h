@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pippet {
+
+class Host;
+
+inline constexpr const char* usageText = "usage: pipctl hook | pipctl mcp | pipctl attach [off]\n";
+
+// The command line: `args` without the program path; reads and writes the given descriptors.
+// Gives the exit status.
+int runPipctl(const std::vector<std::string>& args, Host& host, int in, int out, int err);
+
+}  // namespace pippet

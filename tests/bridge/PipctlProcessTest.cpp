@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// The real pipctl binary, run as Claude Code runs it, on a private session bus.
+#include <signal.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "BridgeTest.h"
+#include "ChildProcess.h"
+#include "TestBus.h"
+#include "bridge/Pipctl.h"
+#include "shared/Attachment.h"
+
+namespace pippet::test {
+namespace {
+
+using nlohmann::json;
+using UserInfo = TestBus::UserInfo;
+
+class PipctlProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pippet-pipctl-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        std::filesystem::create_directories(m_root / "home");
+        Support::overrideDirForTesting(m_root / "data" / "Pippet");
+        Support::ensureDir();
+    }
+    void TearDown() override {
+        m_bus.reset();
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+
+    void startBus(const std::filesystem::path& serviceDir = {}) {
+        m_bus = std::make_unique<TestBus>(m_root / "bus", serviceDir);
+        ASSERT_TRUE(m_bus->ok());
+    }
+    // The app "runs" (the pid file names this test) and this test is the attached Claude Code process:
+    // pipctl's parent.
+    void attachAndRun() {
+        Attachment{self(), "record-session", "/home/ann/work", "/t.jsonl"}.save();
+        ASSERT_TRUE(writeFileAtomically(Support::pid(), std::to_string(self()) + "\n"));
+    }
+    void installResources() {
+        for (const char* name : {"emotions.md", "character.md", "catalog.json"})
+            ASSERT_TRUE(writeFileAtomically(Support::dir() / name, readData(name)));
+    }
+    std::vector<std::string> env(std::vector<std::string> extra = {}) {
+        std::vector<std::string> vars = {"PATH=/usr/bin:/bin", "HOME=" + (m_root / "home").string(),
+                                         "XDG_DATA_HOME=" + (m_root / "data").string()};
+        if (m_bus) vars.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus->address());
+        vars.insert(vars.end(), extra.begin(), extra.end());
+        return vars;
+    }
+    ChildResult pipctl(std::vector<std::string> args, std::string_view input = {}, std::vector<std::string> extra = {}) {
+        args.insert(args.begin(), PIPCTL_PATH);
+        return runChild(args, env(std::move(extra)), input);
+    }
+    static int32_t self() { return static_cast<int32_t>(::getpid()); }
+
+    std::filesystem::path m_root;
+    std::unique_ptr<TestBus> m_bus;
+};
+
+UserInfo event(const char* kind, const std::string& session, const std::string& detail) {
+    return {{"kind", kind}, {"pid", std::to_string(::getpid())}, {"session", session}, {"detail", detail}};
+}
+
+// Each recorded hook input, through the binary, sends exactly its signal.
+TEST_F(PipctlProcessTest, HookSignalsCarryTheUserInformation) {
+    startBus();
+    attachAndRun();
+    const std::string print = "e07e71c6-c2f9-4ab7-bfef-d60997542e39";
+    const std::string tui = "4701357e-9d08-443c-b6c6-513b3f32d91b";
+    const std::pair<const char*, std::optional<UserInfo>> cases[] = {
+        {"SessionStart.json", event("sessionStart", tui, "startup")},
+        {"UserPromptSubmit.json", event("prompt", tui, "")},
+        {"PreToolUse.json", event("tool", print, "Bash")},
+        {"PreToolUse.mcp.json", std::nullopt},
+        {"PostToolUse.json", event("toolDone", print, "Bash")},
+        {"PostToolUse.mcp.json", std::nullopt},
+        {"PostToolUseFailure.json", event("toolFailed", print, "Bash")},
+        {"Notification.json", event("notify", tui, "permission_prompt")},
+        {"Stop.json", event("stop", print, "")},
+        {"StopFailure.json", event("stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")},
+        {"SessionEnd.json", event("sessionEnd", tui, "prompt_input_exit")},
+    };
+    std::vector<UserInfo> expected;
+    for (const auto& [fixture, info] : cases) {
+        const auto result = pipctl({"hook"}, readData(std::string("hooks/") + fixture));
+        EXPECT_EQ(result.status, 0) << fixture;
+        EXPECT_EQ(result.out, "") << fixture;
+        EXPECT_EQ(result.err, "") << fixture;
+        if (info) expected.push_back(*info);
+    }
+    expected[6]["text"] = "All done: ran 4 tools.";
+    // A last hook whose signal arrives after any stray one the quiet hooks might have sent.
+    pipctl({"hook"}, R"({"hook_event_name":"PreToolUse","session_id":"end","tool_name":"Last"})");
+    expected.push_back(event("tool", "end", "Last"));
+    const auto received = m_bus->waitForEvents(expected.size());
+    EXPECT_EQ(received, expected);
+}
+
+TEST_F(PipctlProcessTest, StopTextIsCutAtCharactersAndMadeSafeForTheBus) {
+    startBus();
+    attachAndRun();
+    // Noncharacters and NUL would make sd-bus refuse the whole signal.
+    std::string message = "Fine\uFFFF";
+    message += '\0';
+    message += "?\n";
+    for (int i = 0; i < 25000; ++i) message += "\U0001F44D\U0001F3FD";  // thumbs up, skin tone: one character
+    const json input = {{"hook_event_name", "Stop"}, {"session_id", "s"}, {"last_assistant_message", message}};
+    EXPECT_EQ(pipctl({"hook"}, input.dump()).status, 0);
+    const auto received = m_bus->waitForEvents(1);
+    ASSERT_EQ(received.size(), 1u);
+    std::string text = "Fine\uFFFD\uFFFD?\n";
+    for (int i = 0; i < 20000 - 8; ++i) text += "\U0001F44D\U0001F3FD";
+    EXPECT_EQ(received[0].at("text"), text);
+    EXPECT_EQ(received[0].at("detail"), "");
+}
+
+TEST_F(PipctlProcessTest, SessionStartPrintsContext) {
+    startBus();
+    attachAndRun();
+    installResources();
+    const auto result = pipctl({"hook"}, readData("hooks/SessionStart.json"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"You may show emotions with the emote tool: happy, sad, party."}})");
+    EXPECT_EQ(m_bus->waitForEvents(1).at(0).at("kind"), "sessionStart");
+}
+
+TEST_F(PipctlProcessTest, JunkOnStandardInputIsQuiet) {
+    attachAndRun();
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 7919) & 0xFF));
+    const std::string cases[] = {
+        "",
+        "[1,2]",
+        binary,
+        std::string(8 * 1024 * 1024, '['),
+        R"({"hook_event_name":"Stop","last_assistant_message":")" + std::string(3 * 1024 * 1024, 'a'),
+    };
+    for (const auto& input : cases) {
+        const auto result = pipctl({"hook"}, input);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(PipctlProcessTest, UsageForAnythingElse) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"Hook"}, {"help"}, {"--version"}}) {
+        const auto result = pipctl(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, usageText);
+    }
+}
+
+TEST_F(PipctlProcessTest, McpServerAnswersClaudeCodeAndPostsEmotions) {
+    startBus();
+    attachAndRun();
+    installResources();
+    std::istringstream traffic(readData("mcp/traffic.print-tools.jsonl"));
+    std::string input;
+    for (std::string line; std::getline(traffic, line);) {
+        const json entry = json::parse(line);
+        if (entry["dir"] == "claude->server") input += entry["msg"].dump() + "\n";
+    }
+    input += R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"party"},"_meta":{"progressToken":3}}})";
+    input += "\n";
+    const auto result = pipctl({"mcp", "ignored"}, input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<json> replies;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line));
+    ASSERT_EQ(replies.size(), 5u);
+    EXPECT_EQ(replies[0]["error"]["code"], -32601);
+    EXPECT_EQ(replies[1]["result"]["protocolVersion"], "2025-11-25");
+    EXPECT_EQ(replies[2]["result"]["tools"][0]["inputSchema"]["properties"]["emotion"]["enum"],
+              json({"happy", "sad", "party"}));
+    EXPECT_EQ(replies[3]["result"]["isError"], true);
+    EXPECT_EQ(replies[4], json::parse(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"ok"}],"isError":false}})"));
+    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event("emote", "record-session", "party")});
+}
+
+TEST_F(PipctlProcessTest, McpServerLeavesQuietlyOnSigint) {
+    Child server({PIPCTL_PATH, "mcp"}, env());
+    server.write("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
+    EXPECT_EQ(server.readLine(), R"({"jsonrpc":"2.0","id":1,"result":{}})");
+    ::kill(server.pid(), SIGINT);
+    EXPECT_EQ(server.wait(), 0);
+}
+
+TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
+    startBus();
+    attachAndRun();
+    Attachment::remove(self());
+    installResources();
+    std::filesystem::create_directories(m_root / "home/.claude/sessions");
+    ASSERT_TRUE(writeFileAtomically(m_root / "home/.claude/sessions" / (std::to_string(self()) + ".json"),
+                                    readData("sessions/tui-busy.json")));
+    const std::string claudePid = "CLAUDE_PID=" + std::to_string(self());
+    const auto on = pipctl({"attach"}, {}, {claudePid});
+    EXPECT_EQ(on.status, 0);
+    EXPECT_EQ(on.out,
+              "Pippet widget is on for this session.\n\n<pippet>\nYou may show emotions with the emote tool: happy, "
+              "sad, party.\n</pippet>\n");
+    const auto off = pipctl({"attach", "OFF"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(off.out, "Pippet widget is off for this session.\n");
+    const std::string session = "4701357e-9d08-443c-b6c6-513b3f32d91b";
+    EXPECT_EQ(m_bus->waitForEvents(2),
+              (std::vector<UserInfo>{event("attach", session, ""), event("detach", "from-env", "")}));
+}
+
+TEST_F(PipctlProcessTest, AttachWithoutClaudeFails) {
+    const auto result = pipctl({"attach"});  // the test runner is no process named claude
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Pippet could not find the Claude Code process of this session.\n");
+}
+
+std::string serviceFile() {
+    return std::string("[D-BUS Service]\nName=dev.hollin.pippet\nExec=") + FAKE_APP_PATH + "\n";
+}
+
+// Not running: the bus starts the application from its service file.
+TEST_F(PipctlProcessTest, AttachStartsTheAppByBusActivation) {
+    const auto services = m_root / "services";
+    std::filesystem::create_directories(services);
+    ASSERT_TRUE(writeFileAtomically(services / "dev.hollin.pippet.service", serviceFile()));
+    startBus(services);
+    const auto result = pipctl({"attach"}, {}, {"CLAUDE_PID=" + std::to_string(self())});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");
+    EXPECT_TRUE(m_bus->waitForOwner());
+    EXPECT_TRUE(Attachment::load(self()).has_value());
+}
+
+// The bus cannot start it: pipctl runs the command of the file the application left for the bus.
+TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
+    startBus();
+    std::filesystem::create_directories(m_root / "data/dbus-1/services");
+    ASSERT_TRUE(writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service", serviceFile()));
+    const auto result = pipctl({"attach"}, {}, {"CLAUDE_PID=" + std::to_string(self())});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");
+    EXPECT_TRUE(m_bus->waitForOwner());
+}
+
+}  // namespace
+}  // namespace pippet::test
