@@ -162,6 +162,9 @@ TEST_F(BrainTest, TimedOverlaysAndTheirQueue) {
         {"picture over an emotion with 0.5 s left: it comes back for 1.5 s",
          {{10'000, {E::emote, "joy"}}, {14'000, {E::icon, "pic"}}},
          {"idle1@0", "joy@10000", "pic@14000", "joy@17500", "idle1@19500"}},
+        {"a picture shows at once, within the hold; 4 s back is an emotion, which the next replaces",
+         {{10'000, {E::emote, "joy"}}, {10'500, {E::icon, "pic"}}, {15'000, {E::emote, "calm"}}},
+         {"idle1@0", "joy@10000", "pic@10500", "joy@14000", "calm@15500", "idle1@20000"}},
         {"two pictures in a row: the second waits, then 3.2 s",
          {{10'000, {E::icon, "one"}}, {11'000, {E::icon, "two"}}},
          {"idle1@0", "one@10000", "two@13500", "idle1@17000"}},
@@ -240,7 +243,7 @@ TEST_F(BrainTest, SleepSettingsThatNeverSleep) {
         SCOPED_TRACE(minutes);
         settings.sleepAfterMinutes = minutes;
         started();
-        scheduler.advance(24h);
+        scheduler.advance(2h);  // the default would have slept after ten minutes
         EXPECT_EQ(brain->base(), of(Kind::idle));
     }
 }
