@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+#include "usage/UsageLineParser.h"
+
+#include <simdjson.h>
+
+#include <limits>
+
+namespace pippet {
+
+namespace od = simdjson::ondemand;
+
+static_assert(UsageLineParser::padding >= simdjson::SIMDJSON_PADDING);
+
+namespace {
+
+// Memory kept between lines; a parser grown past this by one huge line is replaced.
+constexpr size_t kKeptCapacity = 1 << 20;
+
+// A JSON number as a whole count: fractions are dropped, anything that is not a number counts 0,
+// and values beyond 64 bits are held at the limits instead of overflowing.
+int64_t tokenCount(od::value value) {
+    int64_t integer = 0;
+    if (value.get_int64().get(integer) == simdjson::SUCCESS) return integer;
+    uint64_t unsignedInteger = 0;
+    if (value.get_uint64().get(unsignedInteger) == simdjson::SUCCESS)
+        return std::numeric_limits<int64_t>::max();
+    double real = 0;
+    if (value.get_double().get(real) != simdjson::SUCCESS) return 0;
+    if (real >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (real <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(real);
+}
+
+// cache_creation_input_tokens minus the 1-hour writes when that leaves at least one token.
+int64_t fiveMinuteWrites(int64_t creation, int64_t oneHour) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(creation, oneHour, &difference)) {
+        return oneHour < 0 ? std::numeric_limits<int64_t>::max() : 0;
+    }
+    return difference >= 1 ? difference : 0;
+}
+
+struct Usage {
+    int64_t input = 0;
+    int64_t creation = 0;
+    int64_t oneHour = 0;
+    int64_t read = 0;
+    int64_t output = 0;
+    bool fast = false;
+};
+
+simdjson::error_code readUsage(od::object usage, Usage& out) {
+    for (auto result : usage) {
+        od::field field;
+        if (auto error = std::move(result).get(field)) return error;
+        const od::raw_json_string key = field.key();
+        od::value value = field.value();
+        if (key.unsafe_is_equal("input_tokens")) {
+            out.input = tokenCount(value);
+        } else if (key.unsafe_is_equal("output_tokens")) {
+            out.output = tokenCount(value);
+        } else if (key.unsafe_is_equal("cache_read_input_tokens")) {
+            out.read = tokenCount(value);
+        } else if (key.unsafe_is_equal("cache_creation_input_tokens")) {
+            out.creation = tokenCount(value);
+        } else if (key.unsafe_is_equal("cache_creation")) {
+            od::object creation;
+            out.oneHour = 0;
+            if (value.get_object().get(creation) != simdjson::SUCCESS) continue;
+            for (auto inner : creation) {
+                od::field entry;
+                if (auto error = std::move(inner).get(entry)) return error;
+                if (entry.key().unsafe_is_equal("ephemeral_1h_input_tokens")) {
+                    out.oneHour = tokenCount(entry.value());
+                }
+            }
+        } else if (key.unsafe_is_equal("speed")) {
+            std::string_view speed;
+            out.fast = value.get_string().get(speed) == simdjson::SUCCESS && speed == "fast";
+        }
+    }
+    return simdjson::SUCCESS;
+}
+
+struct MessageFields {
+    std::optional<std::string_view> id;
+    std::optional<std::string_view> model;
+    bool hasUsage = false;
+    Usage usage;
+};
+
+simdjson::error_code readMessage(od::object message, MessageFields& out) {
+    for (auto result : message) {
+        od::field field;
+        if (auto error = std::move(result).get(field)) return error;
+        const od::raw_json_string key = field.key();
+        od::value value = field.value();
+        if (key.unsafe_is_equal("id")) {
+            std::string_view id;
+            out.id.reset();
+            if (value.get_string().get(id) == simdjson::SUCCESS) out.id = id;
+        } else if (key.unsafe_is_equal("model")) {
+            std::string_view model;
+            out.model.reset();
+            if (value.get_string().get(model) == simdjson::SUCCESS) out.model = model;
+        } else if (key.unsafe_is_equal("usage")) {
+            od::object usage;
+            out.hasUsage = false;
+            out.usage = {};
+            if (value.get_object().get(usage) != simdjson::SUCCESS) continue;
+            if (auto error = readUsage(usage, out.usage)) return error;
+            out.hasUsage = true;
+        }
+    }
+    return simdjson::SUCCESS;
+}
+
+bool digits(std::string_view text, size_t from, size_t count, int& value) {
+    if (from + count > text.size()) return false;
+    value = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QDateTime> parseInternetDateTime(std::string_view text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !digits(text, 5, 2, month) ||
+        text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
+        text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second) ||
+        text[19] != '.') {
+        return std::nullopt;
+    }
+    size_t at = 20;
+    int millis = 0;
+    int fractionDigits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        // Finer than a millisecond is dropped.
+        if (fractionDigits < 3) millis = millis * 10 + (text[at] - '0');
+        ++fractionDigits;
+        ++at;
+    }
+    if (fractionDigits == 0) return std::nullopt;
+    for (int i = fractionDigits; i < 3; ++i) millis *= 10;
+
+    int offsetSeconds = 0;
+    if (at + 1 == text.size() && text[at] == 'Z') {
+        offsetSeconds = 0;
+    } else if (at + 6 == text.size() && (text[at] == '+' || text[at] == '-') && text[at + 3] == ':') {
+        int offsetHours = 0, offsetMinutes = 0;
+        if (!digits(text, at + 1, 2, offsetHours) || !digits(text, at + 4, 2, offsetMinutes) ||
+            offsetHours > 23 || offsetMinutes > 59) {
+            return std::nullopt;
+        }
+        offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (text[at] == '-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millis);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+struct UsageLineParser::Impl {
+    od::parser parser;
+};
+
+UsageLineParser::UsageLineParser() : m_impl(std::make_unique<Impl>()) {}
+
+UsageLineParser::~UsageLineParser() = default;
+
+void UsageLineParser::trim() {
+    if (m_impl->parser.capacity() > kKeptCapacity) m_impl = std::make_unique<Impl>();
+}
+
+bool UsageLineParser::parse(const char* line, size_t size, size_t capacity, bool wantTimestamp,
+                            UsageRecord& record) {
+    record = UsageRecord{};
+    od::document document;
+    if (m_impl->parser.iterate(simdjson::padded_string_view(line, size, capacity)).get(document))
+        return false;
+    od::object object;
+    if (document.get_object().get(object)) return false;
+
+    // One pass over the top level: "type" follows "message" in assistant records, so both are
+    // collected and judged at the end. Nothing is kept from a line that turns out malformed.
+    bool assistant = false;
+    bool hasMessage = false;
+    MessageFields message;
+    std::optional<QDateTime> timestamp;
+    for (auto result : object) {
+        od::field field;
+        if (std::move(result).get(field)) return false;
+        const od::raw_json_string key = field.key();
+        od::value value = field.value();
+        if (key.unsafe_is_equal("type")) {
+            std::string_view type;
+            assistant = value.get_string().get(type) == simdjson::SUCCESS && type == "assistant";
+        } else if (key.unsafe_is_equal("message")) {
+            od::object inner;
+            hasMessage = false;
+            message = {};
+            if (value.get_object().get(inner) != simdjson::SUCCESS) continue;
+            if (readMessage(inner, message)) return false;
+            hasMessage = true;
+        } else if (wantTimestamp && key.unsafe_is_equal("timestamp")) {
+            std::string_view text;
+            timestamp.reset();
+            if (value.get_string().get(text) == simdjson::SUCCESS) timestamp = parseInternetDateTime(text);
+        }
+    }
+    // Trailing bytes after the object make the line invalid JSON.
+    const char* trailing = nullptr;
+    if (document.current_location().get(trailing) == simdjson::SUCCESS) return false;
+
+    record.timestamp = timestamp;
+    if (assistant && hasMessage && message.hasUsage && message.model && !message.model->starts_with('<')) {
+        record.counted = true;
+        record.id = message.id;
+        record.model = *message.model;
+        record.input = message.usage.input;
+        record.read = message.usage.read;
+        record.output = message.usage.output;
+        record.write1h = message.usage.oneHour;
+        record.write5m = fiveMinuteWrites(message.usage.creation, message.usage.oneHour);
+        record.fast = message.usage.fast;
+    }
+    return true;
+}
+
+}  // namespace pippet

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+#include "usage/UsageMeter.h"
+
+#include "usage/UsageLineParser.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace pippet {
+
+namespace {
+
+// Large reads keep the system calls few; the buffer is given back after a big first read.
+constexpr size_t kChunk = size_t{4} << 20;
+constexpr size_t kSmallBuffer = size_t{64} << 10;
+constexpr size_t kKeptBuffer = size_t{256} << 10;
+
+// …/abc.jsonl -> …/abc/subagents
+std::string subagentFolder(const std::string& transcript) {
+    const size_t slash = transcript.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = transcript.rfind('.');
+    std::string base = transcript;
+    // A leading dot names a hidden file; it is no extension.
+    if (dot != std::string::npos && dot > nameStart) base.resize(dot);
+    return base + "/subagents";
+}
+
+bool endsWithJsonl(const char* name) {
+    const size_t length = std::strlen(name);
+    return length >= 6 && std::memcmp(name + length - 6, ".jsonl", 6) == 0;
+}
+
+int64_t wrapped(uint64_t value) {
+    return static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+UsageMeter::UsageMeter(QObject* parent)
+    : QObject(parent),
+      m_parser(std::make_unique<UsageLineParser>()),
+      m_queue(QStringLiteral("pippet.usage"), SerialQueue::Quality::Utility) {}
+
+UsageMeter::~UsageMeter() {
+    // A refresh still reading gives up at its next chunk; queued ones never start.
+    m_closing = true;
+    m_queue.cancelPending();
+}
+
+void UsageMeter::refresh(const QString& transcript, Completion completion) {
+    std::string path = QFile::encodeName(transcript).toStdString();
+    m_queue.async([this, path = std::move(path)] { return scan(path); },
+                  [completion = std::move(completion)](const UsageSnapshot& snapshot) {
+                      if (completion) completion(snapshot);
+                  });
+}
+
+UsageSnapshot UsageMeter::scan(const std::string& transcript) {
+    if (transcript != m_transcript) {
+        m_transcript = transcript;
+        reset();
+    }
+    // An empty path names no file; its "subagents" folder would be one relative to the working
+    // directory, which belongs to no session.
+    if (!transcript.empty()) {
+        readFile(transcript, true);
+        std::vector<std::string> others;
+        const std::string folder = subagentFolder(transcript);
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                if (endsWithJsonl(entry->d_name)) others.push_back(folder + '/' + entry->d_name);
+            }
+            ::closedir(dir);
+        }
+        for (const std::string& path : others) {
+            if (m_closing) break;
+            readFile(path, path == transcript);
+        }
+    }
+    if (m_bufferSize > kKeptBuffer) {
+        m_buffer.reset();
+        m_bufferSize = 0;
+    }
+    m_parser->trim();
+    return snapshot();
+}
+
+void UsageMeter::reset() {
+    m_files.clear();
+    m_messages.clear();
+    m_models.clear();
+    m_start.reset();
+}
+
+void UsageMeter::ensureBuffer(size_t size, size_t keep) {
+    if (size <= m_bufferSize) return;
+    auto buffer = std::make_unique<char[]>(size + UsageLineParser::padding);
+    if (keep > 0) std::memcpy(buffer.get(), m_buffer.get(), keep);
+    m_buffer = std::move(buffer);
+    m_bufferSize = size;
+}
+
+void UsageMeter::readFile(const std::string& path, bool main) {
+    // A look at the file's identity and size first: a refresh with nothing new opens nothing.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const auto known = m_files.find(path);
+    if (known != m_files.end() && known->second.device == info.st_dev && known->second.inode == info.st_ino &&
+        static_cast<uint64_t>(info.st_size) == known->second.offset) {
+        return;
+    }
+
+    // Non-blocking, so that a fifo put in a transcript's place cannot hang the queue.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    FileState& state = m_files[path];
+    // Shrunk, or another file now under this path: read it from its start. Its messages merge with
+    // the stored ones by id, so nothing is counted twice.
+    if (state.device != info.st_dev || state.inode != info.st_ino ||
+        static_cast<uint64_t>(info.st_size) < state.offset) {
+        state = FileState{};
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+    }
+
+    uint64_t offset = state.offset;
+    const uint64_t expected = static_cast<uint64_t>(info.st_size) - offset;
+    size_t length = state.partial.size();
+    // Room for the waiting partial line and for what was appended, within bounds.
+    ensureBuffer(length + static_cast<size_t>(std::clamp<uint64_t>(expected + 1, kSmallBuffer, kChunk)), 0);
+    std::memcpy(m_buffer.get(), state.partial.data(), length);
+    bool skipping = state.skipping;
+
+    for (;;) {
+        if (length == m_bufferSize) {
+            // No newline in the whole buffer: a long line. Grow up to the limit, then drop it.
+            if (skipping || length >= maxLineLength) {
+                length = 0;
+                skipping = true;
+            } else {
+                ensureBuffer(std::min(m_bufferSize * 2, maxLineLength), length);
+            }
+        }
+        char* const buffer = m_buffer.get();
+        const ssize_t count = ::pread(fd, buffer + length, m_bufferSize - length, static_cast<off_t>(offset));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        offset += static_cast<uint64_t>(count);
+        char* const fresh = buffer + length;
+        length += static_cast<size_t>(count);
+
+        // Earlier bytes held no newline, so only the fresh ones are searched for the last one.
+        const char* last = static_cast<const char*>(::memrchr(fresh, '\n', static_cast<size_t>(count)));
+        if (!last) continue;
+        const char* line = buffer;
+        if (skipping) {
+            line = static_cast<const char*>(std::memchr(buffer, '\n', length)) + 1;
+            skipping = false;
+        }
+        const char* const bufferEnd = buffer + m_bufferSize + UsageLineParser::padding;
+        while (line < last) {
+            const char* end =
+                static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(last - line)));
+            if (!end) end = last;
+            if (end > line) {
+                parse(line, static_cast<size_t>(end - line), static_cast<size_t>(bufferEnd - line), main);
+            }
+            line = end + 1;
+        }
+        const size_t rest = static_cast<size_t>(buffer + length - (last + 1));
+        std::memmove(buffer, last + 1, rest);
+        length = rest;
+        if (m_closing) break;
+    }
+    ::close(fd);
+
+    state.offset = offset;
+    state.partial.assign(m_buffer.get(), length);
+    state.skipping = skipping;
+}
+
+void UsageMeter::parse(const char* line, size_t size, size_t capacity, bool main) {
+    UsageRecord record;
+    const bool wantTimestamp = main && !m_start;
+    if (!m_parser->parse(line, size, capacity, wantTimestamp, record)) return;
+    if (wantTimestamp && record.timestamp) m_start = record.timestamp;
+    if (record.counted) store(record);
+}
+
+void UsageMeter::store(const UsageRecord& record) {
+    const Message message{modelIndex(record.model),
+                          record.input,
+                          record.write5m,
+                          record.write1h,
+                          record.read,
+                          record.output,
+                          record.fast};
+    if (!record.id) {
+        // A record without an id is a message of its own.
+        m_messages.emplace(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), message);
+        tally(message, true);
+        return;
+    }
+    const auto found = m_messages.find(*record.id);
+    if (found == m_messages.end()) {
+        m_messages.emplace(std::string(*record.id), message);
+        tally(message, true);
+        return;
+    }
+    // The record with the most output wins; the later one on equal output.
+    if (message.output < found->second.output) return;
+    tally(found->second, false);
+    found->second = message;
+    tally(message, true);
+}
+
+void UsageMeter::tally(const Message& message, bool add) {
+    ModelTally& model = m_models[message.model];
+    model.messages += add ? 1 : -1;
+    auto& sums = model.sums[message.fast ? 1 : 0];
+    const std::array<int64_t, 5> figures{message.input, message.write5m, message.write1h, message.read,
+                                         message.output};
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const auto value = static_cast<uint64_t>(figures[i]);
+        sums[i] = add ? sums[i] + value : sums[i] - value;
+    }
+}
+
+uint32_t UsageMeter::modelIndex(std::string_view name) {
+    // Sessions use a handful of models: a linear search beats hashing.
+    for (size_t i = 0; i < m_models.size(); ++i) {
+        if (m_models[i].name == name) return static_cast<uint32_t>(i);
+    }
+    ModelTally model;
+    model.name = std::string(name);
+    model.rate = Pricing::rate(name);
+    m_models.push_back(std::move(model));
+    return static_cast<uint32_t>(m_models.size() - 1);
+}
+
+UsageSnapshot UsageMeter::snapshot() const {
+    UsageSnapshot result;
+    uint64_t input = 0, cacheWrite = 0, cacheRead = 0, output = 0;
+    std::vector<std::pair<int64_t, const ModelTally*>> listed;
+    for (const ModelTally& model : m_models) {
+        if (model.messages <= 0) continue;
+        uint64_t modelOutput = 0;
+        for (size_t speed = 0; speed < 2; ++speed) {
+            const auto& sums = model.sums[speed];
+            input += sums[0];
+            cacheWrite += sums[1] + sums[2];
+            cacheRead += sums[3];
+            output += sums[4];
+            modelOutput += sums[4];
+            if (model.rate) {
+                const Pricing::Tokens tokens{wrapped(sums[0]), wrapped(sums[1]), wrapped(sums[2]),
+                                             wrapped(sums[3]), wrapped(sums[4])};
+                result.cost += Pricing::cost(*model.rate, tokens, speed == 1);
+            }
+        }
+        if (!model.rate) result.costIsPartial = true;
+        listed.emplace_back(wrapped(modelOutput), &model);
+    }
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second->name < b.second->name;
+    });
+    for (const auto& [count, model] : listed) result.models.append(QString::fromStdString(model->name));
+    result.input = wrapped(input);
+    result.cacheWrite = wrapped(cacheWrite);
+    result.cacheRead = wrapped(cacheRead);
+    result.output = wrapped(output);
+    result.start = m_start;
+    return result;
+}
+
+}  // namespace pippet

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "UsageTestSupport.h"
+#include "usage/UsageLineParser.h"
+#include "usage/UsageMeter.h"
+
+using namespace pippet;
+using namespace pippet::test;
+
+namespace {
+
+struct Malformed : testing::Test {
+    QTemporaryDir dir;
+    QString path;
+    UsageMeter meter;
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("t.jsonl");
+    }
+};
+
+QByteArray raw(const char* line) {
+    return QByteArray(line) + '\n';
+}
+
+TEST_F(Malformed, BadLinesAreDroppedAndGoodOnesCountedOnce) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919) % 256 == '\n' ? 0 : (i * 7919) % 256);
+    const QByteArray good = assistant("good", "claude-opus-4-5", {.input = 100, .output = 10});
+    append(path, garbage + "\n" + good);
+    append(path, QByteArray(6 << 20, ' ') + "\"" + QByteArray(100, 'x') + "\"\n");           // a 6 MB line
+    append(path, "{\"type\":\"assistant\",\"message\":" + QByteArray(3 << 20, '[') + "\n");  // deep nesting
+    append(path, good);  // the same message again
+    append(
+        path,
+        raw(R"({"type":"frobnicate","message":{"id":"u","model":"claude-opus-4-5","usage":{"output_tokens":5}}})"));
+    append(
+        path,
+        raw(R"({"type":"assistant","message":{"id":"t","model":"claude-opus-4-5","usage":{"output_tokens":5}})"));
+    append(
+        path,
+        raw(R"({"type":"assistant","message":{"id":"v","model":"claude-opus-4-5","usage":{"output_tokens":5}}} trailing)"));
+    append(path, raw(R"([{"type":"assistant"}])"));
+    append(path, raw(R"("just text")"));
+    append(path, raw(R"({"type":"assistant","message":{"id":"w","model":7,"usage":{"output_tokens":5}}})"));
+    append(path, raw(R"({"type":"assistant","message":{"id":"x","model":"claude-opus-4-5","usage":[1,2]}})"));
+    append(
+        path,
+        raw(R"({"type":["assistant"],"message":{"id":"y","model":"claude-opus-4-5","usage":{"output_tokens":5}}})"));
+    append(path, raw("\xff\xfe{\"type\":\"assistant\"}"));
+    append(path, "\n\n\r\n");
+    const UsageSnapshot snapshot = refreshNow(meter, path);
+    EXPECT_EQ(snapshot.input, 100);
+    EXPECT_EQ(snapshot.output, 10);
+    EXPECT_EQ(snapshot.models, QStringList{"claude-opus-4-5"});
+}
+
+TEST_F(Malformed, NumbersOfTheWrongKindCountZeroAndHugeOnesDoNotOverflow) {
+    struct Case {
+        const char* usage;
+        qint64 input, cacheWrite, cacheRead, output;
+    };
+    const Case cases[] = {
+        {R"("input_tokens":"12","output_tokens":null,"cache_read_input_tokens":true)", 0, 0, 0, 0},
+        {R"("input_tokens":12.9,"output_tokens":-3,"cache_read_input_tokens":1e3)", 12, 0, 1000, -3},
+        {R"("cache_creation_input_tokens":50,"cache_creation":{"ephemeral_1h_input_tokens":"20"})", 0, 50, 0,
+         0},
+        {R"("cache_creation_input_tokens":50,"cache_creation":[20])", 0, 50, 0, 0},
+        {R"("input_tokens":18446744073709551615,"output_tokens":1e300)", INT64_MAX, 0, 0, INT64_MAX},
+        {R"("input_tokens":-1e300,"output_tokens":99999999999999999999999)", INT64_MIN, 0, 0, INT64_MAX},
+        {R"("cache_creation_input_tokens":-9223372036854775808,"cache_creation":{"ephemeral_1h_input_tokens":1})",
+         0, 1, 0, 0},
+        {R"("cache_creation_input_tokens":9223372036854775807,"cache_creation":{"ephemeral_1h_input_tokens":-5})",
+         0, INT64_MAX - 5, 0, 0},  // 5-minute writes held at the limit, plus -5 one-hour writes
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        UsageMeter fresh;
+        const QString file = dir.filePath(QString("n%1.jsonl").arg(n++));
+        append(file,
+               "{\"type\":\"assistant\",\"message\":{\"id\":\"m\",\"model\":\"claude-opus-4-5\",\"usage\":{" +
+                   QByteArray(c.usage) + "}}}\n");
+        const UsageSnapshot snapshot = refreshNow(fresh, file);
+        EXPECT_EQ(snapshot.input, c.input) << c.usage;
+        EXPECT_EQ(snapshot.cacheRead, c.cacheRead) << c.usage;
+        EXPECT_EQ(snapshot.output, c.output) << c.usage;
+        EXPECT_EQ(snapshot.cacheWrite, c.cacheWrite) << c.usage;
+        EXPECT_EQ(snapshot.models, QStringList{"claude-opus-4-5"}) << c.usage;
+    }
+}
+
+TEST_F(Malformed, TruncatedLastLineIsCountedOnceWhenCompleted) {
+    const QByteArray first = assistant("a", "claude-haiku-4-5", {.input = 1, .output = 1});
+    const QByteArray second = assistant("b", "claude-haiku-4-5", {.input = 10, .output = 10});
+    // Cut inside the record, then after its closing brace but before its newline.
+    append(path, first + second.left(40));
+    EXPECT_EQ(refreshNow(meter, path).total(), 2);
+    append(path, second.mid(40, second.size() - 41));
+    EXPECT_EQ(refreshNow(meter, path).total(), 2);
+    append(path, "\n");
+    EXPECT_EQ(refreshNow(meter, path).total(), 22);
+    EXPECT_EQ(refreshNow(meter, path).total(), 22);
+}
+
+TEST_F(Malformed, LineBeyondTheLimitIsDroppedAndReadingGoesOn) {
+    const QByteArray good = assistant("a", "claude-haiku-4-5", {.input = 1, .output = 1});
+    append(path, good);
+    append(path, "{\"type\":\"assistant\",\"x\":\"");
+    const QByteArray block(8 << 20, 'x');
+    for (size_t written = 0; written <= UsageMeter::maxLineLength;
+         written += static_cast<size_t>(block.size())) {
+        append(path, block);
+    }
+    EXPECT_EQ(refreshNow(meter, path).total(), 2);
+    append(path, "\"}\n" + assistant("b", "claude-haiku-4-5", {.input = 5, .output = 5}));
+    EXPECT_EQ(refreshNow(meter, path).total(), 12);
+}
+
+TEST_F(Malformed, FifoOrFolderWhereATranscriptShouldBeDoesNotHang) {
+    const QString agents = dir.filePath("t/subagents");
+    ASSERT_TRUE(QDir().mkpath(agents + "/folder.jsonl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(agents + "/pipe.jsonl").constData(), 0600), 0);
+    append(agents + "/agent.jsonl", assistant("a", "claude-haiku-4-5", {.input = 3}));
+    EXPECT_EQ(refreshNow(meter, path).total(), 3);
+}
+
+TEST(InternetDateTime, NeedsFractionalSecondsAndAZone) {
+    struct Case {
+        const char* text;
+        const char* expected;  // ISO with milliseconds in UTC, or nullptr for none
+    };
+    const Case cases[] = {
+        {"2025-01-02T03:04:05.678Z", "2025-01-02T03:04:05.678Z"},
+        {"2025-01-02T03:04:05.6Z", "2025-01-02T03:04:05.600Z"},
+        {"2025-01-02T03:04:05.123456Z", "2025-01-02T03:04:05.123Z"},
+        {"2025-01-02T03:04:05.678+02:00", "2025-01-02T01:04:05.678Z"},
+        {"2025-01-02T23:30:00.000-01:30", "2025-01-03T01:00:00.000Z"},
+        {"2025-01-02T03:04:05Z", nullptr},
+        {"2025-01-02T03:04:05.Z", nullptr},
+        {"2025-01-02T03:04:05.678", nullptr},
+        {"2025-02-30T03:04:05.678Z", nullptr},
+        {"2025-01-02 03:04:05.678Z", nullptr},
+        {"2025-01-02T24:00:00.000Z", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseInternetDateTime(c.text);
+        if (!c.expected) {
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed->toUTC().toString(Qt::ISODateWithMs), QString::fromLatin1(c.expected)) << c.text;
+        }
+    }
+}
+
+}  // namespace
