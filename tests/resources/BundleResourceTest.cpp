@@ -39,7 +39,6 @@ TEST(BundleResource, PromptsAreThereAndTheTemplateHasOnePlaceholder) {
 TEST(BundleResource, EveryFaceHasAnAnimation) {
     const auto catalog = Catalog::load(resources() / "catalog.json");
     ASSERT_TRUE(catalog.has_value());
-    if (!std::filesystem::is_directory(resources() / "emoji")) GTEST_SKIP() << "no art yet";
     for (const auto& entry : catalog->emojis) {
         SCOPED_TRACE(entry.id);
         const std::string bytes = readFile(resources() / "emoji" / (entry.id + ".webp"));
@@ -53,9 +52,22 @@ TEST(BundleResource, EveryFaceHasAnAnimation) {
     }
 }
 
+// The still picture of every icon, under the file name the icon server and the cache use.
+TEST(BundleResource, EveryIconHasAPicture) {
+    const auto catalog = Catalog::load(resources() / "catalog.json");
+    ASSERT_TRUE(catalog.has_value());
+    ASSERT_TRUE(catalog->icons.has_value());
+    for (const auto& icon : *catalog->icons) {
+        SCOPED_TRACE(icon.id);
+        const std::string bytes = readFile(resources() / "pictures" / icon.file);
+        ASSERT_GE(bytes.size(), 30u) << "missing or empty";
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+    }
+}
+
 TEST(BundleResource, NoticeCarriesTheArtLicences) {
     const std::string notice = readFile(resources() / "NOTICE");
-    if (!std::filesystem::is_directory(resources() / "emoji")) GTEST_SKIP() << "no art yet";
     EXPECT_NE(notice.find("Copyright (c) Microsoft Corporation"), std::string::npos);
     EXPECT_NE(notice.find("LobeHub"), std::string::npos);
     EXPECT_NE(notice.find("Permission is hereby granted, free of charge"), std::string::npos);
