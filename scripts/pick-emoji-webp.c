@@ -118,8 +118,8 @@ static int importPicture(WebPPicture* pic, const uint8_t* rgba, int w, int h, in
     return WebPPictureImportRGBA(pic, rgba, w * 4);
 }
 
-static int encode(const char* out, uint8_t** frames, const int* durations, int count, int size,
-                  float quality, int lossless) {
+static int encode(const char* out, uint8_t** frames, const int* durations, int count, int size, float quality,
+                  int lossless) {
     WebPAnimEncoderOptions options;
     WebPAnimEncoderOptionsInit(&options);
     options.anim_params.loop_count = 0;
