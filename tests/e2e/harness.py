@@ -24,6 +24,9 @@ TOOL_PREFIX = "mcp__plugin_pippet_pippet__"
 ALLOWED_TOOLS = ["Bash", TOOL_PREFIX + "emote", TOOL_PREFIX + "show_icon"]
 API_KEY = "sk-ant-e2e-0000000000000000000000000000"
 SENTINEL = "e2eSentinel"
+CONTROL_HOOK = "cat >/dev/null"
+HOOK_EVENTS = ["SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure",
+               "Notification", "Stop", "StopFailure", "SessionEnd"]
 WAIT = 30  # seconds; a generous bound on anything the CLI does against the mock
 
 
@@ -110,6 +113,7 @@ class Sandbox:
         self._seed_home()
         self._prepare_data_directory(settings)
         self.install_log = self._install_plugin()
+        self._add_control_hooks()
         self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
 
     def close(self, failed=False):
@@ -191,6 +195,17 @@ class Sandbox:
             if out.returncode != 0:
                 raise RuntimeError(f"claude {' '.join(args)} failed ({out.returncode}):\n{out.stdout}\n{out.stderr}")
         return log
+
+    def _add_control_hooks(self):
+        # A do-nothing hook beside ours in every event: the durations the CLI logs include its own delays
+        # (large while it starts up, or on a busy machine), and this hook measures them.
+        path = self.home / ".claude" / "settings.json"
+        settings = json.loads(path.read_text(encoding="utf-8"))
+        settings["hooks"] = {
+            event: [dict({"matcher": "*"} if "Tool" in event else {},
+                         hooks=[{"type": "command", "command": CONTROL_HOOK}])]
+            for event in HOOK_EVENTS}
+        path.write_text(json.dumps(settings, indent=2), encoding="utf-8")
 
     # --- running the CLI ----------------------------------------------------------------------------
 
@@ -304,23 +319,39 @@ class Session:
                     pass
 
 
-HOOK_LINE = re.compile(r"Hooks: (?P<event>\S+) \[(?P<command>.*?)\] \(plugin pippet@pippet\) "
+HOOK_LINE = re.compile(r"Hooks: (?P<event>\S+) \[(?P<command>.*)\] (?:\(plugin \S+\) )?"
                        r"finished with status (?P<status>-?\d+) \((?P<ms>\d+)ms\)")
-HOOK_END_LINE = re.compile(r"\] (?P<event>SessionEnd\S*) \[(?P<command>[^\]]*)\] completed with status (?P<status>-?\d+)")
+# StopFailure and SessionEnd hooks run at the end of a turn or session and are logged without a duration.
+HOOK_END_LINE = re.compile(r"\] (?P<event>[A-Za-z]+(?::\S+)?) \[(?P<command>.*)\] completed with status (?P<status>-?\d+)")
+
+
+class HookRun:
+    def __init__(self, event, command, status, ms):
+        self.event, self.command, self.status, self.ms = event, command, status, ms
+        self.control_ms = None  # the control hook's duration in the same event
 
 
 def hook_runs(debug_log):
-    """Every run of the plugin's hook command in a CLI debug log: (event, status, ms or None)."""
-    runs = []
+    """Every run of the plugin's hook command in a CLI debug log, in order, each paired with the control
+    hook's run of the same event. StopFailure and SessionEnd runs carry no duration (ms is None)."""
+    ours, controls = [], {}
     for line in Path(debug_log).read_text(encoding="utf-8", errors="replace").splitlines():
         m = HOOK_LINE.search(line)
-        if m:
-            runs.append((m["event"], int(m["status"]), int(m["ms"]), m["command"]))
+        ms = int(m["ms"]) if m else None
+        m = m or HOOK_END_LINE.search(line)
+        if not m:
             continue
-        m = HOOK_END_LINE.search(line)
-        if m and "pipctl" in m["command"]:
-            runs.append((m["event"], int(m["status"]), None, m["command"]))
-    return runs
+        if m["command"] == CONTROL_HOOK:
+            controls.setdefault(m["event"], []).append(ms)
+        elif "pipctl" in m["command"]:
+            ours.append(HookRun(m["event"], m["command"], int(m["status"]), ms))
+    seen = {}
+    for run in ours:
+        k = seen.get(run.event, 0)
+        seen[run.event] = k + 1
+        times = controls.get(run.event, [])
+        run.control_ms = times[k] if k < len(times) else None
+    return ours
 
 
 __all__ = ["Sandbox", "bundle_resource", "Session", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX", "encode_project"]

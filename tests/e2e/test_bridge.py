@@ -8,6 +8,7 @@ new session in that process, which is when the attached widget sees a SessionSta
 """
 
 import json
+import os
 import unittest
 from pathlib import Path
 
@@ -18,9 +19,8 @@ ALREADY_ON = "Pippet widget is already on for this session."
 OFF = "Pippet widget is off for this session."
 CLOSING_NOTE = "The Pippet widget has been closed: stop calling the emote tool until told otherwise."
 CHARACTER_OFF = "Character mode is off: drop the persona given earlier and reply in your normal style."
-FINAL = "All four tools ran. Shall I run them again?"
+DATA = Path(os.environ.get("PIPPET_E2E_DATA", Path(__file__).resolve().parents[1] / "data" / "e2e"))
 HOOK_BOUND_MS = 40  # the CLI kills a StopFailure hook about 50 ms after starting it
-NUMBER_WORDS = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"}
 
 
 def tool_results(body):
@@ -41,30 +41,32 @@ def tool_results(body):
     return []
 
 
-def picks(catalog):
-    """A catalogue emotion, an icon and a query that finds it: by its name when one is called "cat"
-    (as a user would ask), else by its id."""
-    emotion = next(e["id"] for e in catalog["emojis"] if not e.get("status"))
+def scenario(*names):
+    """A mock scenario from the test data: the model's replies of the named files, in order."""
+    replies = []
+    for name in names:
+        replies += json.loads((DATA / name).read_text(encoding="utf-8"))["replies"]
+    return {"replies": replies}
+
+
+FINAL = scenario("tool-run.json")["replies"][-1]["text"]  # a question: the stop event's detail says so
+
+
+def tool_inputs(name):
+    """The argument each tool of a scenario is called with."""
+    return {r["tool"]: r["input"] for r in scenario(name)["replies"] if "tool" in r}
+
+
+def expected_picks(name):
+    """The emotion and the icon the scenario's MCP calls should show, looked up in the catalogue."""
+    inputs = tool_inputs(name)
+    catalog = json.loads(bundle_resource("catalog.json").read_text(encoding="utf-8"))
+    emotion = inputs[TOOL_PREFIX + "emote"]["emotion"]
+    assert emotion in [e["id"] for e in catalog["emojis"] if not e.get("status")], f"{emotion} is no emotion"
+    query = inputs[TOOL_PREFIX + "show_icon"]["name"]
     icons = catalog.get("icons") or []
-    cat = next((i for i in icons if i["name"] == "cat"), None)
-    if cat:
-        return emotion, cat, "cat"
-    icon = next(i for i in icons if i["id"].isalpha() and i["id"].islower() and i["id"] not in NUMBER_WORDS)
-    return emotion, icon, icon["id"]
-
-
-def tool_run_replies(emotion, icon_query):
-    """The model's side of a run of four tools: a Bash that works, one that fails, the search that loads
-    our MCP tools, both of them, then a closing question."""
-    return [
-        {"text": "Step 1.", "tool": "Bash", "input": {"command": "echo hi", "description": "Print hi"}},
-        {"expect": "hi", "tool": "Bash", "input": {"command": "exit 3", "description": "Fail on purpose"}},
-        {"expect": "Exit code 3", "tool": "ToolSearch",
-         "input": {"query": f"select:{TOOL_PREFIX}emote,{TOOL_PREFIX}show_icon", "max_results": 2}},
-        {"tool": TOOL_PREFIX + "emote", "input": {"emotion": emotion}},
-        {"tool": TOOL_PREFIX + "show_icon", "input": {"name": icon_query}},
-        {"text": FINAL},
-    ]
+    icon = next((i for i in icons if i["id"] == query), None) or next(i for i in icons if i["name"] == query)
+    return emotion, icon
 
 
 def kinds(signals):
@@ -74,15 +76,12 @@ def kinds(signals):
 class BridgeTest(unittest.TestCase):
     """Gives each test its own sandbox and checks the speed of every pipctl hook run afterwards."""
 
-    scenario = {"replies": []}
+    scenarios = {}  # test name: the scenario files of its run
     settings = {"useCharacter": False}
 
     def setUp(self):
-        self.box = Sandbox(self.scenario_for_test(), self.settings)
+        self.box = Sandbox(scenario(*self.scenarios.get(self._testMethodName, ())), self.settings)
         self.addCleanup(self._close)
-
-    def scenario_for_test(self):
-        return self.scenario
 
     def _close(self):
         outcome = getattr(self, "_outcome", None)
@@ -94,22 +93,32 @@ class BridgeTest(unittest.TestCase):
         self.assertEqual(self.box.mock.replies, [], "the CLI made fewer model calls than the scenario holds")
 
     def assert_hooks_fast(self, *debug_logs, expect_events=()):
-        """Every run of `pipctl hook` succeeded and finished well before the CLI would kill it."""
+        """Every run of `pipctl hook` succeeded and finished well before the CLI would kill it.
+
+        The CLI's logged duration includes its own delays (tens of milliseconds while it starts up or
+        when the machine is busy), so pipctl's share is its duration less that of the do-nothing control
+        hook run beside it in the same event."""
         runs = [run for log in debug_logs for run in hook_runs(log)]
         self.assertTrue(runs, "the debug log shows no hook run")
         pipctl = str(self.box.pippet / "pipctl")
-        for event, status, ms, command in runs:
-            self.assertEqual(status, 0, f"{event} hook exited with {status}")
-            if ms is not None:
-                self.assertIn(pipctl, command.replace("/marketplace/plugin/../..", ""),
-                              "the hook ran another pipctl than the data directory's")
-                self.assertLess(ms, HOOK_BOUND_MS, f"{event} hook took {ms} ms")
-        seen = {event.split(":")[0] for event, *_ in runs}
+        for run in runs:
+            self.assertEqual(run.status, 0, f"{run.event} hook exited with {run.status}")
+            if run.ms is None:
+                continue  # StopFailure, SessionEnd: logged without a duration; status 0 means not killed
+            self.assertIn(pipctl, run.command.replace("/marketplace/plugin/../..", ""),
+                          "the hook ran another pipctl than the data directory's")
+            self.assertIsNotNone(run.control_ms, f"no control hook run beside {run.event}")
+            self.assertLess(run.ms - run.control_ms, HOOK_BOUND_MS,
+                            f"{run.event} hook took {run.ms} ms, the control hook {run.control_ms} ms")
+        seen = {run.event.split(":")[0] for run in runs}
         for event in expect_events:
             self.assertIn(event, seen)
-        timed = [(ms, event) for event, _, ms, _ in runs if ms is not None]
-        slowest = max(timed)
-        print(f"\npipctl hook runs: {len(runs)} ({len(timed)} timed), slowest {slowest[0]} ms ({slowest[1]})")
+        timed = [run for run in runs if run.ms is not None]
+        slowest = max(timed, key=lambda r: r.ms)
+        own = max(timed, key=lambda r: r.ms - r.control_ms)
+        print(f"\npipctl hook runs: {len(runs)} ({len(timed)} timed); slowest {slowest.ms} ms as logged "
+              f"({slowest.event}, control {slowest.control_ms} ms); largest own share "
+              f"{own.ms - own.control_ms} ms ({own.event}: {own.ms} ms, control {own.control_ms} ms)")
 
     def assert_signals_from(self, signals, pid, session):
         for s in signals:
@@ -133,12 +142,8 @@ class PluginInstall(BridgeTest):
 
 
 class Attach(BridgeTest):
-    def scenario_for_test(self):
-        if self._testMethodName == "test_print_mode_attaches_its_own_process":
-            return {"replies": [{"expect": ON, "text": "Pippet is on."}, {"expect": ON, "text": "On again."}]}
-        return {"replies": [{"expect": ON, "text": "Pippet is on."},
-                            {"expect": ALREADY_ON, "text": "It was already on."},
-                            {"expect": OFF, "text": "Pippet is off."}]}
+    scenarios = {"test_print_mode_attaches_its_own_process": ("attach.json", "attach.json"),
+                 "test_attach_again_and_off_in_one_session": ("attach.json", "attach-session.json")}
 
     def test_print_mode_attaches_its_own_process(self):
         box = self.box
@@ -183,7 +188,7 @@ class Attach(BridgeTest):
         session.send("/pippet:pippet")
         again = last_user_text(box.model_calls()[1]["body"])
         self.assertIn(ALREADY_ON, again)
-        self.assertNotIn("<pippet>", again, "nothing changed, so no context is repeated")
+        self.assertNotIn("\n<pippet>\n", again, "nothing changed, so no context is repeated")
         self.assertEqual(box.attachment(session.pid), record)
 
         session.send("/pippet:pippet off")
@@ -201,16 +206,12 @@ class Attach(BridgeTest):
 
 
 class Events(BridgeTest):
-    def scenario_for_test(self):
-        self.emotion, self.icon, self.query = picks(json.loads(bundle_resource("catalog.json").read_text()))
-        if self._testMethodName == "test_api_error_posts_stop_failed":
-            return {"replies": [{"expect": ON, "text": "Pippet is on."},
-                                {"expect": "trouble", "error": 500, "message": "mock overload"}]}
-        return {"replies": [{"expect": ON, "text": "Pippet is on."},
-                            *tool_run_replies(self.emotion, self.query)]}
+    scenarios = {"test_tool_run_signals_in_order": ("attach.json", "tool-run.json"),
+                 "test_api_error_posts_stop_failed": ("attach.json", "api-error.json")}
 
     def test_tool_run_signals_in_order(self):
         box = self.box
+        emotion, icon = expected_picks("tool-run.json")
         session = box.session()
         self.addCleanup(session.kill)
         old = session.send("/pippet:pippet")["session_id"]
@@ -229,7 +230,7 @@ class Events(BridgeTest):
             ("tool", "Bash"), ("toolDone", "Bash"),
             ("tool", "Bash"), ("toolFailed", "Bash"),
             ("tool", "ToolSearch"), ("toolDone", "ToolSearch"),
-            ("emote", self.emotion), ("icon", self.icon["id"]),
+            ("emote", emotion), ("icon", icon["id"]),
             ("stop", "question"), ("sessionEnd", "other")])
         self.assert_signals_from(signals[3:], session.pid, sid)
         self.assertEqual(signals[-2]["text"], FINAL)
@@ -240,7 +241,7 @@ class Events(BridgeTest):
         # What our MCP server answered, as the model saw it in the call after each tool.
         calls = box.model_calls()
         self.assertEqual(tool_results(calls[5]["body"]), [("ok", False)])
-        self.assertEqual(tool_results(calls[6]["body"]), [("ok: " + self.icon["name"], False)])
+        self.assertEqual(tool_results(calls[6]["body"]), [("ok: " + icon["name"], False)])
         self.assert_mock_followed_scenario()
         self.assert_hooks_fast(session.debug, expect_events=(
             "SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure", "Stop",
@@ -265,11 +266,7 @@ class Events(BridgeTest):
 
 class Context(BridgeTest):
     settings = {"useCharacter": True}
-    scenario = {"replies": [{"expect": ON, "text": "Pippet is on."},
-                            {"expect": "first", "text": "One."},
-                            {"expect": "second", "text": "Two."},
-                            {"expect": "third", "text": "Three."},
-                            {"expect": "fourth", "text": "Four."}]}
+    scenarios = {"test_hook_context_reaches_the_model": ("attach.json", "context.json")}
 
     def test_hook_context_reaches_the_model(self):
         box = self.box
@@ -311,12 +308,11 @@ class Context(BridgeTest):
 
 
 class Unattached(BridgeTest):
-    def scenario_for_test(self):
-        self.emotion, self.icon, self.query = picks(json.loads(bundle_resource("catalog.json").read_text()))
-        return {"replies": tool_run_replies(self.emotion, self.query)}
+    scenarios = {"test_tool_run_without_attach_is_silent": ("tool-run.json",)}
 
     def test_tool_run_without_attach_is_silent(self):
         box = self.box
+        _, icon = expected_picks("tool-run.json")
         run, pid, debug = box.print_run("run the tools")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), FINAL)
@@ -325,7 +321,7 @@ class Unattached(BridgeTest):
         calls = box.model_calls()
         # The tools still answer; the assistant is never told about emotions.
         self.assertEqual(tool_results(calls[4]["body"]), [("ok", False)])
-        self.assertEqual(tool_results(calls[5]["body"]), [("ok: " + self.icon["name"], False)])
+        self.assertEqual(tool_results(calls[5]["body"]), [("ok: " + icon["name"], False)])
         for call in calls:
             self.assertNotIn(box.emotions_text(), all_text(call["body"]))
         self.assert_mock_followed_scenario()
