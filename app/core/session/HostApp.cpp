@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "session/HostApp.h"
+
+#include <algorithm>
+#include <set>
+
+namespace pippet {
+
+namespace {
+
+struct TmuxServer {
+    QString socket;
+    int32_t pid = 0;
+};
+
+// TMUX holds "<socket>,<server pid>,<session index>"; the socket path may itself hold commas.
+std::optional<TmuxServer> tmuxServerOf(const ProcessTable& processes, int32_t pid) {
+    const auto value = processes.environment(pid, "TMUX");
+    if (!value) return std::nullopt;
+    const QString text = QString::fromStdString(*value);
+    const qsizetype last = text.lastIndexOf(u',');
+    const qsizetype middle = last > 0 ? text.lastIndexOf(u',', last - 1) : -1;
+    if (middle <= 0) return std::nullopt;
+    bool ok = false;
+    const int32_t serverPid = text.mid(middle + 1, last - middle - 1).toInt(&ok);
+    if (!ok || serverPid < 2) return std::nullopt;
+    return TmuxServer{text.left(middle), serverPid};
+}
+
+// The first ancestor of `from`, at most HostApp::maxSteps up, that owns a window. The walk stops at
+// a missing parent, at a parent below 2, and at the tmux server `tmuxServer` (reported through
+// `reachedTmux`), beyond which only daemons live.
+std::optional<int32_t> windowOwnerAbove(const ProcessTable& processes, int32_t from,
+                                        const std::set<int32_t>& owners, int32_t tmuxServer = 0,
+                                        bool* reachedTmux = nullptr) {
+    int32_t current = from;
+    for (int step = 0; step < HostApp::maxSteps; ++step) {
+        const auto parent = processes.parent(current);
+        if (!parent || *parent < 2) return std::nullopt;
+        if (owners.contains(*parent)) return *parent;
+        if (tmuxServer != 0 && *parent == tmuxServer) {
+            if (reachedTmux) *reachedTmux = true;
+            return std::nullopt;
+        }
+        current = *parent;
+    }
+    return std::nullopt;
+}
+
+QStringList tmuxArguments(const QString& socket, QStringList command) {
+    return QStringList{QStringLiteral("-S"), socket} + command;
+}
+
+// Rows of tab-separated fields from a tmux listing.
+std::vector<QStringList> rows(const std::optional<QString>& output, qsizetype fields) {
+    std::vector<QStringList> result;
+    if (!output) return result;
+    for (const QString& line : output->split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList row = line.split(u'\t');
+        if (row.size() == fields) result.push_back(std::move(row));
+    }
+    return result;
+}
+
+// Inside tmux the process tree ends at the server: the terminal is the one running a client that
+// shows the session's pane. Clients of the pane's session come first, the most recently used first.
+std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services, const TmuxServer& server,
+                                                     const std::optional<QString>& tty,
+                                                     const std::optional<std::string>& paneVariable,
+                                                     const std::set<int32_t>& owners) {
+    TmuxPane pane;
+    pane.socket = server.socket;
+    const auto panes =
+        rows(services.tmux.run(tmuxArguments(
+                 server.socket, {QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
+                                 QStringLiteral("#{pane_tty}\t#{pane_id}\t"
+                                                "#{window_id}\t#{session_id}")})),
+             4);
+    const QString paneId = paneVariable ? QString::fromStdString(*paneVariable) : QString();
+    const auto match = std::find_if(panes.begin(), panes.end(), [&](const QStringList& row) {
+        return tty ? row[0] == *tty : (!paneId.isEmpty() && row[1] == paneId);
+    });
+    if (match == panes.end()) return std::nullopt;
+    pane.pane = (*match)[1];
+    pane.window = (*match)[2];
+    pane.session = (*match)[3];
+
+    auto clients = rows(services.tmux.run(tmuxArguments(
+                            server.socket, {QStringLiteral("list-clients"), QStringLiteral("-F"),
+                                            QStringLiteral("#{client_pid}\t#{client_tty}\t#{session_id}\t"
+                                                           "#{client_activity}")})),
+                        4);
+    std::stable_sort(clients.begin(), clients.end(), [&](const QStringList& a, const QStringList& b) {
+        const bool aHere = a[2] == pane.session;
+        const bool bHere = b[2] == pane.session;
+        if (aHere != bHere) return aHere;
+        return a[3].toLongLong() > b[3].toLongLong();
+    });
+    for (const QStringList& client : clients) {
+        bool ok = false;
+        const int32_t clientPid = client[0].toInt(&ok);
+        if (!ok || clientPid < 2) continue;
+        if (const auto terminal = windowOwnerAbove(services.processes, clientPid, owners)) {
+            pane.clientTty = client[1];
+            return std::pair{*terminal, pane};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudePid) {
+    std::optional<QString> tty;
+    if (const auto path = services.processes.tty(claudePid)) tty = QString::fromStdString(*path);
+    if (!services.windows.available()) return std::nullopt;
+
+    const std::vector<TopLevelWindow> windows = services.windows.windows();
+    std::set<int32_t> owners;
+    for (const auto& window : windows)
+        if (window.pid > 0) owners.insert(window.pid);
+
+    const auto server = tmuxServerOf(services.processes, claudePid);
+    bool reachedTmux = false;
+    std::optional<int32_t> terminal =
+        windowOwnerAbove(services.processes, claudePid, owners, server ? server->pid : 0, &reachedTmux);
+    std::optional<TmuxPane> pane;
+    if (!terminal && reachedTmux) {
+        if (auto found = tmuxHost(services, *server, tty,
+                                  services.processes.environment(claudePid, "TMUX_PANE"), owners)) {
+            terminal = found->first;
+            pane = std::move(found->second);
+        }
+    }
+    if (!terminal) return std::nullopt;
+
+    HostApp host(services, *terminal);
+    host.m_tty = tty;
+    host.m_tmux = std::move(pane);
+    const auto first = std::find_if(windows.begin(), windows.end(),
+                                    [&](const TopLevelWindow& window) { return window.pid == *terminal; });
+    host.m_name = services.windows.applicationName(*first);
+    host.m_icon = services.windows.icon(first->id, iconSize);
+    return host;
+}
+
+bool HostApp::running() const {
+    return m_services->processes.alive(m_pid);
+}
+
+void HostApp::focus(const QString& cwd) const {
+    TerminalServices& services = *m_services;
+    if (m_tmux) {
+        const TmuxPane& pane = *m_tmux;
+        // The pane's window and pane become current in its session; a client that shows another
+        // session is switched over.
+        services.tmux.run(
+            tmuxArguments(pane.socket, {QStringLiteral("select-window"), QStringLiteral("-t"), pane.window}));
+        services.tmux.run(
+            tmuxArguments(pane.socket, {QStringLiteral("select-pane"), QStringLiteral("-t"), pane.pane}));
+        const auto shown = services.tmux.run(tmuxArguments(
+            pane.socket, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-c"),
+                          pane.clientTty, QStringLiteral("#{session_id}")}));
+        if (shown && shown->trimmed() != pane.session)
+            services.tmux.run(
+                tmuxArguments(pane.socket, {QStringLiteral("switch-client"), QStringLiteral("-c"),
+                                            pane.clientTty, QStringLiteral("-t"), pane.session}));
+    }
+
+    std::vector<TopLevelWindow> own;
+    for (auto& window : services.windows.windows())
+        if (window.pid == m_pid) own.push_back(std::move(window));
+    if (own.empty()) return;
+    WindowId target = own.front().id;
+    const QString folder = folderName(cwd);
+    if (!folder.isEmpty()) {
+        const auto titled = std::find_if(own.begin(), own.end(), [&](const TopLevelWindow& window) {
+            return window.title.contains(folder);
+        });
+        if (titled != own.end()) target = titled->id;
+    }
+    services.windows.activate(target);
+}
+
+QString HostApp::folderName(const QString& cwd) {
+    QString path = cwd;
+    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    if (path == QStringLiteral("/")) return path;
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace pippet

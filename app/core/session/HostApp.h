@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/TerminalServices.h"
+
+namespace pippet {
+
+// The tmux pane a session runs in, and the tmux client whose terminal shows it.
+struct TmuxPane {
+    QString socket;     // the server's socket path, from the session's TMUX variable
+    QString pane;       // "%3"
+    QString window;     // "@2"
+    QString session;    // "$1"
+    QString clientTty;  // "/dev/pts/4"
+
+    bool operator==(const TmuxPane&) const = default;
+};
+
+// The terminal application that hosts one Claude Code process: found by walking up the process
+// tree to the first ancestor that owns a top-level window (through the tmux client when the session
+// runs inside tmux), and brought forward on request. A value; the services must outlive it.
+class HostApp {
+public:
+    // Ancestors examined above the Claude Code process, at most.
+    static constexpr int maxSteps = 12;
+    // Icon size asked of the window, in pixels.
+    static constexpr int iconSize = 128;
+
+    static std::optional<HostApp> find(TerminalServices& services, int32_t claudePid);
+
+    // The terminal's process id.
+    int32_t pid() const { return m_pid; }
+    // The controlling terminal of the Claude Code process, taken before the walk.
+    const std::optional<QString>& tty() const { return m_tty; }
+    // The application's name, or "Terminal" when it has none.
+    QString name() const { return m_name.isEmpty() ? QStringLiteral("Terminal") : m_name; }
+    const WindowIcon& icon() const { return m_icon; }
+    const std::optional<TmuxPane>& tmux() const { return m_tmux; }
+    // The key chord that pastes the clipboard in this terminal.
+    const KeyChord& pasteChord() const { return m_pasteChord; }
+
+    // Whether the terminal's process still exists.
+    bool running() const;
+    // Brings the session's terminal forward: inside tmux the session's pane is made current first;
+    // of the terminal's windows the first (front to back) whose title contains the folder name of
+    // `cwd` is activated, else its frontmost one.
+    void focus(const QString& cwd) const;
+
+    // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
+    static QString folderName(const QString& cwd);
+
+private:
+    HostApp(TerminalServices& services, int32_t pid) : m_services(&services), m_pid(pid) {}
+
+    TerminalServices* m_services;
+    int32_t m_pid = 0;
+    std::optional<QString> m_tty;
+    QString m_name;
+    WindowIcon m_icon;
+    std::optional<TmuxPane> m_tmux;
+    KeyChord m_pasteChord{KeyChord::keyV, KeyChord::control | KeyChord::shift};
+};
+
+}  // namespace pippet

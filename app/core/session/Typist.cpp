@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "session/Typist.h"
+
+#include <algorithm>
+
+namespace pippet {
+
+namespace {
+
+// A named buffer, so the user's own tmux paste buffers are left alone.
+const QString tmuxBuffer = QStringLiteral("pippet");
+
+}  // namespace
+
+struct Typist::Delivery {
+    QString text;
+    bool submit = false;
+    FocusHost focusHost;
+    Done done;
+    HostApp host;
+    int checks = 0;
+    Scheduler::Handle next;
+};
+
+Typist::Typist(TerminalServices& services, Scheduler& scheduler)
+    : m_services(services), m_scheduler(scheduler) {}
+
+Typist::~Typist() {
+    m_deliveries.clear();
+    if (m_restore.pending()) {
+        m_restore.cancel();
+        restoreClipboard();
+    }
+}
+
+bool Typist::trusted() const {
+    return m_services.input.available();
+}
+
+bool Typist::askForPermission() {
+    return trusted();
+}
+
+void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done done) {
+    if (!trusted()) {
+        askForPermission();
+        done(SendResult::noPermission);
+        return;
+    }
+    std::optional<HostApp> host = focusHost ? focusHost() : std::nullopt;
+    if (!host) {
+        done(SendResult::noWindow);
+        return;
+    }
+    auto delivery = std::unique_ptr<Delivery>(
+        new Delivery{text, submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}});
+    Delivery& current = *delivery;
+    m_deliveries.push_back(std::move(delivery));
+    check(current);
+}
+
+void Typist::check(Delivery& delivery) {
+    ++delivery.checks;
+    if (m_services.windows.activePid() == delivery.host.pid()) {
+        delivery.next = m_scheduler.after(pasteDelay, [this, &delivery] { deliver(delivery); });
+        return;
+    }
+    if (delivery.checks >= maxChecks) {
+        finish(delivery, SendResult::noWindow);
+        return;
+    }
+    if (delivery.checks % refocusEvery == 0) delivery.focusHost();
+    delivery.next = m_scheduler.after(checkInterval, [this, &delivery] { check(delivery); });
+}
+
+void Typist::deliver(Delivery& delivery) {
+    // Keys go to whatever has the focus: a terminal that lost it meanwhile gets nothing, rather
+    // than the text landing in another program. A tmux pane is reached directly.
+    if (!delivery.host.tmux() && m_services.windows.activePid() != delivery.host.pid()) {
+        finish(delivery, SendResult::noWindow);
+        return;
+    }
+    const bool pasted = paste(delivery.text, delivery.submit, delivery.host);
+    finish(delivery, pasted ? SendResult::sent : SendResult::noPermission);
+}
+
+void Typist::finish(Delivery& delivery, SendResult result) {
+    Done done = std::move(delivery.done);
+    // The delivery goes before `done` runs, which may start another send.
+    std::erase_if(m_deliveries, [&](const auto& item) { return item.get() == &delivery; });
+    if (done) done(result);
+}
+
+bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
+    if (host.tmux() && pasteIntoTmux(text, submit, *host.tmux())) return true;
+    return pasteThroughClipboard(text, submit, host);
+}
+
+bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane) {
+    const QStringList server{QStringLiteral("-S"), pane.socket};
+    TmuxClient& tmux = m_services.tmux;
+    if (!tmux.run(server + QStringList{QStringLiteral("load-buffer"), QStringLiteral("-b"), tmuxBuffer,
+                                       QStringLiteral("-")},
+                  text.toUtf8()))
+        return false;
+    // -p: bracketed paste when the program in the pane asked for it; -d: the buffer goes after use.
+    if (!tmux.run(server + QStringList{QStringLiteral("paste-buffer"), QStringLiteral("-p"),
+                                       QStringLiteral("-d"), QStringLiteral("-b"), tmuxBuffer,
+                                       QStringLiteral("-t"), pane.pane})) {
+        tmux.run(server + QStringList{QStringLiteral("delete-buffer"), QStringLiteral("-b"), tmuxBuffer});
+        return false;
+    }
+    if (submit) {
+        later(returnDelay, [this, server, target = pane.pane] {
+            m_services.tmux.run(server + QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"),
+                                                     target, QStringLiteral("Enter")});
+        });
+    }
+    return true;
+}
+
+bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {
+    Clipboard& clipboard = m_services.clipboard;
+    if (!m_restore.pending()) m_saved = clipboard.save();
+    clipboard.setText(text);
+    m_pasted = text;
+    if (!m_services.input.press(host.pasteChord())) {
+        m_restore.cancel();
+        restoreClipboard();
+        return false;
+    }
+    if (submit) {
+        // The terminal fetches the clipboard asynchronously: Return sent at once overtakes the text.
+        later(returnDelay, [this, pid = host.pid()] {
+            if (m_services.windows.activePid() == pid)
+                m_services.input.press(KeyChord{KeyChord::keyReturn, KeyChord::none});
+        });
+    }
+    // The terminal reads the clipboard from us, so the text stays on it until it surely has.
+    m_restore = m_scheduler.after(restoreDelay, [this] { restoreClipboard(); });
+    return true;
+}
+
+void Typist::later(Scheduler::Duration delay, Scheduler::Callback callback) {
+    std::erase_if(m_keys, [](const Scheduler::Handle& handle) { return !handle.pending(); });
+    m_keys.push_back(m_scheduler.after(delay, std::move(callback)));
+}
+
+void Typist::restoreClipboard() {
+    // Something copied since the paste is the user's newer choice: it stays.
+    if (m_saved && m_services.clipboard.holdsOwnText(m_pasted)) m_services.clipboard.restore(*m_saved);
+    m_saved.reset();
+    m_pasted.clear();
+}
+
+}  // namespace pippet

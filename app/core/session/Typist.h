@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/Scheduler.h"
+#include "platform/TerminalServices.h"
+#include "session/HostApp.h"
+
+namespace pippet {
+
+// The outcome of sending text to a session's terminal.
+enum class SendResult {
+    sent,
+    noPermission,  // this program may not post keyboard events
+    noWindow,      // no terminal, or it did not come to the front in time
+};
+
+// Types text into a session's terminal as if the user had: the terminal is brought to the front,
+// and once it really is frontmost the text is pasted through the clipboard and the terminal's paste
+// chord (or straight into the tmux pane), optionally followed by Return. The user's clipboard is
+// put back afterwards. Every delay runs on the injected scheduler. Main thread only.
+class Typist {
+public:
+    using Done = std::function<void(SendResult)>;
+    // Brings the session's terminal forward (looking it up again when needed) and gives the
+    // terminal now known; nothing when there is none, or when its widget has gone.
+    using FocusHost = std::function<std::optional<HostApp>()>;
+
+    static constexpr Scheduler::Duration checkInterval{50};
+    static constexpr int maxChecks = 30;
+    static constexpr int refocusEvery = 10;                  // checks between renewed focus attempts
+    static constexpr Scheduler::Duration pasteDelay{150};    // frontmost to paste
+    static constexpr Scheduler::Duration returnDelay{250};   // paste to Return
+    static constexpr Scheduler::Duration restoreDelay{800};  // paste to clipboard restore
+
+    // The services and the scheduler must outlive the typist.
+    Typist(TerminalServices& services, Scheduler& scheduler);
+    // Drops sends still waiting for their terminal; a clipboard still holding pasted text gets the
+    // user's contents back at once.
+    ~Typist();
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
+
+    // Whether keyboard events can be posted at all.
+    bool trusted() const;
+    // There is no permission prompt on Linux desktops: gives the current trust.
+    bool askForPermission();
+
+    // Focuses the terminal, waits until it is frontmost (up to 30 checks 50 ms apart, focusing
+    // again at the 10th and 20th), then pastes 150 ms later. `done` runs exactly once: before send
+    // returns for noPermission and a missing terminal, later otherwise.
+    void send(const QString& text, bool submit, FocusHost focusHost, Done done);
+
+    // Pastes now: into the tmux pane when the session has one, else through the clipboard and the
+    // terminal's paste chord. Return follows 250 ms later when `submit`, and the clipboard is put
+    // back 800 ms after the paste. False when no key could be posted.
+    bool paste(const QString& text, bool submit, const HostApp& host);
+
+private:
+    struct Delivery;
+
+    void check(Delivery& delivery);
+    void deliver(Delivery& delivery);
+    void finish(Delivery& delivery, SendResult result);
+    bool pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane);
+    bool pasteThroughClipboard(const QString& text, bool submit, const HostApp& host);
+    void later(Scheduler::Duration delay, Scheduler::Callback callback);
+    void restoreClipboard();
+
+    TerminalServices& m_services;
+    Scheduler& m_scheduler;
+    std::vector<std::unique_ptr<Delivery>> m_deliveries;
+    std::vector<Scheduler::Handle> m_keys;  // pending Return presses
+    // The user's clipboard while pasted text sits on it; overlapping pastes keep the first save.
+    std::optional<ClipboardContents> m_saved;
+    QString m_pasted;
+    Scheduler::Handle m_restore;
+};
+
+}  // namespace pippet

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/ProcessTable.h"
+#include "platform/SyntheticInput.h"
+#include "platform/TmuxClient.h"
+#include "platform/WindowSystem.h"
+
+namespace pippet {
+
+// What finding, focusing and typing into a session's terminal needs from the system. The services
+// belong to the composition root (or a test) and outlive every HostApp and Typist that use them.
+struct TerminalServices {
+    ProcessTable& processes;
+    WindowSystem& windows;
+    SyntheticInput& input;
+    Clipboard& clipboard;
+    TmuxClient& tmux;
+};
+
+}  // namespace pippet

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pippet {
+
+// Runs the tmux command line program with an argument vector, never through a shell.
+class TmuxClient {
+public:
+    virtual ~TmuxClient() = default;
+
+    // Runs `tmux <arguments>` with `input` on its standard input and waits for it (bounded).
+    // Its standard output when it exits with status 0; nothing otherwise.
+    virtual std::optional<QString> run(const QStringList& arguments, const QByteArray& input = {}) = 0;
+};
+
+}  // namespace pippet

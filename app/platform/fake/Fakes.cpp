@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+// The fakes are header-only so core tests use them without linking this library; compiling them
+// here keeps a broken fake from going unnoticed until some test includes it.
+#include "platform/fake/FakeTerminalServices.h"

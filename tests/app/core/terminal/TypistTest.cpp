@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include "common/VirtualScheduler.h"
+#include "platform/fake/FakeTerminalServices.h"
+#include "session/Typist.h"
+
+using namespace std::chrono_literals;
+using pippet::ClipboardContents;
+using pippet::FakeClipboard;
+using pippet::HostApp;
+using pippet::KeyChord;
+using pippet::SendResult;
+using pippet::Typist;
+
+namespace {
+
+constexpr int32_t claude = 5000;
+constexpr int32_t terminal = 100;
+const KeyChord pasteChord{KeyChord::keyV, KeyChord::control | KeyChord::shift};
+const KeyChord returnKey{KeyChord::keyReturn, KeyChord::none};
+
+// A session in a terminal (window 1) while another program (window 2) has the focus.
+struct TypistTest : testing::Test {
+    pippet::VirtualClock clock;
+    pippet::VirtualScheduler scheduler{clock};
+    pippet::FakeTerminalServices fake{&clock};
+    Typist typist{fake.services, scheduler};
+    int focusCalls = 0;
+    std::vector<std::pair<SendResult, qint64>> results;
+    std::vector<QString> pastedTexts;  // what the terminal found on the clipboard at each chord
+
+    void SetUp() override {
+        fake.processes.add(terminal, 1, "xterm");
+        fake.processes.add(claude, terminal, "claude").tty = "/dev/pts/3";
+        fake.windows.add(1, terminal, "~/proj", "XTerm");
+        fake.windows.add(2, 999, "browser", "Browser");
+        fake.windows.setActive(2);
+        fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
+        fake.input.onPress = [this](const KeyChord& chord) {
+            if (chord == pasteChord)
+                pastedTexts.push_back(QString::fromUtf8(fake.clipboard.contents.at(0).second));
+        };
+    }
+    qint64 elapsed() const { return pippet::VirtualClock::defaultStart().msecsTo(clock.now()); }
+    Typist::FocusHost focusHost() {
+        return [this]() -> std::optional<HostApp> {
+            ++focusCalls;
+            auto host = HostApp::find(fake.services, claude);
+            if (host) host->focus(QStringLiteral("/home/u/proj"));
+            return host;
+        };
+    }
+    void send(const QString& text, bool submit) {
+        typist.send(text, submit, focusHost(),
+                    [this](SendResult result) { results.emplace_back(result, elapsed()); });
+    }
+    std::vector<std::pair<KeyChord, qint64>> presses() const {
+        std::vector<std::pair<KeyChord, qint64>> result;
+        for (const auto& press : fake.input.presses)
+            result.emplace_back(press.chord, pippet::VirtualClock::defaultStart().msecsTo(
+                                                 QDateTime::fromMSecsSinceEpoch(press.at, Qt::UTC)));
+        return result;
+    }
+};
+
+TEST_F(TypistTest, RefusesAtOnceWithoutPermissionOrWithoutTerminal) {
+    fake.input.isAvailable = false;
+    send(QStringLiteral("hello"), true);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noPermission, 0}}));
+    EXPECT_EQ(focusCalls, 0);
+    EXPECT_TRUE(fake.windows.activations.empty());
+
+    fake.input.isAvailable = true;
+    results.clear();
+    typist.send(
+        QStringLiteral("hello"), true, [] { return std::optional<HostApp>(); },
+        [this](SendResult result) { results.emplace_back(result, elapsed()); });
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 0}}));
+
+    scheduler.advance(5s);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_TRUE(fake.input.presses.empty());
+}
+
+TEST_F(TypistTest, PastesOnceTheTerminalIsFrontmostThenReturnThenRestoresTheClipboard) {
+    send(QStringLiteral("héllo ✓"), true);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(fake.windows.activePid(), terminal);
+
+    scheduler.advance(149ms);
+    EXPECT_TRUE(fake.input.presses.empty());
+    scheduler.advance(1ms);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::sent, 150}}));
+    EXPECT_EQ(pastedTexts, std::vector<QString>{QStringLiteral("héllo ✓")});
+
+    scheduler.advance(2s);
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{pasteChord, 150}, {returnKey, 400}}));
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+    EXPECT_EQ(fake.clipboard.restores, 1);
+    EXPECT_EQ(focusCalls, 1);
+}
+
+TEST_F(TypistTest, RestoresEveryTypeAt800MsAndLeavesAnEmptyClipboardEmpty) {
+    const ClipboardContents mixed{{QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n-pixels", 16)},
+                                  {QStringLiteral("text/plain"), QByteArray("caption")}};
+    for (const ClipboardContents& before : {mixed, ClipboardContents{}}) {
+        fake.clipboard.copyElsewhere(before);
+        fake.clipboard.restores = 0;
+        const qint64 start = elapsed();
+        send(QStringLiteral("dictated"), false);
+        scheduler.advance(949ms);
+        EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("dictated")));
+        scheduler.advance(1ms);
+        EXPECT_EQ(elapsed() - start, 950);
+        EXPECT_EQ(fake.clipboard.contents, before);
+        EXPECT_EQ(fake.clipboard.restores, 1);
+    }
+    // Without submit no Return at all.
+    for (const auto& press : fake.input.presses) EXPECT_EQ(press.chord, pasteChord);
+}
+
+TEST_F(TypistTest, ATerminalThatNeverComesForwardGivesNoWindowAfterThirtyChecks) {
+    fake.windows.honoursActivation = false;
+    send(QStringLiteral("hello"), true);
+    scheduler.advance(1449ms);
+    EXPECT_TRUE(results.empty());
+    scheduler.advance(1ms);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 1450}}));
+    EXPECT_EQ(focusCalls, 3);  // the first focus, then at the 10th and the 20th check
+    scheduler.advance(5s);
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+TEST_F(TypistTest, ATerminalThatComesForwardLateIsPasted150MsAfterTheCheckThatSawIt) {
+    fake.windows.honoursActivation = false;
+    send(QStringLiteral("hello"), false);
+    scheduler.advance(220ms);
+    fake.windows.setActive(1);  // noticed by the check at 250 ms
+    scheduler.advance(1s);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::sent, 400}}));
+}
+
+TEST_F(TypistTest, FocusLostBeforeThePasteOrTheReturnPostsNothingToTheOtherProgram) {
+    send(QStringLiteral("secret"), true);
+    scheduler.advance(100ms);
+    fake.windows.setActive(2);
+    scheduler.advance(2s);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 150}}));
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    results.clear();
+    send(QStringLiteral("secret"), true);
+    scheduler.advance(200ms);
+    fake.windows.setActive(2);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(fake.input.presses.size(), 1u);  // the paste, but no Return in the browser
+}
+
+TEST_F(TypistTest, TheUsersNewerCopyAndOverlappingSendsKeepTheRightClipboard) {
+    // Something copied while the pasted text waits for its restore is the user's: it stays.
+    send(QStringLiteral("one"), false);
+    scheduler.advance(500ms);
+    fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("copied meanwhile")));
+    scheduler.advance(2s);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("copied meanwhile")));
+
+    // Two sends in quick succession: the second must not save the first's text as the user's.
+    fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
+    send(QStringLiteral("one"), false);
+    scheduler.advance(300ms);
+    send(QStringLiteral("two"), false);
+    scheduler.advance(3s);
+    EXPECT_EQ(pastedTexts.back(), QStringLiteral("two"));
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+TEST_F(TypistTest, AChordThatCannotBePostedReportsNoPermissionAndRestoresAtOnce) {
+    fake.input.accepts = false;
+    send(QStringLiteral("hello"), true);
+    scheduler.advance(150ms);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noPermission, 150}}));
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+TEST_F(TypistTest, DestroyingTheTypistPutsTheClipboardBackAndDropsWaitingSends) {
+    auto early = std::make_unique<Typist>(fake.services, scheduler);
+    early->send(QStringLiteral("a"), true, focusHost(),
+                [this](SendResult r) { results.emplace_back(r, elapsed()); });
+    scheduler.advance(200ms);
+    fake.windows.honoursActivation = false;
+    fake.windows.setActive(2);
+    early->send(QStringLiteral("b"), true, focusHost(),
+                [this](SendResult r) { results.emplace_back(r, elapsed()); });
+    early.reset();
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+    scheduler.advance(5s);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(fake.input.presses.size(), 1u);
+}
+
+// Inside tmux the text goes into the pane through a named buffer: no clipboard, no key events.
+struct TypistTmuxTest : TypistTest {
+    void SetUp() override {
+        TypistTest::SetUp();
+        fake.processes.add(300, 1, "tmux: server");
+        fake.processes.entry(claude).parent = 300;
+        fake.processes.entry(claude).environment["TMUX"] = "/run/t/default,300,0";
+        fake.processes.add(400, terminal, "tmux: client");
+        fake.tmux.reply = [this](const QStringList& arguments, const QByteArray&) -> std::optional<QString> {
+            if (arguments.contains(QStringLiteral("list-panes")))
+                return QStringLiteral("/dev/pts/3\t%5\t@1\t$0\n");
+            if (arguments.contains(QStringLiteral("list-clients")))
+                return QStringLiteral("400\t/dev/pts/1\t$0\t1\n");
+            if (arguments.contains(QStringLiteral("display-message"))) return QStringLiteral("$0\n");
+            return tmuxWorks ? std::optional<QString>(QString()) : std::nullopt;
+        };
+    }
+    bool tmuxWorks = true;
+    std::vector<std::pair<QStringList, QByteArray>> pasteCommands() const {
+        std::vector<std::pair<QStringList, QByteArray>> result;
+        for (const auto& call : fake.tmux.calls) {
+            const QString verb = call.arguments.value(2);
+            if (verb.endsWith(QStringLiteral("-buffer")) || verb == QStringLiteral("send-keys"))
+                result.emplace_back(call.arguments.mid(2), call.input);
+        }
+        return result;
+    }
+};
+
+TEST_F(TypistTmuxTest, TheTextIsLoadedFromStandardInputAndPastedIntoThePane) {
+    const QString text = QStringLiteral("it's $(rm -rf ~); `echo` \"quoted\"\nline ✓");
+    send(text, true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    const std::vector<std::pair<QStringList, QByteArray>> expected{
+        {{"load-buffer", "-b", "pippet", "-"}, text.toUtf8()},
+        {{"paste-buffer", "-p", "-d", "-b", "pippet", "-t", "%5"}, {}},
+        {{"send-keys", "-t", "%5", "Enter"}, {}},
+    };
+    EXPECT_EQ(pasteCommands(), expected);
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.restores, 0);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
+    tmuxWorks = false;
+    send(QStringLiteral("hello"), false);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(pastedTexts, std::vector<QString>{QStringLiteral("hello")});
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+}  // namespace
