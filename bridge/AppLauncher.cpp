@@ -67,7 +67,8 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
 }  // namespace
 
 std::filesystem::path serviceFile() {
-    return Support::dir().parent_path() / "dbus-1" / "services" / (std::string(Support::bundleID) + ".service");
+    return Support::dir().parent_path() / "dbus-1" / "services" /
+           (std::string(Support::bundleID) + ".service");
 }
 
 std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {

@@ -116,7 +116,8 @@ AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
         if (it == file->end() || !it->is_string()) return std::nullopt;
         return it->get<std::string>();
     };
-    const std::string session = host.env("CLAUDE_CODE_SESSION_ID").value_or(fileString("sessionId").value_or(""));
+    const std::string session =
+        host.env("CLAUDE_CODE_SESSION_ID").value_or(fileString("sessionId").value_or(""));
     const std::string cwd = fileString("cwd").value_or(host.currentDir().string());
 
     if (!off) {

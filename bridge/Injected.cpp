@@ -27,7 +27,8 @@ std::filesystem::path Injected::url(std::string_view session) {
     for (std::size_t at = 0; at < session.size();) {
         const std::size_t start = at;
         const char32_t c = Text::next(session, at);
-        if (c == U'-' || c == U'_' || Text::isLetterOrNumber(c)) name.append(session.substr(start, at - start));
+        if (c == U'-' || c == U'_' || Text::isLetterOrNumber(c))
+            name.append(session.substr(start, at - start));
     }
     if (name.empty()) name = "unknown";
     return Support::sessions() / name;

@@ -95,10 +95,11 @@ Json McpServer::toolsList() const {
     iconProperties["name"] = std::move(name);
 
     Json tools = Json::array();
-    tools.push_back(toolDefinition("emote",
-                                   "Show your current emotion as an animated emoji in the user's Pippet desktop "
-                                   "widget. Fire-and-forget; never mention it in your reply.",
-                                   std::move(emoteProperties), "emotion"));
+    tools.push_back(
+        toolDefinition("emote",
+                       "Show your current emotion as an animated emoji in the user's Pippet desktop "
+                       "widget. Fire-and-forget; never mention it in your reply.",
+                       std::move(emoteProperties), "emotion"));
     tools.push_back(toolDefinition("show_icon", showIconDescription, std::move(iconProperties), "name"));
     Json result = Json::object();
     result["tools"] = std::move(tools);
@@ -140,7 +141,8 @@ Json McpServer::showIcon(const std::string& query) {
     if (icon) return toolResult("ok: " + icon->name, false);
     std::string text = "no such icon";
     const auto suggestions = catalog->iconSuggestions(query);
-    for (std::size_t i = 0; i < suggestions.size(); ++i) text += (i == 0 ? "; close: " : ", ") + suggestions[i];
+    for (std::size_t i = 0; i < suggestions.size(); ++i)
+        text += (i == 0 ? "; close: " : ", ") + suggestions[i];
     return toolResult(text, true);
 }
 
@@ -162,8 +164,9 @@ std::optional<std::string> McpServer::handle(std::string_view line) {
         if (name == "initialize") {
             Json result = Json::object();
             const auto version = params.is_object() ? params.find("protocolVersion") : params.end();
-            result["protocolVersion"] =
-                params.is_object() && version != params.end() && version->is_string() ? *version : Json("2025-06-18");
+            result["protocolVersion"] = params.is_object() && version != params.end() && version->is_string()
+                                            ? *version
+                                            : Json("2025-06-18");
             result["capabilities"] = Json::object({{"tools", Json::object()}});
             result["serverInfo"] = Json::object({{"name", "pippet"}, {"version", "0.2.0"}});
             reply["result"] = std::move(result);

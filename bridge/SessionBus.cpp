@@ -41,7 +41,7 @@ void bind(void* library, Function& function, const char* name) {
 }
 
 const Api* api() {
-    static const Api* loaded = [] () -> const Api* {
+    static const Api* loaded = []() -> const Api* {
         void* library = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
         static Api functions;
@@ -96,8 +96,8 @@ StartResult startService(const char* name, uint64_t timeoutUsec) {
                                  "StartServiceByName", &error, &reply, "su", name, 0u);
     StartResult result = StartResult::started;
     if (r < 0) {
-        const bool waiting =
-            r == -ETIMEDOUT || sd->errorHasNames(&error, SD_BUS_ERROR_NO_REPLY, SD_BUS_ERROR_TIMEOUT, nullptr) > 0;
+        const bool waiting = r == -ETIMEDOUT || sd->errorHasNames(&error, SD_BUS_ERROR_NO_REPLY,
+                                                                  SD_BUS_ERROR_TIMEOUT, nullptr) > 0;
         result = waiting ? StartResult::noAnswer : StartResult::failed;
     }
     sd->errorFree(&error);

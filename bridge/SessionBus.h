@@ -18,9 +18,9 @@ inline constexpr const char* member = "event";
 bool sendEvent(const Event::UserInfo& info);
 
 enum class StartResult {
-    started,     // the service runs (it was started, or already ran)
-    noAnswer,    // the bus is still starting it after the wait
-    failed,      // no bus, no such service, or it could not be spawned
+    started,   // the service runs (it was started, or already ran)
+    noAnswer,  // the bus is still starting it after the wait
+    failed,    // no bus, no such service, or it could not be spawned
 };
 
 // StartServiceByName, waiting at most `timeoutUsec` for the bus to report the service running.

@@ -72,8 +72,9 @@ public:
 
 // A data directory on tmpfs where there is one: every atomic write fsyncs.
 inline std::filesystem::path makeDataDir() {
-    std::string pattern = (std::filesystem::exists("/dev/shm") ? std::string("/dev/shm") : std::string("/tmp")) +
-                          "/pippet-fuzz-XXXXXX";
+    std::string pattern =
+        (std::filesystem::exists("/dev/shm") ? std::string("/dev/shm") : std::string("/tmp")) +
+        "/pippet-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) std::abort();
     const std::filesystem::path dir = std::filesystem::path(pattern) / "Pippet";
     Support::overrideDirForTesting(dir);

@@ -51,11 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     McpServer server(host);
     server.handle(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
-    server.handle(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"happy"}}})");
-    server.handle(R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"show_icon","arguments":{"name":"3:30"}}})");
+    server.handle(
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"happy"}}})");
+    server.handle(
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"show_icon","arguments":{"name":"3:30"}}})");
     const auto on = runAttach({}, host);
     check(on.status == 0 && !on.output.empty(), "attach answers");
     const auto off = runAttach({"off"}, host);
-    check(off.status == 0 && off.output.rfind("Pippet widget is off for this session.\n", 0) == 0, "detach answers");
+    check(off.status == 0 && off.output.rfind("Pippet widget is off for this session.\n", 0) == 0,
+          "detach answers");
     return 0;
 }

@@ -17,7 +17,8 @@ const Attachment record{4000, "s", "/home/ann/work", "/t.jsonl"};
 
 void checkOutput(const std::string& output, const std::optional<HookInput>& input) {
     if (output.empty()) return;
-    check(input && (input->event == "SessionStart" || input->event == "UserPromptSubmit"), "output for event");
+    check(input && (input->event == "SessionStart" || input->event == "UserPromptSubmit"),
+          "output for event");
     const auto parsed = nlohmann::json::parse(output, nullptr, false);
     check(!parsed.is_discarded() && parsed.contains("hookSpecificOutput"), "output is the hook object");
 }
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(text.substr(0, cut.size()) == cut, "prefix is a prefix");
     check(validForBus(Text::forBus(text)), "forBus");
     const std::string_view trimmed = Text::trimmedReply(text);
-    check(trimmed.empty() || (trimmed.data() >= text.data() &&
-                              trimmed.data() + trimmed.size() <= text.data() + text.size()),
+    check(trimmed.empty() ||
+              (trimmed.data() >= text.data() && trimmed.data() + trimmed.size() <= text.data() + text.size()),
           "trim stays inside");
     Text::endsWithQuestion(trimmed);
 
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Event& event : host.posts) {
         check(event.pid == 4000 && event.session == input->session, "event names the session");
         if (const auto text = event.extra.find("text"); text != event.extra.end())
-            check(input->lastAssistantMessage.compare(0, text->second.size(), text->second) == 0, "stop text");
+            check(input->lastAssistantMessage.compare(0, text->second.size(), text->second) == 0,
+                  "stop text");
     }
 
     host.running = false;

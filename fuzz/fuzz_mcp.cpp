@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(parsed.contains("result") != parsed.contains("error"), "result or error");
     }
     for (const Event& event : host.posts)
-        check(event.pid == 3999 && (event.kind == EventKind::emote || event.kind == EventKind::icon), "tool event");
+        check(event.pid == 3999 && (event.kind == EventKind::emote || event.kind == EventKind::icon),
+              "tool event");
     return 0;
 }

@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     // Count the signals, to show every run sent one.
     sd_bus* listener = nullptr;
     if (sd_bus_open_user(&listener) < 0 ||
-        sd_bus_add_match(listener, nullptr, "type='signal',interface='dev.hollin.pippet',member='event'", nullptr,
-                         nullptr) < 0) {
+        sd_bus_add_match(listener, nullptr, "type='signal',interface='dev.hollin.pippet',member='event'",
+                         nullptr, nullptr) < 0) {
         std::fprintf(stderr, "cannot listen on the bus\n");
         return 1;
     }

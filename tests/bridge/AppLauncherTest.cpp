@@ -10,14 +10,16 @@ using Words = std::vector<std::string>;
 
 TEST(AppLauncherTest, ServiceCommandIsSplitLikeTheBusDoes) {
     const std::pair<const char*, std::optional<Words>> cases[] = {
-        {"[D-BUS Service]\nName=dev.hollin.pippet\nExec=/opt/pippet/bin/pippet\n", Words{"/opt/pippet/bin/pippet"}},
-        {"[D-BUS Service]\nExec = /usr/bin/pippet --background  -x\n", Words{"/usr/bin/pippet", "--background", "-x"}},
+        {"[D-BUS Service]\nName=dev.hollin.pippet\nExec=/opt/pippet/bin/pippet\n",
+         Words{"/opt/pippet/bin/pippet"}},
+        {"[D-BUS Service]\nExec = /usr/bin/pippet --background  -x\n",
+         Words{"/usr/bin/pippet", "--background", "-x"}},
         {"[D-BUS Service]\nExec='/home/ann/my apps/pippet' \"a \\\"b\\\"\" c\\ d\n",
          Words{"/home/ann/my apps/pippet", "a \"b\"", "c d"}},
         {"[D-BUS Service]\r\nExec=/bin/pippet\r\n", Words{"/bin/pippet"}},
-        {"# comment\n[D-BUS Service]\nExec=pippet\n", std::nullopt},            // not an absolute path
-        {"[Other]\nExec=/bin/pippet\n", std::nullopt},                          // wrong section
-        {"[D-BUS Service]\nExec='/bin/pippet\n", std::nullopt},                 // open quote
+        {"# comment\n[D-BUS Service]\nExec=pippet\n", std::nullopt},  // not an absolute path
+        {"[Other]\nExec=/bin/pippet\n", std::nullopt},                // wrong section
+        {"[D-BUS Service]\nExec='/bin/pippet\n", std::nullopt},       // open quote
         {"[D-BUS Service]\nName=x\n", std::nullopt},
         {"[D-BUS Service]\nExec=\n", std::nullopt},
         {"", std::nullopt},

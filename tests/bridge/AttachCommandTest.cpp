@@ -29,8 +29,10 @@ protected:
 TEST_F(AttachCommandTest, AttachWritesTheRecordPostsAndGivesContext) {
     const auto result = attach();
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, "Pippet widget is on for this session.\n\n<pippet>\n" + emotions + "\n</pippet>\n");
-    const std::string transcript = m_host.homeDir.string() + "/.claude/projects/-home-ann-work/" + sessionId + ".jsonl";
+    EXPECT_EQ(result.output,
+              "Pippet widget is on for this session.\n\n<pippet>\n" + emotions + "\n</pippet>\n");
+    const std::string transcript =
+        m_host.homeDir.string() + "/.claude/projects/-home-ann-work/" + sessionId + ".jsonl";
     EXPECT_EQ(Attachment::load(3000), (Attachment{3000, sessionId, "/home/ann/work", transcript}));
     ASSERT_EQ(m_host.posts.size(), 1u);
     EXPECT_EQ(m_host.posts[0], (Event{EventKind::attach, 3000, sessionId, "", {}}));
@@ -54,8 +56,8 @@ TEST_F(AttachCommandTest, AttachStartsTheAppInsteadOfPostingWhenItIsNotRunning) 
 
 TEST_F(AttachCommandTest, OffWordsDetach) {
     const std::pair<std::vector<std::string>, bool> cases[] = {
-        {{"Off"}, true}, {{"please", "close"}, true}, {{"HIDE"}, true}, {{"stop"}, true},
-        {{"turn", "on"}, false}, {{"offline"}, false}, {{}, false},
+        {{"Off"}, true},         {{"please", "close"}, true}, {{"HIDE"}, true}, {{"stop"}, true},
+        {{"turn", "on"}, false}, {{"offline"}, false},        {{}, false},
     };
     for (const auto& [words, off] : cases) {
         m_host.posts.clear();
@@ -89,7 +91,8 @@ TEST_F(AttachCommandTest, NoClaudeProcessIsAnError) {
 TEST_F(AttachCommandTest, ClaudePidFromTheEnvironmentOrTheProcessTree) {
     m_host.living.push_back(5000);
     const std::pair<const char*, int32_t> cases[] = {
-        {"5000", 5000}, {"+5000", 5000}, {"1", 3000},     {"-5000", 3000}, {"6000", 3000},  // 6000 is dead
+        {"5000", 5000}, {"+5000", 5000}, {"1", 3000},     {"-5000", 3000},
+        {"6000", 3000},  // 6000 is dead
         {"50x", 3000},  {"", 3000},      {" 5000", 3000}, {"99999999999", 3000},
     };
     for (const auto& [variable, pid] : cases) {
@@ -128,8 +131,10 @@ TEST_F(AttachCommandTest, SessionFromTheEnvironmentThenTheSessionFile) {
 
 TEST_F(AttachCommandTest, TranscriptIsFoundInAnyProjectElseNamedAfterTheFolder) {
     const auto projects = m_host.homeDir / ".claude/projects";
-    EXPECT_EQ(findTranscript(m_host, "s1", "/Users/ann/my.proj"), projects.string() + "/-Users-ann-my-proj/s1.jsonl");
-    EXPECT_EQ(findTranscript(m_host, "s1", "/home/ann/Straße 2"), projects.string() + "/-home-ann-Straße-2/s1.jsonl");
+    EXPECT_EQ(findTranscript(m_host, "s1", "/Users/ann/my.proj"),
+              projects.string() + "/-Users-ann-my-proj/s1.jsonl");
+    EXPECT_EQ(findTranscript(m_host, "s1", "/home/ann/Straße 2"),
+              projects.string() + "/-home-ann-Straße-2/s1.jsonl");
     put(projects / "-elsewhere/s1.jsonl", "{}\n");
     EXPECT_EQ(findTranscript(m_host, "s1", "/Users/ann/my.proj"), projects.string() + "/-elsewhere/s1.jsonl");
 }

@@ -50,9 +50,7 @@ public:
         const auto it = names.find(pid);
         return it == names.end() ? std::string() : it->second;
     }
-    bool alive(int32_t pid) override {
-        return std::find(living.begin(), living.end(), pid) != living.end();
-    }
+    bool alive(int32_t pid) override { return std::find(living.begin(), living.end(), pid) != living.end(); }
     bool isAppRunning() override { return running; }
     std::optional<std::string> env(const char* name) override {
         const auto it = environment.find(name);

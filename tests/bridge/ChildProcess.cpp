@@ -25,8 +25,8 @@ std::vector<char*> pointers(const std::vector<std::string>& words) {
     return out;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int in, int out, int err,
-            const std::vector<int>& closeInChild) {
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int in, int out,
+            int err, const std::vector<int>& closeInChild) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, 0);
@@ -63,7 +63,8 @@ int waitFor(pid_t pid, int timeoutMs) {
 }
 
 int remaining(std::chrono::steady_clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -73,7 +74,8 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
                      std::string_view input) {
     ChildResult result;
     int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return result;
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return result;
     const pid_t pid = spawn(argv, env, in[0], out[1], err[1], {});
     ::close(in[0]);
     ::close(out[1]);
@@ -94,9 +96,8 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen || writeFd >= 0) {
-        pollfd items[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
-                           {errOpen ? err[0] : -1, POLLIN, 0},
-                           {writeFd, POLLOUT, 0}};
+        pollfd items[3] = {
+            {outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}, {writeFd, POLLOUT, 0}};
         const int ready = ::poll(items, 3, remaining(end));
         if (ready <= 0) break;
         char buffer[65536];

@@ -86,8 +86,9 @@ TEST_F(HookHandlerTest, RecordIsFoundUpTheProcessTreeAndRefreshed) {
     hookFixture("PreToolUse.json");
     ASSERT_EQ(m_host.posts.size(), 1u);
     EXPECT_EQ(m_host.posts[0].pid, 3000);
-    const Attachment expected{3000, "e07e71c6-c2f9-4ab7-bfef-d60997542e39", "/home/ann/work",
-                              "/home/ann/.claude/projects/-home-ann-work/e07e71c6-c2f9-4ab7-bfef-d60997542e39.jsonl"};
+    const Attachment expected{
+        3000, "e07e71c6-c2f9-4ab7-bfef-d60997542e39", "/home/ann/work",
+        "/home/ann/.claude/projects/-home-ann-work/e07e71c6-c2f9-4ab7-bfef-d60997542e39.jsonl"};
     EXPECT_EQ(Attachment::load(3000), expected);
 }
 
@@ -148,7 +149,8 @@ TEST_F(HookHandlerTest, NotificationFallsBackToTheMessage) {
     record.save();
     const std::pair<json, const char*> cases[] = {
         {{{"notification_type", "permission_prompt"}, {"message", "m"}}, "permission_prompt"},
-        {{{"notification_type", ""}, {"message", "Claude needs your permission"}}, "Claude needs your permission"},
+        {{{"notification_type", ""}, {"message", "Claude needs your permission"}},
+         "Claude needs your permission"},
         {{{"notification_type", 7}, {"message", "typed wrong"}}, "typed wrong"},
         {json::object(), ""},
     };
@@ -213,8 +215,9 @@ TEST_F(HookHandlerTest, StartAndPromptGiveContext) {
     record.save();
     const std::string emotions = "You may show emotions with the emote tool: happy, sad, party.";
     const json start = json::parse(hookFixture("SessionStart.json"));
-    EXPECT_EQ(start, json({{"hookSpecificOutput",
-                            {{"hookEventName", "SessionStart"}, {"additionalContext", emotions}}}}));
+    EXPECT_EQ(
+        start,
+        json({{"hookSpecificOutput", {{"hookEventName", "SessionStart"}, {"additionalContext", emotions}}}}));
     EXPECT_EQ(Injected::load("4701357e-9d08-443c-b6c6-513b3f32d91b"), (Injected{true, false}));
     // Said once: the next prompt adds nothing.
     EXPECT_EQ(hookFixture("UserPromptSubmit.json"), "");
@@ -225,8 +228,9 @@ TEST_F(HookHandlerTest, StartAndPromptGiveContext) {
     settings.save();
     const json prompt = json::parse(hookFixture("UserPromptSubmit.json"));
     EXPECT_EQ(prompt["hookSpecificOutput"]["hookEventName"], "UserPromptSubmit");
-    EXPECT_EQ(prompt["hookSpecificOutput"]["additionalContext"],
-              std::string(characterOnOpening) + "You are a cheerful pirate." + std::string(characterOnClosing));
+    EXPECT_EQ(
+        prompt["hookSpecificOutput"]["additionalContext"],
+        std::string(characterOnOpening) + "You are a cheerful pirate." + std::string(characterOnClosing));
     EXPECT_EQ(hookFixture("UserPromptSubmit.json"), "");
     settings.useCharacter = false;
     settings.save();

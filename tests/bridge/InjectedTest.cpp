@@ -75,7 +75,8 @@ TEST_F(InjectedTest, NothingToTakeBackLeavesTheFileAlone) {
 
 TEST_F(InjectedTest, HidingTakesBothBack) {
     Injected{true, true}.save("s");
-    EXPECT_EQ(reconcile("s", false, false), std::string(closingNote) + "\n\n" + std::string(characterOffNote));
+    EXPECT_EQ(reconcile("s", false, false),
+              std::string(closingNote) + "\n\n" + std::string(characterOffNote));
     EXPECT_EQ(Injected::load("s"), Injected{});
 }
 
@@ -113,8 +114,9 @@ TEST_F(InjectedTest, PromptThatIsNotARegularFileCannotBeRead) {
 
 TEST_F(InjectedTest, EmitContextWritesTheHookOutput) {
     EXPECT_EQ(emitContext("SessionStart", std::nullopt), "");
-    EXPECT_EQ(emitContext("SessionStart", std::string("say \"hi\"\n")),
-              R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"say \"hi\"\n"}})");
+    EXPECT_EQ(
+        emitContext("SessionStart", std::string("say \"hi\"\n")),
+        R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"say \"hi\"\n"}})");
     EXPECT_EQ(emitContext("UserPromptSubmit", std::string()),
               R"({"hookSpecificOutput":{"hookEventName":"UserPromptSubmit","additionalContext":""}})");
 }
@@ -123,8 +125,8 @@ TEST_F(InjectedTest, PruneDropsOldRecordsAndDeadAttachments) {
     Injected{true, false}.save("old");
     Injected{true, false}.save("recent");
     const auto age = [](const std::filesystem::path& path, int days) {
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
-                                                   std::chrono::hours(24 * days));
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * days));
     };
     age(Injected::url("old"), 15);
     age(Injected::url("recent"), 13);

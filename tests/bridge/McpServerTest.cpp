@@ -30,7 +30,8 @@ protected:
         return json::parse(*reply);
     }
     json call(const json& params) {
-        return ask(json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", "tools/call"}, {"params", params}}).dump());
+        return ask(
+            json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", "tools/call"}, {"params", params}}).dump());
     }
     static json toolResult(const std::string& text, bool isError) {
         return {{"content", {{{"type", "text"}, {"text", text}}}}, {"isError", isError}};
@@ -62,7 +63,8 @@ TEST_F(McpServerTest, AnswersTheRecordedHandshake) {
     EXPECT_EQ(replies[3]["id"], 1);
     EXPECT_EQ(replies[3]["result"]["tools"].size(), 2u);
     // The recorded call names an argument of an older tool: no emotion given.
-    EXPECT_EQ(replies[4], json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", toolResult("unknown emotion id", true)}}));
+    EXPECT_EQ(replies[4],
+              json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", toolResult("unknown emotion id", true)}}));
     EXPECT_TRUE(m_host.posts.empty());
 }
 
@@ -81,10 +83,12 @@ TEST_F(McpServerTest, IdsComeBackUnchanged) {
 
 TEST_F(McpServerTest, InitializeEchoesAnyVersionString) {
     EXPECT_EQ(ask(R"({"id":1,"method":"initialize"})")["result"]["protocolVersion"], "2025-06-18");
-    EXPECT_EQ(ask(R"({"id":1,"method":"initialize","params":{"protocolVersion":7}})")["result"]["protocolVersion"],
-              "2025-06-18");
-    EXPECT_EQ(ask(R"({"id":1,"method":"initialize","params":{"protocolVersion":""}})")["result"]["protocolVersion"],
-              "");
+    EXPECT_EQ(
+        ask(R"({"id":1,"method":"initialize","params":{"protocolVersion":7}})")["result"]["protocolVersion"],
+        "2025-06-18");
+    EXPECT_EQ(
+        ask(R"({"id":1,"method":"initialize","params":{"protocolVersion":""}})")["result"]["protocolVersion"],
+        "");
 }
 
 TEST_F(McpServerTest, UnknownMethodsGetMethodNotFound) {
@@ -118,12 +122,13 @@ TEST_F(McpServerTest, ToolListOffersTheCataloguesEmotions) {
     const json tools = ask(R"({"id":1,"method":"tools/list"})")["result"]["tools"];
     ASSERT_EQ(tools.size(), 2u);
     EXPECT_EQ(tools[0]["name"], "emote");
-    EXPECT_EQ(tools[0]["inputSchema"],
-              json({{"type", "object"},
-                    {"properties",
-                     {{"emotion",
-                       {{"type", "string"}, {"description", "Emotion id."}, {"enum", {"happy", "sad", "party"}}}}}},
-                    {"required", {"emotion"}}}));
+    EXPECT_EQ(
+        tools[0]["inputSchema"],
+        json({{"type", "object"},
+              {"properties",
+               {{"emotion",
+                 {{"type", "string"}, {"description", "Emotion id."}, {"enum", {"happy", "sad", "party"}}}}}},
+              {"required", {"emotion"}}}));
     EXPECT_EQ(tools[0]["annotations"], json({{"readOnlyHint", true}, {"openWorldHint", false}}));
     EXPECT_EQ(tools[0]["_meta"], json({{"anthropic/alwaysLoad", true}}));
     EXPECT_EQ(tools[1]["name"], "show_icon");
@@ -137,15 +142,17 @@ TEST_F(McpServerTest, ToolListOffersTheCataloguesEmotions) {
 }
 
 TEST_F(McpServerTest, EmotePostsValidEmotions) {
-    EXPECT_EQ(call({{"name", "emote"}, {"arguments", {{"emotion", "happy"}}}, {"_meta", {{"progressToken", 2}}}}),
-              json({{"jsonrpc", "2.0"}, {"id", 9}, {"result", toolResult("ok", false)}}));
+    EXPECT_EQ(
+        call({{"name", "emote"}, {"arguments", {{"emotion", "happy"}}}, {"_meta", {{"progressToken", 2}}}}),
+        json({{"jsonrpc", "2.0"}, {"id", 9}, {"result", toolResult("ok", false)}}));
     ASSERT_EQ(m_host.posts.size(), 1u);
     EXPECT_EQ(m_host.posts[0], (Event{EventKind::emote, 4000, "s-1", "happy", {}}));
 
     // A status face is no emotion; a tool name that is not show_icon is handled as emote.
     EXPECT_EQ(call({{"name", "emote"}, {"arguments", {{"emotion", "thinking"}}}})["result"],
               toolResult("unknown emotion id", true));
-    EXPECT_EQ(call({{"name", "other"}, {"arguments", {{"emotion", "sad"}}}})["result"], toolResult("ok", false));
+    EXPECT_EQ(call({{"name", "other"}, {"arguments", {{"emotion", "sad"}}}})["result"],
+              toolResult("ok", false));
     EXPECT_EQ(call(json::object())["result"], toolResult("unknown emotion id", true));
     EXPECT_EQ(ask(R"({"id":1,"method":"tools/call"})")["result"], toolResult("unknown emotion id", true));
     EXPECT_EQ(m_host.posts.size(), 2u);
@@ -153,10 +160,12 @@ TEST_F(McpServerTest, EmotePostsValidEmotions) {
 
 TEST_F(McpServerTest, ValidCallsAnswerOkWithoutPostingWhenNobodyListens) {
     m_host.running = false;
-    EXPECT_EQ(call({{"name", "emote"}, {"arguments", {{"emotion", "happy"}}}})["result"], toolResult("ok", false));
+    EXPECT_EQ(call({{"name", "emote"}, {"arguments", {{"emotion", "happy"}}}})["result"],
+              toolResult("ok", false));
     m_host.running = true;
     Attachment::remove(4000);
-    EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", "cat"}}}})["result"], toolResult("ok: cat", false));
+    EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", "cat"}}}})["result"],
+              toolResult("ok: cat", false));
     EXPECT_TRUE(m_host.posts.empty());
 }
 
@@ -172,7 +181,8 @@ TEST_F(McpServerTest, ShowIconFindsPicturesOrSuggests) {
               toolResult("no such icon; close: hotdog, dog_face", true));
     EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", "xyzzy"}}}})["result"],
               toolResult("no such icon", true));
-    EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", 5}}}})["result"], toolResult("no such icon", true));
+    EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", 5}}}})["result"],
+              toolResult("no such icon", true));
     std::filesystem::remove(Support::catalog());
     EXPECT_EQ(call({{"name", "show_icon"}, {"arguments", {{"name", "cat"}}}})["result"],
               toolResult("no such icon", true));
@@ -189,7 +199,8 @@ TEST_F(McpServerTest, RunAnswersEachLineInOrderUntilTheInputEnds) {
     // A line longer than any request is dropped whole; a last line without a newline still counts.
     const std::string text = std::string(R"({"id":1,"method":"ping"})") + "\r\n" + "{\"id\":\"" +
                              std::string(17 * 1024 * 1024, 'x') + "\",\"method\":\"ping\"}\n" +
-                             R"({"method":"notifications/initialized"})" + "\n" + R"({"id":2,"method":"ping"})";
+                             R"({"method":"notifications/initialized"})" + "\n" +
+                             R"({"id":2,"method":"ping"})";
     std::string written;
     std::thread writer([&] {
         for (std::size_t at = 0; at < text.size();) {
@@ -204,10 +215,12 @@ TEST_F(McpServerTest, RunAnswersEachLineInOrderUntilTheInputEnds) {
     ::close(output[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(output[0], buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<std::size_t>(n));
     ::close(input[0]);
     ::close(output[0]);
-    EXPECT_EQ(written, "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{}}\n");
+    EXPECT_EQ(written,
+              "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{}}\n{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":{}}\n");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ protected:
         vars.insert(vars.end(), extra.begin(), extra.end());
         return vars;
     }
-    ChildResult pipctl(std::vector<std::string> args, std::string_view input = {}, std::vector<std::string> extra = {}) {
+    ChildResult pipctl(std::vector<std::string> args, std::string_view input = {},
+                       std::vector<std::string> extra = {}) {
         args.insert(args.begin(), PIPCTL_PATH);
         return runChild(args, env(std::move(extra)), input);
     }
@@ -112,7 +113,8 @@ TEST_F(PipctlProcessTest, StopTextIsCutAtCharactersAndMadeSafeForTheBus) {
     message += '\0';
     message += "?\n";
     for (int i = 0; i < 25000; ++i) message += "\U0001F44D\U0001F3FD";  // thumbs up, skin tone: one character
-    const json input = {{"hook_event_name", "Stop"}, {"session_id", "s"}, {"last_assistant_message", message}};
+    const json input = {
+        {"hook_event_name", "Stop"}, {"session_id", "s"}, {"last_assistant_message", message}};
     EXPECT_EQ(pipctl({"hook"}, input.dump()).status, 0);
     const auto received = m_bus->waitForEvents(1);
     ASSERT_EQ(received.size(), 1u);
@@ -128,8 +130,9 @@ TEST_F(PipctlProcessTest, SessionStartPrintsContext) {
     installResources();
     const auto result = pipctl({"hook"}, readData("hooks/SessionStart.json"));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"You may show emotions with the emote tool: happy, sad, party."}})");
+    EXPECT_EQ(
+        result.out,
+        R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"You may show emotions with the emote tool: happy, sad, party."}})");
     EXPECT_EQ(m_bus->waitForEvents(1).at(0).at("kind"), "sessionStart");
 }
 
@@ -153,7 +156,8 @@ TEST_F(PipctlProcessTest, JunkOnStandardInputIsQuiet) {
 }
 
 TEST_F(PipctlProcessTest, UsageForAnythingElse) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"Hook"}, {"help"}, {"--version"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"Hook"}, {"help"}, {"--version"}}) {
         const auto result = pipctl(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
@@ -171,7 +175,8 @@ TEST_F(PipctlProcessTest, McpServerAnswersClaudeCodeAndPostsEmotions) {
         const json entry = json::parse(line);
         if (entry["dir"] == "claude->server") input += entry["msg"].dump() + "\n";
     }
-    input += R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"party"},"_meta":{"progressToken":3}}})";
+    input +=
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"party"},"_meta":{"progressToken":3}}})";
     input += "\n";
     const auto result = pipctl({"mcp", "ignored"}, input);
     EXPECT_EQ(result.status, 0);
@@ -185,7 +190,10 @@ TEST_F(PipctlProcessTest, McpServerAnswersClaudeCodeAndPostsEmotions) {
     EXPECT_EQ(replies[2]["result"]["tools"][0]["inputSchema"]["properties"]["emotion"]["enum"],
               json({"happy", "sad", "party"}));
     EXPECT_EQ(replies[3]["result"]["isError"], true);
-    EXPECT_EQ(replies[4], json::parse(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"ok"}],"isError":false}})"));
+    EXPECT_EQ(
+        replies[4],
+        json::parse(
+            R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"ok"}],"isError":false}})"));
     EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event("emote", "record-session", "party")});
 }
 
@@ -209,7 +217,8 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
     const auto on = pipctl({"attach"}, {}, {claudePid});
     EXPECT_EQ(on.status, 0);
     EXPECT_EQ(on.out,
-              "Pippet widget is on for this session.\n\n<pippet>\nYou may show emotions with the emote tool: happy, "
+              "Pippet widget is on for this session.\n\n<pippet>\nYou may show emotions with the emote tool: "
+              "happy, "
               "sad, party.\n</pippet>\n");
     const auto off = pipctl({"attach", "OFF"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
     EXPECT_EQ(off.status, 0);
@@ -246,7 +255,8 @@ TEST_F(PipctlProcessTest, AttachStartsTheAppByBusActivation) {
 TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
     startBus();
     std::filesystem::create_directories(m_root / "data/dbus-1/services");
-    ASSERT_TRUE(writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service", serviceFile()));
+    ASSERT_TRUE(
+        writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service", serviceFile()));
     const auto result = pipctl({"attach"}, {}, {"CLAUDE_PID=" + std::to_string(self())});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");

@@ -40,8 +40,8 @@ TestBus::TestBus(const std::filesystem::path& folder, const std::filesystem::pat
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its complaints about limits
     std::string configArg = "--config-file=" + config.string();
-    char* argv[] = {const_cast<char*>("/usr/bin/dbus-daemon"), configArg.data(), const_cast<char*>("--nofork"),
-                    const_cast<char*>("--print-address"), nullptr};
+    char* argv[] = {const_cast<char*>("/usr/bin/dbus-daemon"), configArg.data(),
+                    const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
     char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
     if (posix_spawn(&m_daemon, argv[0], &actions, nullptr, argv, env) != 0) m_daemon = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -59,9 +59,10 @@ TestBus::TestBus(const std::filesystem::path& folder, const std::filesystem::pat
     sd_bus_set_address(bus, m_address.c_str());
     sd_bus_set_bus_client(bus, 1);
     if (sd_bus_start(bus) < 0 ||
-        sd_bus_add_match(bus, nullptr,
-                         "type='signal',path='/dev/hollin/pippet',interface='dev.hollin.pippet',member='event'",
-                         nullptr, nullptr) < 0 ||
+        sd_bus_add_match(
+            bus, nullptr,
+            "type='signal',path='/dev/hollin/pippet',interface='dev.hollin.pippet',member='event'", nullptr,
+            nullptr) < 0 ||
         sd_bus_add_match(bus, nullptr,
                          "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
                          "arg0='dev.hollin.pippet'",
@@ -98,7 +99,8 @@ void TestBus::dispatch() {
             m_events.push_back(std::move(info));
         } else if (sd_bus_message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged")) {
             const char *name = nullptr, *before = nullptr, *after = nullptr;
-            if (sd_bus_message_read(message, "sss", &name, &before, &after) >= 0 && after && *after) ++m_owners;
+            if (sd_bus_message_read(message, "sss", &name, &before, &after) >= 0 && after && *after)
+                ++m_owners;
         }
         sd_bus_message_unref(message);
     }
@@ -110,7 +112,8 @@ bool TestBus::pumpUntil(const std::function<bool()>& done) {
     for (;;) {
         dispatch();
         if (done()) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         sd_bus_wait(m_listener, static_cast<uint64_t>(left.count()));
     }

@@ -32,14 +32,19 @@ TEST(TextTest, PrefixCountsCharactersNotBytes) {
     EXPECT_EQ(Text::prefix("e\u0301e\u0301", 1), "e\u0301");
     EXPECT_EQ(Text::prefix("\r\nx", 1), "\r\n");
     EXPECT_EQ(Text::prefix("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 1), "\U0001F1E9\U0001F1EA");  // flags
-    EXPECT_EQ(Text::prefix("\xff\xfe" "a", 2), "\xff\xfe");  // each stray byte counts once, none is split
+    EXPECT_EQ(Text::prefix("\xff\xfe"
+                           "a",
+                           2),
+              "\xff\xfe");  // each stray byte counts once, none is split
     EXPECT_EQ(Text::prefix("\xe2\x82", 1), "\xe2");
 }
 
 TEST(TextTest, BusValuesAreValidForDBus) {
     EXPECT_EQ(Text::forBus("plain ünïcode 😀"), "plain ünïcode 😀");
     EXPECT_EQ(Text::forBus(std::string("a\0b", 3)), "a\uFFFDb");
-    EXPECT_EQ(Text::forBus("\xff" "x\xe2\x82"), "\uFFFDx\uFFFD\uFFFD");  // one for each stray byte
+    EXPECT_EQ(Text::forBus("\xff"
+                           "x\xe2\x82"),
+              "\uFFFDx\uFFFD\uFFFD");  // one for each stray byte
     EXPECT_EQ(Text::forBus("\uFFFF\uFDD0\U0001FFFE"), "\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(Text::forBus("\xed\xa0\x80"), "\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
 }
@@ -52,11 +57,10 @@ TEST(TextTest, DepthIgnoresBracketsInStrings) {
 
 TEST(EventTest, FixedKeysWinOverExtras) {
     const Event event{EventKind::stop, 501, "s", "question", {{"text", "Hi?"}, {"kind", "x"}, {"pid", "1"}}};
-    EXPECT_EQ(event.userInfo(), (Event::UserInfo{{"kind", "stop"},
-                                                 {"pid", "501"},
-                                                 {"session", "s"},
-                                                 {"detail", "question"},
-                                                 {"text", "Hi?"}}));
+    EXPECT_EQ(
+        event.userInfo(),
+        (Event::UserInfo{
+            {"kind", "stop"}, {"pid", "501"}, {"session", "s"}, {"detail", "question"}, {"text", "Hi?"}}));
     EXPECT_EQ(Event({EventKind::toolDone, -3, "", "", {}}).userInfo()[1].second, "-3");
 }
 
