@@ -55,8 +55,8 @@ int main() {
         std::fprintf(stderr, "cannot connect to the session bus: %s\n", std::strerror(-r));
         return 1;
     }
-    r = sd_bus_match_signal(bus, nullptr, nullptr, "/dev/hollin/pippet", "dev.hollin.pippet", "event", onEvent,
-                            stdout);
+    r = sd_bus_match_signal(bus, nullptr, nullptr, "/dev/hollin/pippet", "dev.hollin.pippet", "event",
+                            onEvent, stdout);
     if (r < 0) {
         std::fprintf(stderr, "cannot add the signal match: %s\n", std::strerror(-r));
         return 1;

@@ -24,7 +24,6 @@ TOOL_PREFIX = "mcp__plugin_pippet_pippet__"
 ALLOWED_TOOLS = ["Bash", TOOL_PREFIX + "emote", TOOL_PREFIX + "show_icon"]
 API_KEY = "sk-ant-e2e-0000000000000000000000000000"
 SENTINEL = "e2eSentinel"
-CONTROL_HOOK = "cat >/dev/null"
 HOOK_EVENTS = ["SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure",
                "Notification", "Stop", "StopFailure", "SessionEnd"]
 WAIT = 30  # seconds; a generous bound on anything the CLI does against the mock
@@ -97,9 +96,21 @@ class Signals:
 
 
 class Sandbox:
+    """Everything one test touches lives under one scratch folder; nothing of the user's is read or
+    written. The CLI is started with the sandbox's environment and its work folder as project."""
+
     def __init__(self, scenario, settings=None):
         self.claude = claude_program()
         self.root = Path(tempfile.mkdtemp(prefix="pippet-e2e-"))
+        self.mock = None
+        self.signals = None
+        try:
+            self._build(scenario, settings)
+        except BaseException:
+            self.close(failed=True)
+            raise
+
+    def _build(self, scenario, settings):
         self.home = self.root / "home"
         self.work = self.root / "work"
         self.data_home = self.root / "data"
@@ -117,11 +128,14 @@ class Sandbox:
         self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
 
     def close(self, failed=False):
-        self.signals.close()
-        self.mock.stop()
-        with open(self.root / "logs" / "requests.jsonl", "w", encoding="utf-8") as f:
-            for request in self.mock.requests:
-                f.write(json.dumps(request) + "\n")
+        if self.signals:
+            self.signals.close()
+        if self.mock:
+            self.mock.stop()
+            (self.root / "logs").mkdir(exist_ok=True)
+            with open(self.root / "logs" / "requests.jsonl", "w", encoding="utf-8") as f:
+                for request in self.mock.requests:
+                    f.write(json.dumps(request) + "\n")
         if failed or os.environ.get("PIPPET_E2E_KEEP"):
             print(f"scratch folder kept: {self.root}", file=sys.stderr)
         else:
@@ -196,14 +210,18 @@ class Sandbox:
                 raise RuntimeError(f"claude {' '.join(args)} failed ({out.returncode}):\n{out.stdout}\n{out.stderr}")
         return log
 
+    def control_hook(self):
+        """A hook that does nothing but read its input: it tells how promptly the CLI noticed a hook end."""
+        return "cat >/dev/null"
+
     def _add_control_hooks(self):
-        # A do-nothing hook beside ours in every event: the durations the CLI logs include its own delays
-        # (large while it starts up, or on a busy machine), and this hook measures them.
+        # The control hook runs beside ours in every event: the durations the CLI logs include its own
+        # delays (large while it starts up, or on a busy machine), and the control shows them.
         path = self.home / ".claude" / "settings.json"
         settings = json.loads(path.read_text(encoding="utf-8"))
         settings["hooks"] = {
             event: [dict({"matcher": "*"} if "Tool" in event else {},
-                         hooks=[{"type": "command", "command": CONTROL_HOOK}])]
+                         hooks=[{"type": "command", "command": self.control_hook()}])]
             for event in HOOK_EVENTS}
         path.write_text(json.dumps(settings, indent=2), encoding="utf-8")
 
@@ -331,9 +349,9 @@ class HookRun:
         self.control_ms = None  # the control hook's duration in the same event
 
 
-def hook_runs(debug_log):
-    """Every run of the plugin's hook command in a CLI debug log, in order, each paired with the control
-    hook's run of the same event. StopFailure and SessionEnd runs carry no duration (ms is None)."""
+def hook_runs(debug_log, control):
+    """Every run of the plugin's hook command in a CLI debug log, in order, each paired with the run of
+    the control command in the same event. StopFailure and SessionEnd runs carry no duration (ms is None)."""
     ours, controls = [], {}
     for line in Path(debug_log).read_text(encoding="utf-8", errors="replace").splitlines():
         m = HOOK_LINE.search(line)
@@ -341,9 +359,9 @@ def hook_runs(debug_log):
         m = m or HOOK_END_LINE.search(line)
         if not m:
             continue
-        if m["command"] == CONTROL_HOOK:
+        if m["command"] == control:
             controls.setdefault(m["event"], []).append(ms)
-        elif "pipctl" in m["command"]:
+        elif m["command"].endswith(" hook") and "pipctl" in m["command"]:
             ours.append(HookRun(m["event"], m["command"], int(m["status"]), ms))
     seen = {}
     for run in ours:

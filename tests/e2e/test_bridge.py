@@ -21,6 +21,7 @@ CLOSING_NOTE = "The Pippet widget has been closed: stop calling the emote tool u
 CHARACTER_OFF = "Character mode is off: drop the persona given earlier and reply in your normal style."
 DATA = Path(os.environ.get("PIPPET_E2E_DATA", Path(__file__).resolve().parents[1] / "data" / "e2e"))
 HOOK_BOUND_MS = 40  # the CLI kills a StopFailure hook about 50 ms after starting it
+CONTROL_PROMPT_MS = 20  # a do-nothing hook the CLI saw end within this was timed without a stall
 
 
 def tool_results(body):
@@ -95,10 +96,10 @@ class BridgeTest(unittest.TestCase):
     def assert_hooks_fast(self, *debug_logs, expect_events=()):
         """Every run of `pipctl hook` succeeded and finished well before the CLI would kill it.
 
-        The CLI's logged duration includes its own delays (tens of milliseconds while it starts up or
-        when the machine is busy), so pipctl's share is its duration less that of the do-nothing control
-        hook run beside it in the same event."""
-        runs = [run for log in debug_logs for run in hook_runs(log)]
+        The durations the CLI logs include its own delays: tens of milliseconds while it starts up (its
+        MCP servers start at the same moment) or when the machine is busy. A figure counts only when the
+        control hook, run beside ours in the same event, shows the CLI noticed its end promptly."""
+        runs = [run for log in debug_logs for run in hook_runs(log, self.box.control_hook())]
         self.assertTrue(runs, "the debug log shows no hook run")
         pipctl = str(self.box.pippet / "pipctl")
         for run in runs:
@@ -108,17 +109,21 @@ class BridgeTest(unittest.TestCase):
             self.assertIn(pipctl, run.command.replace("/marketplace/plugin/../..", ""),
                           "the hook ran another pipctl than the data directory's")
             self.assertIsNotNone(run.control_ms, f"no control hook run beside {run.event}")
-            self.assertLess(run.ms - run.control_ms, HOOK_BOUND_MS,
-                            f"{run.event} hook took {run.ms} ms, the control hook {run.control_ms} ms")
         seen = {run.event.split(":")[0] for run in runs}
         for event in expect_events:
             self.assertIn(event, seen)
+
         timed = [run for run in runs if run.ms is not None]
-        slowest = max(timed, key=lambda r: r.ms)
-        own = max(timed, key=lambda r: r.ms - r.control_ms)
-        print(f"\npipctl hook runs: {len(runs)} ({len(timed)} timed); slowest {slowest.ms} ms as logged "
-              f"({slowest.event}, control {slowest.control_ms} ms); largest own share "
-              f"{own.ms - own.control_ms} ms ({own.event}: {own.ms} ms, control {own.control_ms} ms)")
+        trusted = [run for run in timed if run.control_ms <= CONTROL_PROMPT_MS]
+        load = os.getloadavg()[0]
+        for run in trusted:
+            self.assertLess(run.ms, HOOK_BOUND_MS, f"{run.event} hook took {run.ms} ms (the control hook beside "
+                                                   f"it {run.control_ms} ms; load average {load:.1f} on "
+                                                   f"{os.cpu_count()} cores)")
+        slowest = max(trusted, key=lambda r: r.ms, default=None)
+        print(f"\npipctl hook runs: {len(runs)}, {len(timed)} timed, {len(trusted)} with a prompt control; "
+              + (f"slowest {slowest.ms} ms ({slowest.event}, control {slowest.control_ms} ms)" if slowest
+                 else "the machine was too busy to judge any"))
 
     def assert_signals_from(self, signals, pid, session):
         for s in signals:
