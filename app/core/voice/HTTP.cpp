@@ -149,8 +149,7 @@ std::chrono::milliseconds HTTP::timeout() {
 }
 
 void HTTP::send(const HttpRequest& request, const QString& label, const VoiceCall& call, Reply done) {
-    HttpSession& session = HttpSession::instance();
-    Q_ASSERT(QThread::currentThread() == session.sessionThread());
+    Q_ASSERT(QThread::currentThread() == HttpSession::sessionThread());
     const QString prefix = label + QStringLiteral(": ");
     for (const auto& header : request.headers()) {
         if (!isSafeHeaderValue(header.first) || !isSafeHeaderValue(header.second)) {
@@ -167,7 +166,7 @@ void HTTP::send(const HttpRequest& request, const QString& label, const VoiceCal
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto& [name, value] : request.headers()) networkRequest.setRawHeader(name, value);
-    QNetworkReply* reply = session.manager().post(networkRequest, request.body());
+    QNetworkReply* reply = HttpSession::manager().post(networkRequest, request.body());
 
     auto outcome = std::make_shared<Outcome>();
     auto* timer = new QTimer(reply);

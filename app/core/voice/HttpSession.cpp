@@ -5,53 +5,61 @@
 #include <QNetworkAccessManager>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
+
 namespace pippet {
 
 namespace {
 
-QThread* sessionThreadInstance = nullptr;
+std::once_flag started;
+std::atomic<HttpSession*> session{nullptr};
+QThread* sessionThreadObject = nullptr;
 
 // Runs from the application object's destructor: finish the session thread so no request
-// outlives the application and the manager is destroyed on its own thread.
-void stopSessionThread() {
-    if (!sessionThreadInstance) return;
-    sessionThreadInstance->quit();
-    sessionThreadInstance->wait();
+// outlives the application; the session and its manager are deleted on that thread as it ends.
+void stopSession() {
+    if (!session.exchange(nullptr)) return;
+    sessionThreadObject->quit();
+    sessionThreadObject->wait();
 }
 
 }  // namespace
 
-HttpSession& HttpSession::instance() {
-    static HttpSession* session = [] {
+HttpSession* HttpSession::running() {
+    std::call_once(started, [] {
         auto* thread = new QThread;
         thread->setObjectName(QStringLiteral("pippet-http"));
-        auto* created = new HttpSession;
-        created->moveToThread(thread);
-        QObject::connect(thread, &QThread::finished, created, &QObject::deleteLater);
+        auto* made = new HttpSession;
+        made->moveToThread(thread);
+        QObject::connect(thread, &QThread::finished, made, &QObject::deleteLater);
+        sessionThreadObject = thread;
+        session = made;
         thread->start();
-        sessionThreadInstance = thread;
-        qAddPostRoutine(stopSessionThread);
-        return created;
-    }();
-    return *session;
+        qAddPostRoutine(stopSession);
+    });
+    return session.load();
 }
 
-void HttpSession::post(std::function<void()> job) {
-    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+bool HttpSession::post(std::function<void()> job) {
+    HttpSession* target = running();
+    if (!target) return false;
+    return QMetaObject::invokeMethod(target, std::move(job), Qt::QueuedConnection);
 }
 
-QThread* HttpSession::sessionThread() const {
-    return thread();
+QThread* HttpSession::sessionThread() {
+    return running() ? sessionThreadObject : nullptr;
 }
 
 QNetworkAccessManager& HttpSession::manager() {
-    Q_ASSERT(QThread::currentThread() == thread());
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
+    HttpSession* self = running();
+    Q_ASSERT(self && QThread::currentThread() == self->thread());
+    if (!self->m_manager) {
+        self->m_manager = new QNetworkAccessManager(self);
         // Every request decides its own redirects (HTTP::send); no cache is set, so nothing is stored.
-        m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        self->m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     }
-    return *m_manager;
+    return *self->m_manager;
 }
 
 }  // namespace pippet

@@ -2,6 +2,7 @@
 #include "voice/ServiceHosts.h"
 
 #include <QHostAddress>
+#include <QtGlobal>
 
 #include <mutex>
 #include <optional>
@@ -29,18 +30,6 @@ QUrl& member(ServiceHosts& hosts, KeyProvider service) {
     return hosts.openai;
 }
 
-ServiceHosts fromEnvironment() {
-    ServiceHosts hosts = ServiceHosts::defaults();
-    for (KeyProvider service : KeyProvider::allCases()) {
-        const QByteArray name = "PIPPET_" + service.rawValue().toUpper().toLatin1() + "_BASE_URL";
-        const QByteArray value = qgetenv(name.constData());
-        if (value.isEmpty()) continue;
-        const QUrl url(QString::fromUtf8(value), QUrl::StrictMode);
-        if (ServiceHosts::isAcceptable(url)) member(hosts, service) = url;
-    }
-    return hosts;
-}
-
 }  // namespace
 
 ServiceHosts ServiceHosts::defaults() {
@@ -48,6 +37,22 @@ ServiceHosts ServiceHosts::defaults() {
             QUrl(QStringLiteral("https://generativelanguage.googleapis.com")),
             QUrl(QStringLiteral("https://api.elevenlabs.io")), QUrl(QStringLiteral("https://api.x.ai")),
             QUrl(QStringLiteral("https://openrouter.ai"))};
+}
+
+ServiceHosts ServiceHosts::fromEnvironment() {
+    ServiceHosts hosts = ServiceHosts::defaults();
+    for (KeyProvider service : KeyProvider::allCases()) {
+        const QByteArray name = "PIPPET_" + service.rawValue().toUpper().toLatin1() + "_BASE_URL";
+        const QByteArray value = qgetenv(name.constData());
+        if (value.isEmpty()) continue;
+        const QUrl url(QString::fromUtf8(value), QUrl::StrictMode);
+        if (ServiceHosts::isAcceptable(url)) {
+            member(hosts, service) = url;
+        } else {
+            qWarning("Pippet: ignoring %s: not an https URL or a local http one", name.constData());
+        }
+    }
+    return hosts;
 }
 
 ServiceHosts ServiceHosts::current() {

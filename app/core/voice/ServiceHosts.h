@@ -20,6 +20,9 @@ struct ServiceHosts {
     QUrl openrouter;
 
     static ServiceHosts defaults();
+    // The defaults with the acceptable overrides from the environment as it is now.
+    static ServiceHosts fromEnvironment();
+    // What the clients use: fromEnvironment() as it was on first use, or what setCurrent() set.
     static ServiceHosts current();
     static void setCurrent(const ServiceHosts& hosts);
     // Whether `url` may serve as a base URL: https, or http to a loopback address.

@@ -8,7 +8,7 @@ namespace pippet {
 void VoiceCall::cancel() const {
     if (!m_state) return;
     // The state belongs to the session thread; the cancellation joins it there.
-    HttpSession::instance().post([state = m_state] {
+    HttpSession::post([state = m_state] {
         state->cancelled = true;
         // Aborting finishes the reply at once, which clears state->abort: call a copy.
         const std::function<void()> abort = std::exchange(state->abort, {});

@@ -5,7 +5,7 @@
 #include "voice/VoiceError.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -63,8 +63,9 @@ template <typename T>
 VoiceCall VoiceCall::start(QObject* context, Done<T> done,
                            std::function<void(const VoiceCall&, Done<T>)> work) {
     Q_ASSERT(context);
-    HttpSession& session = HttpSession::instance();
+    QThread* sessionThread = HttpSession::sessionThread();
     VoiceCall call;
+    if (!sessionThread) return call;  // the application is shutting down
     call.m_state = std::make_shared<State>();
     auto result = std::make_shared<std::optional<VoiceResult<T>>>();
     auto* relay = new detail::VoiceCallRelay;
@@ -74,14 +75,14 @@ VoiceCall VoiceCall::start(QObject* context, Done<T> done,
             if (*result && done) done(std::move(**result));
         },
         Qt::QueuedConnection);
-    relay->moveToThread(session.sessionThread());
+    relay->moveToThread(sessionThread);
     Done<T> finish = [relay, result](VoiceResult<T> value) {
         if (*result) return;
         *result = std::move(value);
         emit relay->finished();
         relay->deleteLater();
     };
-    session.post([call, work = std::move(work), finish = std::move(finish)] { work(call, finish); });
+    HttpSession::post([call, work = std::move(work), finish = std::move(finish)] { work(call, finish); });
     return call;
 }
 

@@ -277,6 +277,28 @@ TEST_F(CloudTextToSpeech, OpenRouterSendsNoSpeed) {
                                               {"response_format", "mp3"}}));
 }
 
+TEST_F(CloudTextToSpeech, OverlappingCallsEachGetTheirOwnAudio) {
+    // The speaker asks for the next chunk while the current one is still on its way.
+    server.setResponder([](const RecordedRequest& request) {
+        return CannedReply::bytes(200, "audio/mpeg",
+                                  "mp3:" + jsonBody(request).value("input").toString().toUtf8());
+    });
+    QObject context;
+    QStringList received;
+    const QStringList chunks{"First sentence.", "Second sentence.", "Third one."};
+    for (const QString& chunk : chunks) {
+        CloudTTS::synthesize(
+            TTSProvider::openai, "", "", 1.0, fakeKey, chunk, &context,
+            [&received, chunk](VoiceResult<SynthesizedAudio> audio) {
+                received << (audio ? chunk + "=" + QString::fromUtf8(audio->data) : audio.error().message);
+            });
+    }
+    ASSERT_TRUE(spinUntil([&] { return received.size() == chunks.size(); }));
+    received.sort();
+    EXPECT_EQ(received, QStringList({"First sentence.=mp3:First sentence.",
+                                     "Second sentence.=mp3:Second sentence.", "Third one.=mp3:Third one."}));
+}
+
 TEST_F(CloudTextToSpeech, RefusedBeforeAnyRequest) {
     const struct {
         TTSProvider provider;

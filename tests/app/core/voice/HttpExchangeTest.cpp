@@ -193,7 +193,7 @@ TEST_F(HttpExchange, CancelFailsAsATransportError) {
         &context, [&](VoiceResult<HttpResponse> value) { result = std::move(value); },
         [http](const VoiceCall& call, VoiceCall::Done<HttpResponse> finish) {
             call.cancel();
-            HttpSession::instance().post([http, call, finish] { HTTP::send(http, "OpenAI", call, finish); });
+            HttpSession::post([http, call, finish] { HTTP::send(http, "OpenAI", call, finish); });
         });
     ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
     EXPECT_EQ(failure(*result), "OpenAI: Operation canceled");
@@ -260,6 +260,15 @@ TEST(ServiceHosts, OnlyHttpsOrLocalHttp) {
     for (const auto& row : rows) EXPECT_EQ(ServiceHosts::isAcceptable(QUrl(row.url)), row.ok) << row.url;
     for (KeyProvider service : KeyProvider::allCases())
         EXPECT_EQ(ServiceHosts::defaults().base(service).scheme(), "https");
+
+    qputenv("PIPPET_XAI_BASE_URL", "http://127.0.0.1:5");
+    qputenv("PIPPET_OPENAI_BASE_URL", "http://api.example.net");
+    const ServiceHosts fromEnvironment = ServiceHosts::fromEnvironment();
+    qunsetenv("PIPPET_XAI_BASE_URL");
+    qunsetenv("PIPPET_OPENAI_BASE_URL");
+    EXPECT_EQ(fromEnvironment.xai, QUrl("http://127.0.0.1:5"));
+    EXPECT_EQ(fromEnvironment.openai, ServiceHosts::defaults().openai);
+    EXPECT_EQ(fromEnvironment.gemini, ServiceHosts::defaults().gemini);
 
     ServiceHosts hosts = ServiceHosts::defaults();
     hosts.elevenlabs = QUrl("http://127.0.0.1:9/prefix/");

@@ -101,7 +101,9 @@ void LocalHttpServer::onReadable(QTcpSocket* socket) {
     buffer.clear();
     m_requests.append(request);
     CannedReply reply = m_fallback;
-    if (!m_replies.empty()) {
+    if (m_responder) {
+        reply = m_responder(request);
+    } else if (!m_replies.empty()) {
         reply = m_replies.front();
         m_replies.pop_front();
     }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <utility>
 
 class QTcpSocket;
@@ -68,6 +69,10 @@ public:
     // The answer once the queue is empty (a 500 until set). Qt sends a request again when the
     // connection drops before any response, so failures of that kind must repeat.
     void setFallback(CannedReply reply) { m_fallback = std::move(reply); }
+    // Answers from the request itself, for exchanges that overlap.
+    void setResponder(std::function<CannedReply(const RecordedRequest&)> responder) {
+        m_responder = std::move(responder);
+    }
     const QList<RecordedRequest>& requests() const { return m_requests; }
 
 private:
@@ -78,6 +83,7 @@ private:
     std::deque<CannedReply> m_replies;
     CannedReply m_fallback = CannedReply::json(500, R"({"error":"no reply queued"})");
     QList<RecordedRequest> m_requests;
+    std::function<CannedReply(const RecordedRequest&)> m_responder;
     // Last, so it goes first: its sockets still report to the members above while they close.
     QTcpServer m_server;
 };
