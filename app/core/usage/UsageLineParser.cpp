@@ -3,7 +3,12 @@
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pippet {
 
@@ -166,6 +171,73 @@ std::optional<QDateTime> parseInternetDateTime(std::string_view text) {
     const QTime time(hour, minute, second, millis);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+namespace {
+
+constexpr std::string_view kUsageKey = "\"usage\"";
+
+// The full comparison of the candidate starts in `bits`, lowest first.
+inline const char* confirm(const char* at, const char* last, unsigned bits) {
+    while (bits != 0) {
+        const char* candidate = at + __builtin_ctz(bits);
+        if (candidate > last) return nullptr;
+        if (std::memcmp(candidate, kUsageKey.data(), kUsageKey.size()) == 0) return candidate;
+        bits &= bits - 1;
+    }
+    return nullptr;
+}
+
+#if defined(__x86_64__)
+// Candidate starts are a quote, then 'u', then 'g' three bytes later: rare in transcript text, so
+// few reach the full comparison. `last` is the last place the key can start; loads reach up to 35
+// bytes past it.
+__attribute__((target("avx2"))) const char* findAvx2(const char* from, const char* last) {
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i u = _mm256_set1_epi8('u');
+    const __m256i g = _mm256_set1_epi8('g');
+    for (const char* at = from; at <= last; at += 32) {
+        const __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), quote);
+        const __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), u);
+        const __m256i c = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4)), g);
+        const auto bits =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), c)));
+        if (bits != 0) {
+            if (const char* found = confirm(at, last, bits)) return found;
+        }
+    }
+    return nullptr;
+}
+
+const char* findSse2(const char* from, const char* last) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i u = _mm_set1_epi8('u');
+    const __m128i g = _mm_set1_epi8('g');
+    for (const char* at = from; at <= last; at += 16) {
+        const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), quote);
+        const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), u);
+        const __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), g);
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), c)));
+        if (bits != 0) {
+            if (const char* found = confirm(at, last, bits)) return found;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+}  // namespace
+
+const char* UsageLineParser::findUsageKey(const char* from, const char* to) {
+    if (to - from < static_cast<ptrdiff_t>(kUsageKey.size())) return nullptr;
+    const char* const last = to - kUsageKey.size();
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? findAvx2(from, last) : findSse2(from, last);
+#else
+    return static_cast<const char*>(
+        ::memmem(from, static_cast<size_t>(to - from), kUsageKey.data(), kUsageKey.size()));
+#endif
 }
 
 struct UsageLineParser::Impl {

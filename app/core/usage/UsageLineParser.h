@@ -42,6 +42,10 @@ public:
     // False for anything but a well-formed JSON object; `record` is then left cleared.
     bool parse(const char* line, size_t size, size_t capacity, bool wantTimestamp, UsageRecord& record);
 
+    // The first `"usage"` in [from, to), or null. parse() counts only lines that hold one, since keys
+    // are matched as written. Reads up to `padding` bytes past `to`.
+    static const char* findUsageKey(const char* from, const char* to);
+
     // Gives back memory held for an unusually long line.
     void trim();
 

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace pippet {
 namespace {
 
 // Large reads keep the system calls few; the buffer is given back after a big first read.
-constexpr size_t kChunk = size_t{4} << 20;
+constexpr size_t kChunk = size_t{1} << 20;
 constexpr size_t kSmallBuffer = size_t{64} << 10;
 constexpr size_t kKeptBuffer = size_t{256} << 10;
 
@@ -74,15 +75,7 @@ UsageSnapshot UsageMeter::scan(const std::string& transcript) {
     // directory, which belongs to no session.
     if (!transcript.empty()) {
         readFile(transcript, true);
-        std::vector<std::string> others;
-        const std::string folder = subagentFolder(transcript);
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                if (endsWithJsonl(entry->d_name)) others.push_back(folder + '/' + entry->d_name);
-            }
-            ::closedir(dir);
-        }
-        for (const std::string& path : others) {
+        for (const std::string& path : subagentFiles(subagentFolder(transcript))) {
             if (m_closing) break;
             readFile(path, path == transcript);
         }
@@ -95,6 +88,41 @@ UsageSnapshot UsageMeter::scan(const std::string& transcript) {
     return snapshot();
 }
 
+const std::vector<std::string>& UsageMeter::subagentFiles(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        m_listing = Listing{};
+        return m_listing.paths;
+    }
+    // A folder's modification time changes when entries come or go. It is trusted only when it was
+    // a second old when the folder was listed: an entry added within the same clock tick as the
+    // listing could otherwise leave the time unchanged.
+    const auto sameTime = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (m_listing.settled && m_listing.folder == folder && m_listing.device == info.st_dev &&
+        m_listing.inode == info.st_ino && sameTime(m_listing.modified, info.st_mtim)) {
+        return m_listing.paths;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    m_listing = Listing{};
+    m_listing.folder = folder;
+    m_listing.device = info.st_dev;
+    m_listing.inode = info.st_ino;
+    m_listing.modified = info.st_mtim;
+    m_listing.settled = now.tv_sec - info.st_mtim.tv_sec > 1;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (endsWithJsonl(entry->d_name)) m_listing.paths.push_back(folder + '/' + entry->d_name);
+        }
+        ::closedir(dir);
+    } else {
+        m_listing.settled = false;
+    }
+    return m_listing.paths;
+}
+
 void UsageMeter::reset() {
     m_files.clear();
     m_messages.clear();
@@ -104,7 +132,8 @@ void UsageMeter::reset() {
 
 void UsageMeter::ensureBuffer(size_t size, size_t keep) {
     if (size <= m_bufferSize) return;
-    auto buffer = std::make_unique<char[]>(size + UsageLineParser::padding);
+    // Left uninitialised: zeroing megabytes that are read over at once costs more than the parse.
+    std::unique_ptr<char[]> buffer(new char[size + UsageLineParser::padding]);
     if (keep > 0) std::memcpy(buffer.get(), m_buffer.get(), keep);
     m_buffer = std::move(buffer);
     m_bufferSize = size;
@@ -171,16 +200,7 @@ void UsageMeter::readFile(const std::string& path, bool main) {
             line = static_cast<const char*>(std::memchr(buffer, '\n', length)) + 1;
             skipping = false;
         }
-        const char* const bufferEnd = buffer + m_bufferSize + UsageLineParser::padding;
-        while (line < last) {
-            const char* end =
-                static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(last - line)));
-            if (!end) end = last;
-            if (end > line) {
-                parse(line, static_cast<size_t>(end - line), static_cast<size_t>(bufferEnd - line), main);
-            }
-            line = end + 1;
-        }
+        parseLines(line, last, buffer + m_bufferSize + UsageLineParser::padding, main);
         const size_t rest = static_cast<size_t>(buffer + length - (last + 1));
         std::memmove(buffer, last + 1, rest);
         length = rest;
@@ -191,6 +211,27 @@ void UsageMeter::readFile(const std::string& path, bool main) {
     state.offset = offset;
     state.partial.assign(m_buffer.get(), length);
     state.skipping = skipping;
+}
+
+void UsageMeter::parseLines(const char* line, const char* last, const char* bufferEnd, bool main) {
+    while (line < last) {
+        const char* start = line;
+        if (!main || m_start) {
+            // Only a line holding the key "usage" can count: skip straight to the next such line
+            // without parsing the ones before it.
+            const char* key = UsageLineParser::findUsageKey(line, last);
+            if (!key) return;
+            const auto* newline =
+                static_cast<const char*>(::memrchr(line, '\n', static_cast<size_t>(key - line)));
+            if (newline) start = newline + 1;
+        }
+        const auto* end =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(last - start)));
+        if (!end) end = last;
+        if (end > start)
+            parse(start, static_cast<size_t>(end - start), static_cast<size_t>(bufferEnd - start), main);
+        line = end + 1;
+    }
 }
 
 void UsageMeter::parse(const char* line, size_t size, size_t capacity, bool main) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <array>
 #include <atomic>
@@ -84,9 +85,21 @@ private:
         std::array<std::array<uint64_t, 5>, 2> sums{};
     };
 
+    // The ".jsonl" files of a sub-agent folder, in listing order, as last listed.
+    struct Listing {
+        std::string folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        bool settled = false;
+        std::vector<std::string> paths;
+    };
+
     UsageSnapshot scan(const std::string& transcript);
+    const std::vector<std::string>& subagentFiles(const std::string& folder);
     void reset();
     void readFile(const std::string& path, bool main);
+    void parseLines(const char* line, const char* last, const char* bufferEnd, bool main);
     void parse(const char* line, size_t size, size_t capacity, bool main);
     void store(const UsageRecord& record);
     void tally(const Message& message, bool add);
@@ -100,6 +113,7 @@ private:
     std::optional<QDateTime> m_start;
     std::string m_transcript;
     std::vector<ModelTally> m_models;
+    Listing m_listing;
     std::unique_ptr<UsageLineParser> m_parser;
     std::unique_ptr<char[]> m_buffer;
     size_t m_bufferSize = 0;

@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "UsageTestSupport.h"
@@ -203,9 +208,15 @@ TEST_F(Meter, SubAgentFilesAddTokensButOnlyTheMainTranscriptSetsStart) {
     append(main, userPrompt("hi", "2025-12-01T09:00:02.000Z"));
     snapshot = refresh();
     EXPECT_EQ(snapshot.start, utc("2025-12-01T09:00:01.500Z"));
-    // Files that appear later are read too.
+    // Files that appear later are read too, whether the folder changed just now or long ago.
     addAgentFile("agent-3.jsonl", assistant("s4", "claude-haiku-4-5", {.input = 1000}));
     EXPECT_EQ(refresh().total(), 1033);
+    const timespec anHourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(agents).constData(), times, 0), 0);
+    EXPECT_EQ(refresh().total(), 1033);
+    addAgentFile("agent-4.jsonl", assistant("s5", "claude-haiku-4-5", {.input = 10000}));
+    EXPECT_EQ(refresh().total(), 11033);
 }
 
 TEST_F(Meter, NewTranscriptPathStartsTheCountOver) {
