@@ -116,7 +116,7 @@ class Sandbox:
         self.data_home = self.root / "data"
         self.pippet = self.data_home / "Pippet"
         for folder in (self.home, self.work, self.data_home, self.root / "config", self.root / "cache",
-                       self.root / "state", self.root / "logs"):
+                       self.root / "state", self.root / "tmp", self.root / "logs"):
             folder.mkdir(parents=True)
         self.runs = 0
         self.mock = MockApi(scenario).start()
@@ -152,6 +152,7 @@ class Sandbox:
             "XDG_CONFIG_HOME": str(self.root / "config"),
             "XDG_CACHE_HOME": str(self.root / "cache"),
             "XDG_STATE_HOME": str(self.root / "state"),
+            "TMPDIR": str(self.root / "tmp"),
             "ANTHROPIC_BASE_URL": f"http://127.0.0.1:{self.mock.port}",
             "ANTHROPIC_API_KEY": API_KEY,
             "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC": "1",

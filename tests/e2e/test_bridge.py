@@ -21,7 +21,7 @@ CLOSING_NOTE = "The Pippet widget has been closed: stop calling the emote tool u
 CHARACTER_OFF = "Character mode is off: drop the persona given earlier and reply in your normal style."
 DATA = Path(os.environ.get("PIPPET_E2E_DATA", Path(__file__).resolve().parents[1] / "data" / "e2e"))
 HOOK_BOUND_MS = 40  # the CLI kills a StopFailure hook about 50 ms after starting it
-CONTROL_PROMPT_MS = 20  # a do-nothing hook the CLI saw end within this was timed without a stall
+CONTROL_PROMPT_MS = 20  # the CLI saw a do-nothing hook end within this: it was not stalled
 
 
 def tool_results(body):
@@ -94,11 +94,12 @@ class BridgeTest(unittest.TestCase):
         self.assertEqual(self.box.mock.replies, [], "the CLI made fewer model calls than the scenario holds")
 
     def assert_hooks_fast(self, *debug_logs, expect_events=()):
-        """Every run of `pipctl hook` succeeded and finished well before the CLI would kill it.
+        """Every run of `pipctl hook` succeeded and took well under the time after which the CLI kills one.
 
         The durations the CLI logs include its own delays: tens of milliseconds while it starts up (its
-        MCP servers start at the same moment) or when the machine is busy. A figure counts only when the
-        control hook, run beside ours in the same event, shows the CLI noticed its end promptly."""
+        MCP servers start at the same moment) or when the machine is busy. A do-nothing control hook runs
+        beside ours in every event; a run is judged only when the CLI noticed the control's end promptly,
+        and then by its own share: its duration less the control's."""
         runs = [run for log in debug_logs for run in hook_runs(log, self.box.control_hook())]
         self.assertTrue(runs, "the debug log shows no hook run")
         pipctl = str(self.box.pippet / "pipctl")
@@ -114,16 +115,18 @@ class BridgeTest(unittest.TestCase):
             self.assertIn(event, seen)
 
         timed = [run for run in runs if run.ms is not None]
-        trusted = [run for run in timed if run.control_ms <= CONTROL_PROMPT_MS]
+        judged = [run for run in timed if run.control_ms <= CONTROL_PROMPT_MS]
         load = os.getloadavg()[0]
-        for run in trusted:
-            self.assertLess(run.ms, HOOK_BOUND_MS, f"{run.event} hook took {run.ms} ms (the control hook beside "
-                                                   f"it {run.control_ms} ms; load average {load:.1f} on "
-                                                   f"{os.cpu_count()} cores)")
-        slowest = max(trusted, key=lambda r: r.ms, default=None)
-        print(f"\npipctl hook runs: {len(runs)}, {len(timed)} timed, {len(trusted)} with a prompt control; "
-              + (f"slowest {slowest.ms} ms ({slowest.event}, control {slowest.control_ms} ms)" if slowest
-                 else "the machine was too busy to judge any"))
+        for run in judged:
+            self.assertLess(run.ms - run.control_ms, HOOK_BOUND_MS,
+                            f"{run.event} hook took {run.ms} ms, the control hook beside it {run.control_ms} ms "
+                            f"(load average {load:.1f} on {os.cpu_count()} cores)")
+        own = max(judged, key=lambda r: r.ms - r.control_ms, default=None)
+        logged = max(timed, key=lambda r: r.ms)
+        print(f"\npipctl hook runs: {len(runs)}, {len(timed)} timed, {len(judged)} judged; "
+              + (f"largest own share {own.ms - own.control_ms} ms ({own.event}: {own.ms} ms, control "
+                 f"{own.control_ms} ms)" if own else "the machine was too busy to judge any")
+              + f"; slowest as logged {logged.ms} ms ({logged.event}, control {logged.control_ms} ms)")
 
     def assert_signals_from(self, signals, pid, session):
         for s in signals:
