@@ -80,8 +80,8 @@ class Signals:
 
     def settle(self):
         """Every signal sent so far: sends a marker of our own and waits until it comes back."""
-        subprocess.run(["dbus-send", "--session", "--type=signal", "/dev/hollin/pippet", "dev.hollin.pippet.event",
-                        f"dict:string:string:kind,{SENTINEL}"], check=True)
+        subprocess.run(["dbus-send", "--session", "--type=signal", "/dev/hollin/pippet",
+                        "dev.hollin.pippet.event", f"dict:string:string:kind,{SENTINEL}"], check=True)
         items = self.wait_for(lambda seen: any(s.get("kind") == SENTINEL for s in seen))
         with self.cond:
             self.items = [s for s in self.items if s.get("kind") != SENTINEL]
@@ -208,7 +208,8 @@ class Sandbox:
                                  capture_output=True, text=True, timeout=WAIT * 2)
             log[step] = out
             if out.returncode != 0:
-                raise RuntimeError(f"claude {' '.join(args)} failed ({out.returncode}):\n{out.stdout}\n{out.stderr}")
+                raise RuntimeError(f"claude {' '.join(args)} failed ({out.returncode}):\n"
+                                   f"{out.stdout}\n{out.stderr}")
         return log
 
     def control_hook(self):
@@ -235,7 +236,8 @@ class Sandbox:
     def print_run(self, prompt, *extra):
         """`claude -p PROMPT`; returns (completed process, its pid, its debug log)."""
         debug = self._debug_file()
-        args = [self.claude, "-p", prompt, "--debug-file", str(debug), "--allowedTools", *ALLOWED_TOOLS, *extra]
+        args = [self.claude, "-p", prompt, "--debug-file", str(debug), "--allowedTools", *ALLOWED_TOOLS,
+                *extra]
         proc = subprocess.Popen(args, env=self.env, cwd=self.work, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         out, err = proc.communicate(timeout=WAIT * 3)
@@ -266,8 +268,8 @@ class Sandbox:
 
     def persona_block(self):
         persona = (self.pippet / "character.md").read_text(encoding="utf-8").strip()
-        return ("Character mode is on. Keep this persona in every reply until told otherwise; it does not lower "
-                "the quality or accuracy of your work.\n\n<character>\n" + persona + "\n</character>")
+        return ("Character mode is on. Keep this persona in every reply until told otherwise; it does not "
+                "lower the quality or accuracy of your work.\n\n<character>\n" + persona + "\n</character>")
 
     def catalog(self):
         return json.loads((self.pippet / "catalog.json").read_text(encoding="utf-8"))
@@ -341,7 +343,8 @@ class Session:
 HOOK_LINE = re.compile(r"Hooks: (?P<event>\S+) \[(?P<command>.*)\] (?:\(plugin \S+\) )?"
                        r"finished with status (?P<status>-?\d+) \((?P<ms>\d+)ms\)")
 # StopFailure and SessionEnd hooks run at the end of a turn or session and are logged without a duration.
-HOOK_END_LINE = re.compile(r"\] (?P<event>[A-Za-z]+(?::\S+)?) \[(?P<command>.*)\] completed with status (?P<status>-?\d+)")
+HOOK_END_LINE = re.compile(r"\] (?P<event>[A-Za-z]+(?::\S+)?) \[(?P<command>.*)\] "
+                           r"completed with status (?P<status>-?\d+)")
 
 
 class HookRun:
@@ -373,4 +376,5 @@ def hook_runs(debug_log, control):
     return ours
 
 
-__all__ = ["Sandbox", "bundle_resource", "Session", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX", "encode_project"]
+__all__ = ["Sandbox", "Session", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
+           "encode_project"]

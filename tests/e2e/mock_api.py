@@ -172,9 +172,12 @@ class MockApi:
                 self.send_header("Content-Length", "0")
                 self.end_headers()
 
+            def _not_found(self):
+                self._send(404, {"type": "error", "error": {"type": "not_found_error", "message": "mock"}})
+
             def do_GET(self):
                 self._record(None)
-                self._send(404, {"type": "error", "error": {"type": "not_found_error", "message": "mock"}})
+                self._not_found()
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length") or 0)
@@ -186,7 +189,7 @@ class MockApi:
                 self._record(body)
                 if not self.path.startswith("/v1/messages") or not isinstance(body, dict) \
                         or "messages" not in body:
-                    self._send(404, {"type": "error", "error": {"type": "not_found_error", "message": "mock"}})
+                    self._not_found()
                     return
                 if self.path.startswith("/v1/messages/count_tokens"):
                     self._send(200, {"input_tokens": 1200})

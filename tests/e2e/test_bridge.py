@@ -119,8 +119,8 @@ class BridgeTest(unittest.TestCase):
         load = os.getloadavg()[0]
         for run in judged:
             self.assertLess(run.ms - run.control_ms, HOOK_BOUND_MS,
-                            f"{run.event} hook took {run.ms} ms, the control hook beside it {run.control_ms} ms "
-                            f"(load average {load:.1f} on {os.cpu_count()} cores)")
+                            f"{run.event} hook took {run.ms} ms, the control hook beside it "
+                            f"{run.control_ms} ms (load average {load:.1f} on {os.cpu_count()} cores)")
         own = max(judged, key=lambda r: r.ms - r.control_ms, default=None)
         logged = max(timed, key=lambda r: r.ms)
         print(f"\npipctl hook runs: {len(runs)}, {len(timed)} timed, {len(judged)} judged; "
@@ -164,7 +164,8 @@ class Attach(BridgeTest):
                                                "transcript": box.transcript(session)})
         self.assertTrue(Path(box.transcript(session)).exists())
         # The slash command's output is what the assistant reads: the confirmation, then its context.
-        self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>", last_user_text(call["body"]))
+        on_with_context = f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>"
+        self.assertIn(on_with_context, last_user_text(call["body"]))
         signals = box.signals.settle()
         self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""), ("sessionEnd", "other")])
         self.assert_signals_from(signals, pid, session)
@@ -176,7 +177,7 @@ class Attach(BridgeTest):
         self.assertNotEqual(pid2, pid)
         self.assertEqual(box.attachments(), [f"{pid2}.json"])
         self.assertEqual(box.attachment(pid2)["session"], session)
-        self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>", last_user_text(box.model_calls()[1]["body"]))
+        self.assertIn(on_with_context, last_user_text(box.model_calls()[1]["body"]))
         self.assert_mock_followed_scenario()
         self.assert_hooks_fast(debug1, debug2)
 
