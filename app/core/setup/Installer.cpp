@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "setup/Installer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/Bundle.h"
+#include "session/Model.h"
+#include "shared/Catalog.h"
+#include "shared/FileIO.h"
+#include "shared/Support.h"
+
+namespace pippet {
+
+namespace {
+
+std::string_view view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool isRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+QString describe(const std::filesystem::path& path, int error) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native())) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes `data` to `path` (which must not exist) with mode 0755; an error's description on failure.
+std::optional<QString> writeProgram(const std::filesystem::path& path, std::string_view data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
+    if (fd < 0) return describe(path, errno);
+    int failure = 0;
+    while (!data.empty() && failure == 0) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno != EINTR) failure = errno;
+        if (n > 0) data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    // The mode is set explicitly: the umask must not decide whether Claude Code can run it.
+    if (failure == 0 && ::fchmod(fd, 0755) != 0) failure = errno;
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) return describe(path, failure);
+    return std::nullopt;
+}
+
+void copyHelper() {
+    const std::filesystem::path source = Bundle::helper();
+    if (!isRegularFile(source)) return;
+    const std::filesystem::path target = Support::helper();
+    const std::filesystem::path temp = Support::dir() / "pipctl.new";
+
+    std::optional<QString> failure;
+    const auto bytes = readFile(source);
+    if (!bytes) {
+        failure = describe(source, errno);
+    } else {
+        if (const auto current = readFile(target); current && *current == *bytes) return;
+        ::unlink(temp.c_str());
+        failure = writeProgram(temp, *bytes);
+        // rename() replaces the old copy in one step: a hook starting now runs the old or the new one.
+        if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = describe(target, errno);
+        if (failure) ::unlink(temp.c_str());
+    }
+    if (failure) std::fprintf(stderr, "Pippet: helper copy failed: %s\n", failure->toLocal8Bit().constData());
+}
+
+void copyCatalog() {
+    const auto bytes = readFile(Bundle::resource("catalog.json"));
+    if (bytes) writeFileAtomically(Support::catalog(), *bytes);
+}
+
+void writeEmotionsPrompt(const Catalog& catalog) {
+    const auto bytes = readFile(Bundle::resource("emotions.md"));
+    if (!bytes) return;
+    // A byte order mark is kept like any other text.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    if (decoder.hasError()) return;
+    text.replace(QStringLiteral("{{EMOTIONS}}"), Installer::emotionsList(catalog), Qt::CaseSensitive);
+    writeFileAtomically(Support::emotionsPrompt(), view(text.toUtf8()));
+}
+
+void seedPersona() {
+    std::error_code error;
+    // Any entry counts as present, even a link to a file that is gone: the user's, not ours.
+    const auto status = std::filesystem::symlink_status(Support::characterPrompt(), error);
+    if (status.type() != std::filesystem::file_type::not_found) return;
+    writeFileAtomically(Support::characterPrompt(), view(Model::defaultCharacter().toUtf8()));
+}
+
+std::string ownPid() {
+    return std::to_string(::getpid());
+}
+
+}  // namespace
+
+void Installer::prepare(const Catalog& catalog) {
+    Support::ensureDir();
+    copyHelper();
+    copyCatalog();
+    writeEmotionsPrompt(catalog);
+    seedPersona();
+}
+
+void Installer::writePid() {
+    Support::ensureDir();
+    writeFileAtomically(Support::pid(), ownPid());
+}
+
+void Installer::clearPid() {
+    const auto text = readFile(Support::pid());
+    if (!text || *text != ownPid()) return;
+    ::unlink(Support::pid().c_str());
+}
+
+QString Installer::emotionsList(const Catalog& catalog) {
+    QStringList items;
+    for (const auto& entry : catalog.emotions())
+        items.append(QString::fromStdString(entry.id) + QLatin1Char(' ') +
+                     QString::fromStdString(entry.character));
+    return items.join(QStringLiteral(", "));
+}
+
+std::filesystem::path Installer::activationFile() {
+    return Support::dir().parent_path() / "dbus-1" / "services" /
+           (std::string(Support::bundleID) + ".service");
+}
+
+std::optional<QString> Installer::activationFileText(const QString& exePath) {
+    if (!exePath.startsWith(QLatin1Char('/'))) return std::nullopt;
+    for (const QChar c : exePath)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0) return std::nullopt;
+    // The bus first undoes key-file escapes ("\\" is one backslash, any other escape voids the file),
+    // then splits the line like a shell. One single-quoted word keeps blanks, "$" and backslashes;
+    // a single quote is closed, given in double quotes and reopened.
+    QString quoted = exePath;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\"'\"'"));
+    return QStringLiteral("[D-BUS Service]\nName=") + QString::fromLatin1(Support::bundleID) +
+           QStringLiteral("\nExec='") + quoted + QStringLiteral("'\n");
+}
+
+bool Installer::writeActivationFile(const QString& exePath) {
+    const auto text = activationFileText(exePath);
+    if (!text) return false;
+    const QByteArray bytes = text->toUtf8();
+    const std::filesystem::path path = activationFile();
+    if (const auto current = readFile(path); current && view(bytes) == *current) return true;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    return writeFileAtomically(path, view(bytes));
+}
+
+}  // namespace pippet

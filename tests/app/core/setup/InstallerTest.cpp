@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDeadlineTimer>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/Bundle.h"
+#include "setup/Installer.h"
+#include "shared/Catalog.h"
+#include "shared/FileIO.h"
+#include "shared/Support.h"
+
+namespace pippet {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string text(const fs::path& path) {
+    return readFile(path).value_or("<missing>");
+}
+
+ino_t inode(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+Catalog catalog(std::vector<Catalog::Entry> emojis) {
+    Catalog result;
+    result.emojis = std::move(emojis);
+    return result;
+}
+
+const Catalog faces = catalog({{"idle", "🙂", true}, {"happy", "😀", std::nullopt}, {"sad", "😢", false}});
+
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pippet-setup-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_share = m_root / "tree" / "share" / "pippet";
+        m_helper = m_root / "tree" / "libexec" / "pippet" / "pipctl";
+        m_dir = m_root / "data" / "Pippet";
+        Bundle::overrideRootForTesting(m_root / "tree");
+        Support::overrideDirForTesting(m_dir);
+        put(m_share / "catalog.json", R"({"emojis":[]})");
+        put(m_share / "emotions.md", "Pick one of: {{EMOTIONS}}.\n");
+        put(m_share / "character.md", "You are Pippet.\n");
+        put(m_helper, "#!/bin/sh\necho one\n");
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+
+    fs::path m_root, m_share, m_helper, m_dir;
+};
+
+TEST_F(InstallerTest, AFreshDataDirectoryGetsEverything) {
+    const mode_t previous = ::umask(077);  // the copy of pipctl must be runnable whatever the umask
+    Installer::prepare(faces);
+    ::umask(previous);
+
+    EXPECT_EQ(text(m_dir / "pipctl"), "#!/bin/sh\necho one\n");
+    EXPECT_EQ(fs::status(m_dir / "pipctl").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_FALSE(fs::exists(m_dir / "pipctl.new"));
+    EXPECT_EQ(text(m_dir / "catalog.json"), R"({"emojis":[]})");
+    EXPECT_EQ(text(m_dir / "emotions.md"), "Pick one of: happy 😀, sad 😢.\n");
+    EXPECT_EQ(text(m_dir / "character.md"), "You are Pippet.\n");
+    EXPECT_TRUE(fs::is_directory(m_dir / "sessions"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "attached"));
+}
+
+TEST_F(InstallerTest, ALaterLaunchRefreshesCopiesAndKeepsThePersona) {
+    Installer::prepare(faces);
+    const ino_t first = inode(m_dir / "pipctl");
+    put(m_dir / "character.md", "My own persona");
+    put(m_share / "catalog.json", R"({"emojis":[{"id":"x","char":"x"}]})");
+    put(m_share / "emotions.md", "Now: {{EMOTIONS}}");
+
+    Installer::prepare(faces);
+    EXPECT_EQ(inode(m_dir / "pipctl"), first);  // equal bytes: left alone
+    EXPECT_FALSE(fs::exists(m_dir / "pipctl.new"));
+    EXPECT_EQ(text(m_dir / "catalog.json"), R"({"emojis":[{"id":"x","char":"x"}]})");
+    EXPECT_EQ(text(m_dir / "emotions.md"), "Now: happy 😀, sad 😢");
+    EXPECT_EQ(text(m_dir / "character.md"), "My own persona");
+
+    // A new pipctl replaces the old one by rename: a hook that opened the old file keeps it whole.
+    std::ifstream running(m_dir / "pipctl");
+    put(m_helper, "#!/bin/sh\necho two\n");
+    Installer::prepare(faces);
+    EXPECT_NE(inode(m_dir / "pipctl"), first);
+    EXPECT_EQ(text(m_dir / "pipctl"), "#!/bin/sh\necho two\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(running), {}), "#!/bin/sh\necho one\n");
+    EXPECT_EQ(fs::status(m_dir / "pipctl").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_FALSE(fs::exists(m_dir / "pipctl.new"));
+}
+
+TEST_F(InstallerTest, TheEmotionsListFillsEveryPlaceholder) {
+    const struct {
+        const char* name;
+        std::string templ;
+        Catalog catalog;
+        std::string expected;
+    } cases[] = {
+        {"twice", "{{EMOTIONS}} and {{EMOTIONS}}", faces, "happy 😀, sad 😢 and happy 😀, sad 😢"},
+        {"no emotions", "[{{EMOTIONS}}]", catalog({{"idle", "🙂", true}}), "[]"},
+        {"no placeholder", "\xEF\xBB\xBFPlain text.\r\n", faces, "\xEF\xBB\xBFPlain text.\r\n"},
+        {"other letter case", "{{emotions}} {{EMOTIONS }}", faces, "{{emotions}} {{EMOTIONS }}"},
+        {"list holds the placeholder", "{{EMOTIONS}}", catalog({{"odd", "{{EMOTIONS}}", std::nullopt}}),
+         "odd {{EMOTIONS}}"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        put(m_share / "emotions.md", item.templ);
+        Installer::prepare(item.catalog);
+        EXPECT_EQ(text(m_dir / "emotions.md"), item.expected);
+    }
+}
+
+TEST_F(InstallerTest, MissingOrBadResourcesSkipTheirStepOnly) {
+    Installer::prepare(faces);
+    put(m_share / "emotions.md", "broken \xC3\x28 text {{EMOTIONS}}");  // not UTF-8
+    fs::remove(m_share / "catalog.json");
+    fs::remove(m_share / "character.md");
+    fs::remove(m_helper);
+    fs::remove(m_dir / "character.md");
+    put(m_dir / "catalog.json", "old catalogue");
+
+    Installer::prepare(faces);
+    EXPECT_EQ(text(m_dir / "emotions.md"), "Pick one of: happy 😀, sad 😢.\n");  // the old file stays
+    EXPECT_EQ(text(m_dir / "catalog.json"), "old catalogue");
+    EXPECT_EQ(text(m_dir / "pipctl"), "#!/bin/sh\necho one\n");
+    EXPECT_EQ(text(m_dir / "character.md"), "");  // a missing default persona seeds an empty file
+}
+
+TEST_F(InstallerTest, AFailedHelperCopyIsReportedAndLeavesNoTemporary) {
+    fs::create_directories(m_dir / "pipctl" / "in-the-way");
+    testing::internal::CaptureStderr();
+    Installer::prepare(faces);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.rfind("Pippet: helper copy failed: ", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(m_dir / "pipctl.new"));
+    EXPECT_TRUE(fs::exists(m_dir / "catalog.json"));  // the other steps still ran
+}
+
+TEST_F(InstallerTest, ThePidFileNamesThisProcessUntilItEnds) {
+    const std::string pid = std::to_string(::getpid());
+    Installer::clearPid();  // no file: nothing happens
+    Installer::writePid();
+    EXPECT_EQ(text(m_dir / "app.pid"), pid);  // digits only, no newline
+    EXPECT_TRUE(Support::isAppRunning());
+    Installer::clearPid();
+    EXPECT_FALSE(fs::exists(m_dir / "app.pid"));
+
+    // Another instance's file is not ours to remove.
+    put(m_dir / "app.pid", "812");
+    Installer::clearPid();
+    EXPECT_EQ(text(m_dir / "app.pid"), "812");
+}
+
+TEST_F(InstallerTest, TheActivationFileStartsThisProgram) {
+    const fs::path file = m_root / "data" / "dbus-1" / "services" / "dev.hollin.pippet.service";
+    EXPECT_EQ(Installer::activationFile(), file);
+    ASSERT_TRUE(Installer::writeActivationFile("/opt/pippet/bin/pippet"));
+    EXPECT_EQ(text(file), "[D-BUS Service]\nName=dev.hollin.pippet\nExec='/opt/pippet/bin/pippet'\n");
+    const ino_t written = inode(file);
+    ASSERT_TRUE(Installer::writeActivationFile("/opt/pippet/bin/pippet"));
+    EXPECT_EQ(inode(file), written);  // unchanged text: not rewritten
+
+    ASSERT_TRUE(Installer::writeActivationFile("/home/a b/it's/pippet"));
+    EXPECT_EQ(text(file), "[D-BUS Service]\nName=dev.hollin.pippet\nExec='/home/a b/it'\"'\"'s/pippet'\n");
+    for (const char* bad : {"", "bin/pippet", "/tmp/a\nExec=/bin/evil", "/tmp/a\rb"}) {
+        EXPECT_FALSE(Installer::writeActivationFile(bad)) << bad;
+        EXPECT_EQ(text(file),
+                  "[D-BUS Service]\nName=dev.hollin.pippet\nExec='/home/a b/it'\"'\"'s/pippet'\n");
+    }
+}
+
+// The bus itself reads the file: a program in a folder with blanks, quotes, a dollar sign and a
+// backslash in its name is the one it starts.
+TEST_F(InstallerTest, TheSessionBusStartsTheProgramTheFileNames) {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+
+    const fs::path program = m_root / "odd 'dir' \"x\" $HOME \\ y" / "pippet";
+    put(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$(dirname \"$0\")/started\"\n");
+    fs::permissions(program, fs::perms(0755));
+    ASSERT_TRUE(Installer::writeActivationFile(QString::fromStdString(program.string())));
+
+    const fs::path config = m_root / "bus.conf";
+    put(config,
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:path=" +
+            (m_root / "bus").string() +
+            "</listen><limit name=\"service_start_timeout\">1000</limit><servicedir>" +
+            Installer::activationFile().parent_path().string() +
+            "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/>"
+            "<allow own=\"*\"/></policy></busconfig>\n");
+    QProcess bus;
+    bus.start(daemon, {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
+    ASSERT_TRUE(bus.waitForReadyRead(10000)) << bus.readAllStandardError().toStdString();
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    const fs::path started = program.parent_path() / "started";
+    QFileSystemWatcher watcher({QString::fromStdString(program.parent_path().string())});
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(address, "activation-test");
+        EXPECT_TRUE(connection.isConnected());
+        QDBusMessage start = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                            "org.freedesktop.DBus", "StartServiceByName");
+        start << QStringLiteral("dev.hollin.pippet") << 0u;
+        // The script never takes the name; what matters is that the bus ran it.
+        connection.asyncCall(start);
+        const QDeadlineTimer deadline(10000);
+        while (!fs::exists(started) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    QDBusConnection::disconnectFromBus("activation-test");
+    bus.terminate();
+    bus.waitForFinished(10000);
+    EXPECT_EQ(text(program.parent_path() / "started"), program.string());
+}
+
+}  // namespace
+}  // namespace pippet
