@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "platform/linux/ProcProcessTable.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "shared/Proc.h"
+
+namespace pippet {
+
+std::optional<int32_t> ProcProcessTable::parent(int32_t pid) const {
+    return Proc::parent(pid);
+}
+
+std::string ProcProcessTable::name(int32_t pid) const {
+    return Proc::name(pid);
+}
+
+std::optional<std::string> ProcProcessTable::tty(int32_t pid) const {
+    return Proc::tty(pid);
+}
+
+std::optional<std::string> ProcProcessTable::environment(int32_t pid, std::string_view name) const {
+    if (pid <= 0 || name.empty()) return std::nullopt;
+    // NUL-separated "NAME=value" entries; readable for the user's own processes only.
+    std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    if (!file) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto end = rest.find('\0');
+        const std::string_view entry = rest.substr(0, end);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+            return std::string(entry.substr(name.size() + 1));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+bool ProcProcessTable::alive(int32_t pid) const {
+    return Proc::alive(pid);
+}
+
+}  // namespace pippet

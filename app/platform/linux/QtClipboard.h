@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Clipboard.h"
+
+namespace pippet {
+
+// The desktop clipboard through Qt (the X11 CLIPBOARD selection on xcb). Needs a QGuiApplication;
+// without one it holds nothing and takes nothing.
+class QtClipboard final : public Clipboard {
+public:
+    // The key under which an image this program itself put there is kept, as PNG bytes.
+    static constexpr const char* qtImage = "application/x-qt-image";
+
+    ClipboardContents save() const override;
+    void setText(const QString& text) override;
+    void restore(const ClipboardContents& contents) override;
+    bool holdsOwnText(const QString& text) const override;
+};
+
+}  // namespace pippet

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include "Desktop.h"
+#include "common/VirtualScheduler.h"
+#include "platform/linux/LinuxTerminalServices.h"
+#include "session/HostApp.h"
+#include "session/Typist.h"
+#include "shared/Proc.h"
+
+using namespace std::chrono_literals;
+using pippet::HostApp;
+using pippet::SendResult;
+using pippet::Typist;
+using pippet::WindowId;
+using pippet::test::Desktop;
+using pippet::test::readFile;
+using pippet::test::waitFor;
+
+namespace {
+
+// Real terminals on the test display: xterm, and tmux shown by an xterm.
+struct TerminalX11Test : testing::Test {
+    QTemporaryDir data;
+    std::unique_ptr<pippet::LinuxTerminalServices> real;
+    pippet::VirtualClock clock;
+    pippet::VirtualScheduler scheduler{clock};
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        real = pippet::LinuxTerminalServices::create();
+        ASSERT_EQ(real->backend(), QStringLiteral("x11"));
+        if (!waitFor([&] { return windows().available(); })) GTEST_SKIP() << "needs a window manager";
+    }
+    pippet::TerminalServices& services() { return real->services(); }
+    pippet::WindowSystem& windows() { return real->services().windows; }
+
+    WindowId waitForWindow(qint64 pid) {
+        WindowId found = 0;
+        waitFor([&] {
+            for (const auto& window : windows().windows())
+                if (window.pid == pid) found = window.id;
+            return found != 0;
+        });
+        return found;
+    }
+    bool waitForActive(WindowId window) {
+        return waitFor([&] { return windows().activeWindow() == window; });
+    }
+
+    // Sends on virtual time, letting the real programs answer in between: the terminal comes
+    // forward, the paste arrives, then Return, then the clipboard goes back.
+    SendResult sendAndWatch(Typist& typist, const QString& text, const HostApp& host, const QString& cwd,
+                            const QString& out) {
+        std::optional<SendResult> result;
+        typist.send(
+            text, true,
+            [&]() -> std::optional<HostApp> {
+                host.focus(cwd);
+                return host;
+            },
+            [&](SendResult value) { result = value; });
+        EXPECT_TRUE(waitFor([&] { return windows().activePid() == host.pid(); }));
+        scheduler.advance(Typist::checkInterval + Typist::pasteDelay);
+        EXPECT_EQ(result, SendResult::sent);
+        EXPECT_TRUE(waitFor([&] { return readFile(out) == text.toUtf8(); })) << readFile(out).toStdString();
+        scheduler.advance(Typist::returnDelay);
+        EXPECT_TRUE(waitFor([&] { return readFile(out) == text.toUtf8() + '\n'; }))
+            << readFile(out).toStdString();
+        scheduler.advance(Typist::restoreDelay - Typist::returnDelay);
+        return result.value_or(SendResult::noWindow);
+    }
+};
+
+TEST_F(TerminalX11Test, FindsFocusesAndTypesIntoTheXtermOfAProcess) {
+    Desktop desktop;
+    const QString folder = QStringLiteral("proj-%1").arg(QCoreApplication::applicationPid());
+    const QString cwd = QStringLiteral("/home/u/src/") + folder;
+    const QString out = desktop.path(QStringLiteral("out"));
+    QProcess& terminal = desktop.xterm(QStringLiteral("~/src/%1 - xterm").arg(folder),
+                                       desktop.catInto(desktop.path(QStringLiteral("pid")), out));
+    QProcess& other =
+        desktop.xterm(QStringLiteral("another terminal"), {QStringLiteral("sleep"), QStringLiteral("300")});
+    const int32_t session = desktop.waitForPid(desktop.path(QStringLiteral("pid")));
+    const WindowId terminalWindow = waitForWindow(terminal.processId());
+    const WindowId otherWindow = waitForWindow(other.processId());
+    ASSERT_NE(terminalWindow, 0u);
+    ASSERT_NE(otherWindow, 0u);
+
+    const auto host = HostApp::find(services(), session);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->pid(), terminal.processId());
+    EXPECT_EQ(host->tty(), QString::fromStdString(pippet::Proc::tty(session).value_or("none")));
+    EXPECT_EQ(host->name(), QStringLiteral("XTerm"));
+    EXPECT_FALSE(host->tmux());
+
+    windows().activate(otherWindow);
+    ASSERT_TRUE(waitForActive(otherWindow));
+    host->focus(cwd);
+    ASSERT_TRUE(waitForActive(terminalWindow));
+    EXPECT_EQ(windows().activePid(), terminal.processId());
+
+    // The user's clipboard holds a picture and a caption; both are back after the paste.
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 30, 40));
+    auto* before = new QMimeData;
+    before->setImageData(picture);
+    before->setText(QStringLiteral("user's caption"));
+    QGuiApplication::clipboard()->setMimeData(before);
+
+    windows().activate(otherWindow);
+    ASSERT_TRUE(waitForActive(otherWindow));
+    Typist typist(services(), scheduler);
+    ASSERT_TRUE(typist.trusted());
+    const QString text = QStringLiteral("héllo wörld ✓ — \"quoted\" $(not run) 'x'");
+    EXPECT_EQ(sendAndWatch(typist, text, *host, cwd, out), SendResult::sent);
+
+    const QMimeData* after = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text(), QStringLiteral("user's caption"));
+    EXPECT_EQ(qvariant_cast<QImage>(after->imageData()).convertToFormat(QImage::Format_ARGB32), picture);
+}
+
+TEST_F(TerminalX11Test, FindsThePaneInsideTmuxAndPastesIntoIt) {
+    Desktop desktop;
+    const QString out = desktop.path(QStringLiteral("out"));
+    const QStringList tmux{QStringLiteral("-S"), desktop.path(QStringLiteral("tmux.sock")),
+                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
+    struct Server {
+        Desktop& desktop;
+        QStringList tmux;
+        ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
+    } server{desktop, tmux};
+    desktop.run(QStringLiteral("tmux"),
+                tmux + QStringList{"new-session", "-d", "-s", "work", "-x", "100", "-y", "30"} +
+                    desktop.catInto(desktop.path(QStringLiteral("pid")), out));
+    const int32_t session = desktop.waitForPid(desktop.path(QStringLiteral("pid")));
+    ASSERT_GT(session, 0);
+    // Another window becomes current, so focusing must bring the session's back.
+    desktop.run(QStringLiteral("tmux"), tmux + QStringList{"new-window", "-t", "work", "sleep", "300"});
+    QProcess& terminal = desktop.xterm(
+        QStringLiteral("tmux client"),
+        QStringList{QStringLiteral("tmux")} + tmux.mid(0, 2) +
+            QStringList{QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
+    const WindowId terminalWindow = waitForWindow(terminal.processId());
+    ASSERT_NE(terminalWindow, 0u);
+    ASSERT_TRUE(waitFor(
+        [&] { return !desktop.run(QStringLiteral("tmux"), tmux + QStringList{"list-clients"}).isEmpty(); }));
+
+    const auto host = HostApp::find(services(), session);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->pid(), terminal.processId());
+    ASSERT_TRUE(host->tmux());
+    const QString paneOfSession = desktop.run(
+        QStringLiteral("tmux"), tmux + QStringList{"list-panes", "-a", "-F", "#{pane_pid} #{pane_id}"});
+    EXPECT_TRUE(paneOfSession.contains(QStringLiteral("%1 %2\n").arg(session).arg(host->tmux()->pane)))
+        << paneOfSession.toStdString();
+
+    host->focus(QString());
+    EXPECT_EQ(desktop
+                  .run(QStringLiteral("tmux"),
+                       tmux + QStringList{"display-message", "-p", "-t", "work", "#{window_id}"})
+                  .trimmed(),
+              host->tmux()->window);
+    EXPECT_TRUE(waitForActive(terminalWindow));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard stays"));
+    Typist typist(services(), scheduler);
+    const QString text = QStringLiteral("into tmux ✓ \"$HOME\" `id`");
+    EXPECT_EQ(sendAndWatch(typist, text, *host, QString(), out), SendResult::sent);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard stays"));
+    // The named buffer is gone after use; the user's tmux buffers are untouched.
+    EXPECT_EQ(desktop.run(QStringLiteral("tmux"), tmux + QStringList{"list-buffers"}), QString());
+}
+
+TEST_F(TerminalX11Test, APaneOfATmuxSessionNoClientShowsHasNoTerminal) {
+    Desktop desktop;
+    const QStringList tmux{QStringLiteral("-S"), desktop.path(QStringLiteral("tmux.sock")),
+                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
+    desktop.run(QStringLiteral("tmux"), tmux + QStringList{"new-session", "-d", "-s", "alone"} +
+                                            desktop.catInto(desktop.path(QStringLiteral("pid")),
+                                                            desktop.path(QStringLiteral("out"))));
+    const int32_t session = desktop.waitForPid(desktop.path(QStringLiteral("pid")));
+    EXPECT_FALSE(HostApp::find(services(), session));
+    desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")});
+}
+
+}  // namespace
