@@ -61,7 +61,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return data;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode,
+                         Durability durability) {
     if (path.filename().empty()) return false;
     std::filesystem::path temp;
     int fd = -1;
@@ -72,7 +73,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view dat
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, data) && (durability == Durability::unsynced || ::fsync(fd) == 0);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());

@@ -13,8 +13,14 @@ namespace pippet {
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Writes a temporary file in the same folder, fsyncs it and renames it over `path`, so readers
-// never see half a file. The file is created with `mode` from its first byte. False on any failure.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644);
+// `synced` files survive a crash of the machine; `unsynced` ones skip the fsync. Records that only
+// describe running processes (attachments, injected context) are worthless after a crash, and an fsync
+// can cost a Claude Code hook a hundred milliseconds on a busy disk.
+enum class Durability { synced, unsynced };
+
+// Writes a temporary file in the same folder, fsyncs it (when synced) and renames it over `path`, so
+// readers never see half a file. The file is created with `mode` from its first byte. False on any failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode = 0644,
+                         Durability durability = Durability::synced);
 
 }  // namespace pippet
