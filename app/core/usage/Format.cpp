@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "usage/Format.h"
 
+#include "i18n/L.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -13,11 +15,6 @@ QString fixed(double value, int decimals) {
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return QString::fromLatin1(text, static_cast<qsizetype>(result.ptr - text));
-}
-
-// The unit words are English keys of the string tables; until the lookup exists they are shown as is.
-QString L(const char* key) {
-    return QString::fromUtf8(key);
 }
 
 constexpr QChar kThinSpace(0x2009);
@@ -42,8 +39,8 @@ QString Format::cost(double dollars) {
 QString Format::duration(const std::optional<QDateTime>& since, const QDateTime& now) {
     if (!since || !since->isValid() || !now.isValid()) return QStringLiteral("—");
     const int64_t minutes = std::max<int64_t>(since->msecsTo(now) / 60000, 0);
-    if (minutes <= 59) return QString::number(minutes) + kThinSpace + L("min");
-    return QString::number(minutes / 60) + kThinSpace + L("h") + QLatin1Char(' ') +
+    if (minutes <= 59) return QString::number(minutes) + kThinSpace + L(QStringLiteral("min"));
+    return QString::number(minutes / 60) + kThinSpace + L(QStringLiteral("h")) + QLatin1Char(' ') +
            QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 

@@ -20,10 +20,11 @@ namespace pippet {
 
 namespace {
 
-// Large reads keep the system calls few; the buffer is given back after a big first read.
-constexpr size_t kChunk = size_t{1} << 20;
+// Reads of a quarter mebibyte: few system calls, and the bytes are still in the cache when parsed.
+// A buffer grown past the small size is given back after the refresh.
+constexpr size_t kChunk = size_t{256} << 10;
 constexpr size_t kSmallBuffer = size_t{64} << 10;
-constexpr size_t kKeptBuffer = size_t{256} << 10;
+constexpr size_t kKeptBuffer = kSmallBuffer;
 
 // …/abc.jsonl -> …/abc/subagents
 std::string subagentFolder(const std::string& transcript) {
@@ -85,7 +86,12 @@ UsageSnapshot UsageMeter::scan(const std::string& transcript) {
         m_bufferSize = 0;
     }
     m_parser->trim();
-    return snapshot();
+    // Most refreshes find nothing new: the last snapshot stands.
+    if (m_changed || !m_last) {
+        m_last = snapshot();
+        m_changed = false;
+    }
+    return *m_last;
 }
 
 const std::vector<std::string>& UsageMeter::subagentFiles(const std::string& folder) {
@@ -124,6 +130,7 @@ const std::vector<std::string>& UsageMeter::subagentFiles(const std::string& fol
 }
 
 void UsageMeter::reset() {
+    m_changed = true;
     m_files.clear();
     m_messages.clear();
     m_models.clear();
@@ -238,7 +245,10 @@ void UsageMeter::parse(const char* line, size_t size, size_t capacity, bool main
     UsageRecord record;
     const bool wantTimestamp = main && !m_start;
     if (!m_parser->parse(line, size, capacity, wantTimestamp, record)) return;
-    if (wantTimestamp && record.timestamp) m_start = record.timestamp;
+    if (wantTimestamp && record.timestamp) {
+        m_start = record.timestamp;
+        m_changed = true;
+    }
     if (record.counted) store(record);
 }
 
@@ -270,6 +280,7 @@ void UsageMeter::store(const UsageRecord& record) {
 }
 
 void UsageMeter::tally(const Message& message, bool add) {
+    m_changed = true;
     ModelTally& model = m_models[message.model];
     model.messages += add ? 1 : -1;
     auto& sums = model.sums[message.fast ? 1 : 0];

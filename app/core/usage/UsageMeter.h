@@ -114,6 +114,8 @@ private:
     std::string m_transcript;
     std::vector<ModelTally> m_models;
     Listing m_listing;
+    std::optional<UsageSnapshot> m_last;
+    bool m_changed = false;
     std::unique_ptr<UsageLineParser> m_parser;
     std::unique_ptr<char[]> m_buffer;
     size_t m_bufferSize = 0;

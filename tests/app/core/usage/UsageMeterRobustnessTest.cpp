@@ -56,8 +56,10 @@ TEST_F(Malformed, BadLinesAreDroppedAndGoodOnesCountedOnce) {
         raw(R"({"type":["assistant"],"message":{"id":"y","model":"claude-opus-4-5","usage":{"output_tokens":5}}})"));
     append(path, raw("\xff\xfe{\"type\":\"assistant\"}"));
     append(path, "\n\n\r\n");
+    // A line ending in CR LF is still a record.
+    append(path, assistant("crlf", "claude-opus-4-5", {.input = 1000}).chopped(1) + "\r\n");
     const UsageSnapshot snapshot = refreshNow(meter, path);
-    EXPECT_EQ(snapshot.input, 100);
+    EXPECT_EQ(snapshot.input, 1100);
     EXPECT_EQ(snapshot.output, 10);
     EXPECT_EQ(snapshot.models, QStringList{"claude-opus-4-5"});
 }
