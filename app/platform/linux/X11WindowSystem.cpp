@@ -27,6 +27,12 @@ std::vector<uint32_t> values32(const std::optional<X11Connection::Property>& pro
     return result;
 }
 
+// A window from another machine (ssh -X) names a process id that means nothing here.
+bool isLocal(const std::optional<X11Connection::Property>& machine, const std::string& hostName) {
+    return !machine || machine->value.isEmpty() ||
+           QByteArray(machine->value.constData()) == QByteArray::fromStdString(hostName);
+}
+
 }  // namespace
 
 struct X11WindowSystem::Atoms {
@@ -83,11 +89,9 @@ std::vector<TopLevelWindow> X11WindowSystem::windows() const {
         const auto netName = X11Connection::reply(c, pending[i].netName);
         const auto name = X11Connection::reply(c, pending[i].name);
         const auto machine = X11Connection::reply(c, pending[i].machine);
-        // A window from another machine (ssh -X) names a process id that means nothing here.
-        const bool local = !machine || machine->value.isEmpty() ||
-                           QByteArray(machine->value.constData()) == QByteArray::fromStdString(m_hostName);
         const auto pidValue = X11Connection::first32(pid);
-        if (local && pidValue && *pidValue > 0 && *pidValue <= INT32_MAX) window.pid = int32_t(*pidValue);
+        if (isLocal(machine, m_hostName) && pidValue && *pidValue > 0 && *pidValue <= INT32_MAX)
+            window.pid = int32_t(*pidValue);
         if (wmClass) {
             const QList<QByteArray> parts = wmClass->value.split('\0');
             window.appInstance = QString::fromLocal8Bit(parts.value(0));
@@ -111,11 +115,16 @@ std::optional<WindowId> X11WindowSystem::activeWindow() const {
 }
 
 std::optional<int32_t> X11WindowSystem::activePid() const {
+    // Asked every 50 ms while a send waits: only the active window's own properties are read.
     const auto id = activeWindow();
     if (!id) return std::nullopt;
-    for (const auto& window : windows())
-        if (window.id == *id) return window.pid > 0 ? std::optional<int32_t>(window.pid) : std::nullopt;
-    return std::nullopt;
+    const auto pid = m_x->request(*id, m_atoms->pid, 1);
+    const auto machine = m_x->request(*id, XCB_ATOM_WM_CLIENT_MACHINE, 64);
+    const auto value = X11Connection::first32(X11Connection::reply(m_x->get(), pid));
+    if (!isLocal(X11Connection::reply(m_x->get(), machine), m_hostName) || !value || *value == 0 ||
+        *value > INT32_MAX)
+        return std::nullopt;
+    return int32_t(*value);
 }
 
 bool X11WindowSystem::activate(WindowId window) {

@@ -9,9 +9,13 @@
 
 #include "Desktop.h"
 
+#include "common/VirtualScheduler.h"
 #include "platform/linux/DesktopEntries.h"
+#include "platform/linux/LinuxTerminalServices.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/X11WindowSystem.h"
+#include "session/HostApp.h"
+#include "session/Typist.h"
 
 using pippet::DesktopEntries;
 using pippet::DesktopEntry;
@@ -91,6 +95,23 @@ TEST(ProcProcessTableTest, ReadsTheEnvironmentAProcessStartedWith) {
     EXPECT_EQ(table.parent(pid), int32_t(QCoreApplication::applicationPid()));
     child.kill();
     child.waitForFinished();
+}
+
+TEST(LinuxTerminalServicesTest, WithoutAnXServerNothingIsFoundAndASendHasNoPermission) {
+    qputenv("PIPPET_TERMINAL_BACKEND", "none");
+    const auto real = pippet::LinuxTerminalServices::create();
+    qunsetenv("PIPPET_TERMINAL_BACKEND");
+    EXPECT_EQ(real->backend(), QStringLiteral("none"));
+    EXPECT_FALSE(pippet::HostApp::find(real->services(), int32_t(QCoreApplication::applicationPid())));
+
+    pippet::VirtualClock clock;
+    pippet::VirtualScheduler scheduler(clock);
+    pippet::Typist typist(real->services(), scheduler);
+    std::optional<pippet::SendResult> result;
+    typist.send(
+        QStringLiteral("text"), true, [] { return std::optional<pippet::HostApp>(); },
+        [&](pippet::SendResult value) { result = value; });
+    EXPECT_EQ(result, pippet::SendResult::noPermission);
 }
 
 }  // namespace
