@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// pippet: the tray application. Builds the object graph and runs the event loop; the start-up
+// sequence itself is AppDelegate::launch().
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/DebugProbe.h"
+#include "app/SignalQuit.h"
+#include "common/QtScheduler.h"
+#include "common/SystemClock.h"
+#include "i18n/Translations.h"
+#include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/X11OutsideClickMonitor.h"
+#include "session/SessionManager.h"
+#include "session/Typist.h"
+#include "shared/Settings.h"
+
+int main(int argc, char** argv) {
+    using namespace pippet;
+
+    // The interface language is chosen once per run, before any text is made.
+    const Settings settings = Settings::load();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pippet"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Translations::install(QString::fromStdString(settings.language));
+
+    SystemClock clock;
+    QtScheduler scheduler;
+    const std::unique_ptr<LinuxTerminalServices> terminal = LinuxTerminalServices::create();
+    Typist typist(terminal->services(), scheduler);
+    const std::unique_ptr<X11OutsideClickMonitor> outsideClicks =
+        terminal->backend() == QLatin1String("x11") ? X11OutsideClickMonitor::open() : nullptr;
+
+    AppServices services(clock, scheduler, terminal->services(), typist);
+    services.outsideClicks = outsideClicks.get();
+    AppDelegate delegate(std::move(services));
+    SignalQuit signalQuit;
+
+    switch (delegate.launch()) {
+        case AppDelegate::Launch::running:
+            break;
+        case AppDelegate::Launch::anotherInstance:
+            return 0;
+        case AppDelegate::Launch::failed:
+            return 1;
+    }
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
+
+    std::unique_ptr<DebugProbe> probe;
+    if (DebugProbe::wanted())
+        probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
+
+    const int status = QApplication::exec();
+    delegate.terminate();
+    return status;
+}

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "app/AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <QMap>
+#include <QMenu>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/AppMenus.h"
+#include "app/StatusItem.h"
+#include "common/Bundle.h"
+#include "emotion/EmojiFiles.h"
+#include "session/Model.h"
+#include "session/SessionManager.h"
+#include "session/SessionWidget.h"
+#include "setup/Installer.h"
+#include "shared/Catalog.h"
+
+namespace pippet {
+
+namespace {
+
+// Every face id of every icon-state list, the lists in the catalogue's order.
+QStringList iconStateFaces(const Catalog& catalog) {
+    QStringList ids;
+    if (!catalog.iconStates) return ids;
+    for (const auto& [state, faces] : *catalog.iconStates)
+        for (const auto& face : faces) ids.append(QString::fromStdString(face));
+    return ids;
+}
+
+bool isOwnWindow(WindowId id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](QWindow* window) { return window->handle() && window->winId() == id; });
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(AppServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+AppDelegate::~AppDelegate() {
+    // The widgets go first: they still reach their host while they close.
+    m_sessions.reset();
+    m_statusItem.reset();
+}
+
+AppDelegate::Launch AppDelegate::launch() {
+    // 1. One Pippet per session: a second copy leaves before it touches anything.
+    if (!ownBusName()) return Launch::anotherInstance;
+
+    // 2. The catalogue ships with the program; without it there is nothing to show.
+    const auto catalog = Catalog::load(Bundle::resource("catalog.json"));
+    if (!catalog) {
+        std::fprintf(stderr, "%s\n", catalogMissing);
+        return Launch::failed;
+    }
+
+    // 3-6. The data directory, the picture table, the delayed icon download, the pid file and the
+    // activation file through which pipctl starts us.
+    Installer::prepare(*catalog);
+    EmojiFiles::configure(*catalog);
+    m_prefetch = m_services.scheduler.after(prefetchDelay,
+                                            [ids = iconStateFaces(*catalog)] { EmojiFiles::prefetch(ids); });
+    Installer::writePid();
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!program.isEmpty()) Installer::writeActivationFile(program);
+
+    // 9. The settings store; every saved change reaches the widgets.
+    m_model = std::make_unique<Model>(*catalog, m_services.scheduler);
+    m_model->onChange = [this](const Settings& previous) { settingsChanged(previous); };
+
+    // 11. The status item and its menu.
+    if (m_services.statusItem) m_statusItem = std::make_unique<StatusItem>(*this);
+
+    // 12. The session manager, with this delegate as every widget's host.
+    WidgetServices widgetServices{m_services.clock,
+                                  m_services.scheduler,
+                                  m_services.terminal,
+                                  m_services.typist,
+                                  nullptr,
+                                  systemRandom(),
+                                  {},
+                                  m_services.compositing,
+                                  m_services.decoratePanel};
+    m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
+
+    // 13. Session events. QtDBus names its receivers by signature text.
+    if (m_services.bus.isConnected() &&
+        !m_services.bus.connect(QString(), QString::fromLatin1(eventPath),
+                                QString::fromLatin1(eventInterface), QString::fromLatin1(eventMember), this,
+                                SLOT(received(QDBusMessage)))) {
+        std::fprintf(stderr, "Pippet: event signal: %s\n", qPrintable(m_services.bus.lastError().message()));
+    }
+
+    // 14. The widgets of sessions still attached appear now.
+    m_sessions->start();
+
+    // 16. A press anywhere else on the desktop closes every open ring.
+    if (m_services.outsideClicks) {
+        m_outsideClicks = m_services.outsideClicks->start(isOwnWindow, [this] {
+            if (m_sessions) m_sessions->closeRings();
+        });
+    }
+    return Launch::running;
+}
+
+bool AppDelegate::ownBusName() {
+    QDBusConnection& bus = m_services.bus;
+    if (!bus.isConnected() || !bus.interface()) {
+        // Without a bus no event can arrive, but attached sessions still show their faces.
+        std::fprintf(stderr, "Pippet: session bus: %s\n", qPrintable(bus.lastError().message()));
+        return true;
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        QString::fromLatin1(busName), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+void AppDelegate::terminate() {
+    if (m_terminated) return;
+    m_terminated = true;
+    if (m_model) m_model->flush();
+    Installer::clearPid();
+}
+
+void AppDelegate::received(const QDBusMessage& message) {
+    // Only the one a{ss} argument is user information; anything else is no event.
+    if (message.type() != QDBusMessage::SignalMessage || message.signature() != QLatin1String("a{ss}"))
+        return;
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 1 || !arguments.first().canConvert<QDBusArgument>()) return;
+    QMap<QString, QString> map;
+    arguments.first().value<QDBusArgument>() >> map;
+    QVariantMap info;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) info.insert(it.key(), it.value());
+    // Handled one after another in arrival order, after the work already waiting.
+    QMetaObject::invokeMethod(
+        this,
+        [this, info] {
+            if (m_sessions) m_sessions->handle(info);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::settingsChanged(const Settings& previous) {
+    Q_UNUSED(previous);  // the hot key compares its key and modifiers once it exists
+    if (m_sessions) m_sessions->applySettings();
+}
+
+Settings AppDelegate::settings() const {
+    return m_model ? m_model->settings() : Settings();
+}
+
+void AppDelegate::updateSettings(const std::function<void(Settings&)>& change) {
+    if (m_model) m_model->updateSettings(change);
+}
+
+void AppDelegate::openSettings() {
+    if (!m_settingsWindow && m_settingsWindowMaker) m_settingsWindow = m_settingsWindowMaker();
+    if (!m_settingsWindow) return;
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+std::unique_ptr<QMenu> AppDelegate::menu(SessionWidget& widget) {
+    return AppMenus::widgetMenu(*this, widget);
+}
+
+void AppDelegate::widgetTouched(SessionWidget& widget) {
+    if (m_sessions) m_sessions->touched(widget);
+}
+
+void AppDelegate::focusWidget(SessionWidget* widget) {
+    if (widget) widget->focusHost();
+}
+
+void AppDelegate::hideWidget(SessionWidget* widget) {
+    if (widget && m_sessions) m_sessions->detach(*widget);
+}
+
+void AppDelegate::toggleTopmost() {
+    updateSettings([](Settings& settings) { settings.topmost = !settings.topmost; });
+}
+
+void AppDelegate::toggleLocked() {
+    updateSettings([](Settings& settings) { settings.locked = !settings.locked; });
+}
+
+void AppDelegate::toggleCharacter() {
+    updateSettings([](Settings& settings) { settings.useCharacter = !settings.useCharacter; });
+}
+
+void AppDelegate::quit() {
+    QCoreApplication::quit();
+}
+
+}  // namespace pippet

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "emotion/FrameStore.h"
+#include "platform/OutsideClickMonitor.h"
+#include "platform/TerminalServices.h"
+#include "session/Typist.h"
+#include "session/WidgetHost.h"
+
+class QMenu;
+class QWidget;
+class QWindow;
+
+namespace pippet {
+
+class Model;
+class SessionManager;
+class SessionWidget;
+class StatusItem;
+
+// What the application runs on; all of it belongs to the composition root (or a test) and outlives
+// the delegate.
+struct AppServices {
+    AppServices(Clock& clock, Scheduler& scheduler, TerminalServices& terminal, Typist& typist)
+        : clock(clock), scheduler(scheduler), terminal(terminal), typist(typist) {}
+
+    Clock& clock;
+    Scheduler& scheduler;
+    TerminalServices& terminal;
+    Typist& typist;
+    // The bus the single-instance name is owned on and session events arrive from.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // None: rings close only from their own controls.
+    OutsideClickMonitor* outsideClicks = nullptr;
+    // Handed to every widget (see WidgetServices).
+    std::function<bool()> compositing;
+    std::function<void(QWindow&)> decoratePanel;
+    // Tests go without a status item.
+    bool statusItem = true;
+};
+
+// The application's spine: runs the start-up sequence, owns the long-lived objects (settings store,
+// session manager, frame store, status item, settings window), takes in the session events pipctl
+// posts on the bus, serves every session widget as its host, and tidies up at termination.
+// Main thread only.
+class AppDelegate : public QObject, public WidgetHost {
+    Q_OBJECT
+
+public:
+    enum class Launch {
+        running,          // every step ran; the event loop may start
+        anotherInstance,  // Pippet already runs: quit quietly, nothing was written
+        failed,           // the catalogue is missing or broken: the message is on standard error
+    };
+
+    static constexpr char busName[] = "dev.hollin.pippet";
+    static constexpr char eventPath[] = "/dev/hollin/pippet";
+    static constexpr char eventInterface[] = "dev.hollin.pippet";
+    static constexpr char eventMember[] = "event";
+    static constexpr char catalogMissing[] = "catalog.json is missing from the bundle";
+    // The icon pictures of the catalogue are fetched this long after launch.
+    static constexpr Scheduler::Duration prefetchDelay{5000};
+
+    explicit AppDelegate(AppServices services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    Launch launch();
+    // Writes a pending persona save and removes "app.pid". Runs once; later calls do nothing.
+    void terminate();
+
+    // WidgetHost
+    Settings settings() const override;
+    FrameStore& store() override { return m_store; }
+    void updateSettings(const std::function<void(Settings&)>& change) override;
+    void openSettings() override;
+    std::unique_ptr<QMenu> menu(SessionWidget& widget) override;
+    void widgetTouched(SessionWidget& widget) override;
+
+    // Present once launch() has run far enough; the paths that use them are installed after them.
+    Model* model() const { return m_model.get(); }
+    SessionManager* sessions() const { return m_sessions.get(); }
+    StatusItem* statusItem() const { return m_statusItem.get(); }
+
+    // Menu actions.
+    void focusWidget(SessionWidget* widget);
+    void hideWidget(SessionWidget* widget);
+    void toggleTopmost();
+    void toggleLocked();
+    void toggleCharacter();
+    void quit();
+
+    // Makes the settings window the first time it is asked for; it is kept and only hidden when
+    // closed. Without a maker there is no window to show yet.
+    using SettingsWindowMaker = std::function<std::unique_ptr<QWidget>()>;
+    void setSettingsWindowMaker(SettingsWindowMaker maker) { m_settingsWindowMaker = std::move(maker); }
+
+public slots:
+    // One event signal from the bus; called by QtDBus by name.
+    void received(const QDBusMessage& message);
+
+private:
+    bool ownBusName();
+    void settingsChanged(const Settings& previous);
+
+    AppServices m_services;
+    FrameStore m_store;  // before the widgets, which draw from it, so it outlives them
+    std::unique_ptr<Model> m_model;
+    std::unique_ptr<SessionManager> m_sessions;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<QWidget> m_settingsWindow;
+    SettingsWindowMaker m_settingsWindowMaker;
+    Scheduler::Handle m_prefetch;
+    bool m_outsideClicks = false;
+    bool m_terminated = false;
+};
+
+}  // namespace pippet

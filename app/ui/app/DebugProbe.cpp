@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "app/DebugProbe.h"
+
+#include <time.h>
+
+#include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "emotion/EmojiView.h"
+#include "ring/RingModel.h"
+#include "session/SessionManager.h"
+#include "session/SessionWidget.h"
+
+namespace pippet {
+
+namespace {
+
+qint64 monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+QString resultName(SendResult result) {
+    switch (result) {
+        case SendResult::sent:
+            return QStringLiteral("sent");
+        case SendResult::noPermission:
+            return QStringLiteral("noPermission");
+        case SendResult::noWindow:
+            break;
+    }
+    return QStringLiteral("noWindow");
+}
+
+// Which clip the scene graph took over last, and which one was last reported on screen. Written on
+// the render thread (while the main thread waits during synchronisation, or on the main thread
+// itself with the basic render loop).
+struct FaceWatch {
+    std::atomic<const void*> synced{nullptr};
+    std::atomic<const void*> reported{nullptr};
+};
+
+}  // namespace
+
+bool DebugProbe::wanted() {
+    return qEnvironmentVariable("PIPPET_DEBUG") == QLatin1String("1");
+}
+
+DebugProbe::DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_sessions(sessions), m_bus(std::move(bus)) {
+    for (SessionWidget* widget : m_sessions.ordered()) watch(widget);
+    connect(&m_sessions, &SessionManager::widgetAdded, this, &DebugProbe::watch);
+    if (m_bus.isConnected())
+        m_bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAllSlots);
+}
+
+void DebugProbe::watch(SessionWidget* widget) {
+    auto state = std::make_shared<FaceWatch>();
+    EmojiView* view = &widget->emojiView();
+    QQuickWindow* panel = &widget->panel();
+    const int pid = widget->pid();
+    connect(
+        panel, &QQuickWindow::beforeSynchronizing, this,
+        [state, view] { state->synced.store(view->lastClip().get()); }, Qt::DirectConnection);
+    connect(
+        panel, &QQuickWindow::frameSwapped, this,
+        [this, state, pid] {
+            const void* clip = state->synced.load();
+            if (!clip || state->reported.exchange(clip) == clip) return;
+            const qint64 time = monotonicNanoseconds();
+            QMetaObject::invokeMethod(
+                this, [this, pid, time] { logFace(pid, time); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}
+
+void DebugProbe::logFace(int pid, qint64 time) const {
+    const SessionWidget* widget = m_sessions.widget(pid);
+    if (!widget) return;
+    std::fprintf(stderr, "pippet-debug face pid=%d id=%s t=%lld\n", pid, qPrintable(widget->currentId()),
+                 static_cast<long long>(time));
+}
+
+QString DebugProbe::Widgets() const {
+    QJsonArray list;
+    for (SessionWidget* widget : m_sessions.ordered()) {
+        const QRectF frame = widget->emojiFrame();
+        list.append(QJsonObject{
+            {QStringLiteral("pid"), widget->pid()},
+            {QStringLiteral("face"), widget->currentId()},
+            {QStringLiteral("shown"), widget->emojiView().lastClip() != nullptr},
+            {QStringLiteral("x"), frame.x()},
+            {QStringLiteral("y"), frame.y()},
+            {QStringLiteral("size"), frame.width()},
+            {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
+            {QStringLiteral("ringOpen"), widget->ring().open()},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QString DebugProbe::Send(int pid, const QString& text, bool submit) {
+    SessionWidget* widget = m_sessions.widget(pid);
+    if (!widget) return QStringLiteral("noWidget");
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    QDBusConnection bus = connection();
+    widget->send(text, submit,
+                 [call, bus](SendResult result) mutable { bus.send(call.createReply(resultName(result))); });
+    return {};
+}
+
+}  // namespace pippet

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+namespace pippet {
+
+class SessionManager;
+class SessionWidget;
+
+// Instruments a running Pippet for end-to-end tests and benchmarks; on only when PIPPET_DEBUG=1.
+// Writes a line to standard error when a widget's new face reaches the screen:
+//   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
+// and answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
+//   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
+//   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
+class DebugProbe : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "dev.hollin.pippet.Debug")
+
+public:
+    static constexpr char objectPath[] = "/dev/hollin/pippet/debug";
+
+    // Whether the environment asks for the probe.
+    static bool wanted();
+
+    DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent = nullptr);
+
+public slots:
+    QString Widgets() const;
+    QString Send(int pid, const QString& text, bool submit);
+
+private:
+    void watch(SessionWidget* widget);
+    void logFace(int pid, qint64 time) const;
+
+    SessionManager& m_sessions;
+    QDBusConnection m_bus;
+};
+
+}  // namespace pippet
