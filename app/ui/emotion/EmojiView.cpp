@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+#include "emotion/EmojiView.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QRegion>
+#include <QSGOpacityNode>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
+#include <QSGTransformNode>
+#include <QStyleHints>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace pippet {
+
+namespace {
+
+// The root of the view's scene graph. Keeps one texture per frame of every clip on the stage, so
+// that playing only swaps finished textures; textures of clips that left the stage are dropped.
+class FaceNode final : public QSGNode {
+public:
+    ~FaceNode() override { clearLayers(); }
+
+    QSGTexture* texture(QQuickWindow& window, const ClipPtr& clip, int frame) {
+        Entry& entry = m_textures[clip.get()];
+        entry.clip = clip;
+        entry.used = true;
+        if (entry.textures.size() != clip->frames.size()) entry.textures.resize(clip->frames.size());
+        auto& texture = entry.textures[std::size_t(frame)];
+        if (!texture) texture.reset(window.createTextureFromImage(clip->frames[std::size_t(frame)]));
+        return texture.get();
+    }
+
+    void beginUpdate() {
+        clearLayers();
+        for (auto& [key, entry] : m_textures) entry.used = false;
+    }
+
+    void endUpdate() {
+        std::erase_if(m_textures, [](const auto& item) { return !item.second.used; });
+    }
+
+private:
+    struct Entry {
+        ClipPtr clip;  // keeps the key's address from being reused
+        std::vector<std::unique_ptr<QSGTexture>> textures;
+        bool used = false;
+    };
+
+    void clearLayers() {
+        while (QSGNode* child = firstChild()) {
+            removeChildNode(child);
+            delete child;
+        }
+    }
+
+    std::map<const Clip*, Entry> m_textures;
+};
+
+QMatrix4x4 scaledAbout(const QPointF& centre, double scale) {
+    QMatrix4x4 matrix;
+    matrix.translate(float(centre.x()), float(centre.y()));
+    matrix.scale(float(scale), float(scale));
+    matrix.translate(float(-centre.x()), float(-centre.y()));
+    return matrix;
+}
+
+}  // namespace
+
+EmojiView::EmojiView(Clock& clock, Scheduler& scheduler, QQuickItem* parent)
+    : QQuickItem(parent),
+      m_clock(clock),
+      m_scheduler(scheduler),
+      m_origin(clock.msecsSinceEpoch()),
+      m_gestures(QGuiApplication::styleHints()->mouseDoubleClickInterval(),
+                 QGuiApplication::styleHints()->mouseDoubleClickDistance()) {
+    setFlag(ItemHasContents, true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    setAcceptHoverEvents(true);
+    m_gestures.onRightClick = [this](QPointF global) {
+        if (onRightClick) onRightClick(global);
+    };
+    m_gestures.onClick = [this] {
+        if (onClick) onClick();
+    };
+    m_gestures.onDoubleClick = [this] {
+        if (onDoubleClick) onDoubleClick();
+    };
+    m_gestures.onDragStart = [this] {
+        if (onDragStart) onDragStart();
+    };
+    m_gestures.onDragEnd = [this] {
+        if (onDragEnd) onDragEnd();
+    };
+}
+
+EmojiView::~EmojiView() = default;
+
+double EmojiView::now() const {
+    return double(m_clock.msecsSinceEpoch() - m_origin) / 1000.0;
+}
+
+void EmojiView::show(ClipPtr clip, bool animated) {
+    m_stage.show(std::move(clip), animated, now());
+    changed();
+}
+
+void EmojiView::setScale(double factor, bool animated) {
+    m_stage.setScale(factor, animated, now());
+    changed();
+}
+
+void EmojiView::replay() {
+    if (m_stage.replay(now())) changed();
+}
+
+void EmojiView::setShaped(bool shaped) {
+    if (m_shaped == shaped) return;
+    m_shaped = shaped;
+    if (shaped) {
+        reshape();
+    } else if (window()) {
+        window()->setMask(QRegion());
+    }
+}
+
+void EmojiView::changed() {
+    const double t = now();
+    m_stage.advance(t);
+    update();
+    if (m_shaped) reshape();
+    m_wake.cancel();
+    if (auto next = m_stage.nextChange(t)) {
+        const auto delay = std::max<qint64>(1, qint64(std::ceil((*next - t) * 1000.0)));
+        m_wake = m_scheduler.after(Scheduler::Duration(delay), [this] { changed(); });
+    }
+}
+
+void EmojiView::reshape() {
+    QWindow* win = window();
+    if (!win) return;
+    const QImage image = render(1.0);
+    QImage mono(image.size(), QImage::Format_MonoLSB);
+    mono.setColorCount(2);
+    mono.setColor(0, qRgb(255, 255, 255));
+    mono.setColor(1, qRgb(0, 0, 0));
+    mono.fill(0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) > 0) mono.setPixel(x, y, 1);
+        }
+    }
+    QRegion region(QBitmap::fromImage(mono));
+    // Nothing drawn yet: keep a sliver so the window is not unmapped by an empty shape.
+    if (region.isEmpty()) region = QRegion(0, 0, 1, 1);
+    region.translate(mapToScene(QPointF(0, 0)).toPoint());
+    win->setMask(region);
+}
+
+QRectF EmojiView::fitted(const QSizeF& size, const QRectF& bounds) {
+    if (size.isEmpty() || bounds.isEmpty()) return bounds;
+    const QSizeF fit = size.scaled(bounds.size(), Qt::KeepAspectRatio);
+    return QRectF(bounds.center().x() - fit.width() / 2.0, bounds.center().y() - fit.height() / 2.0,
+                  fit.width(), fit.height());
+}
+
+void EmojiView::paint(QPainter& painter, const QRectF& bounds) const {
+    const double t = now();
+    const double stageScale = m_stage.stageScale(t);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& layer : m_stage.drawn(t)) {
+        if (layer.opacity <= 0.0) continue;
+        const QImage& frame = layer.clip->frames[std::size_t(layer.frame)];
+        painter.save();
+        painter.setOpacity(layer.opacity);
+        painter.setTransform(QTransform(scaledAbout(bounds.center(), stageScale * layer.scale).toTransform()),
+                             true);
+        painter.drawImage(fitted(frame.size(), bounds), frame);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QImage EmojiView::render(qreal devicePixelRatio) const {
+    const QSize pixels(int(std::ceil(width() * devicePixelRatio)),
+                       int(std::ceil(height() * devicePixelRatio)));
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, QRectF(0, 0, width(), height()));
+    return image;
+}
+
+QSGNode* EmojiView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* root = static_cast<FaceNode*>(old);
+    if (!root) root = new FaceNode;
+    root->beginUpdate();
+    QQuickWindow* win = window();
+    if (win) {
+        const double t = now();
+        const QRectF bounds = boundingRect();
+        const double stageScale = m_stage.stageScale(t);
+        for (const auto& layer : m_stage.drawn(t)) {
+            if (layer.opacity <= 0.0) continue;
+            QSGTexture* texture = root->texture(*win, layer.clip, layer.frame);
+            if (!texture) continue;
+            auto* transform = new QSGTransformNode;
+            transform->setMatrix(scaledAbout(bounds.center(), stageScale * layer.scale));
+            auto* opacity = new QSGOpacityNode;
+            opacity->setOpacity(layer.opacity);
+            auto* image = new QSGSimpleTextureNode;
+            image->setTexture(texture);
+            image->setFiltering(QSGTexture::Linear);
+            image->setRect(fitted(layer.clip->frames[std::size_t(layer.frame)].size(), bounds));
+            opacity->appendChildNode(image);
+            transform->appendChildNode(opacity);
+            root->appendChildNode(transform);
+        }
+    }
+    root->endUpdate();
+    return root;
+}
+
+void EmojiView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        update();
+        if (m_shaped) reshape();
+    }
+}
+
+void EmojiView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::RightButton) {
+        m_gestures.rightPress(event->globalPosition());
+    } else if (event->button() == Qt::LeftButton) {
+        m_gestures.press(event->globalPosition(), event->modifiers().testFlag(Qt::ControlModifier),
+                         qint64(event->timestamp()));
+    }
+}
+
+void EmojiView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    m_gestures.move(event->globalPosition());
+}
+
+void EmojiView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) m_gestures.release();
+}
+
+void EmojiView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press has already come as a press; the count is kept by the gestures.
+    event->accept();
+}
+
+void EmojiView::mouseUngrabEvent() {
+    m_gestures.cancel();
+}
+
+void EmojiView::hoverEnterEvent(QHoverEvent* event) {
+    QQuickItem::hoverEnterEvent(event);
+    replay();
+}
+
+}  // namespace pippet

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "animation/EmojiMotion.h"
+#include "emotion/EmojiViewStage.h"
+
+using pippet::Clip;
+using pippet::ClipPtr;
+using pippet::EmojiViewStage;
+
+namespace {
+
+ClipPtr clipOf(std::vector<double> durations) {
+    auto clip = std::make_shared<Clip>();
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+        QImage frame(8, 8, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(QColor::fromHsv(int(i * 40 % 360), 255, 255));
+        clip->frames.push_back(frame);
+    }
+    clip->durations = std::move(durations);
+    return clip;
+}
+
+int topFrame(const EmojiViewStage& stage, double now) {
+    const auto drawn = stage.drawn(now);
+    return drawn.empty() ? -1 : drawn.back().frame;
+}
+
+}  // namespace
+
+TEST(EmojiViewStageTest, KeyTimesAndFramesFollowTheClipsOwnTiming) {
+    const ClipPtr clip = clipOf({0.1, 0.2, 0.1});
+    const std::vector<double> times = EmojiViewStage::keyTimes(*clip);
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_DOUBLE_EQ(times[0], 0.0);
+    EXPECT_DOUBLE_EQ(times[1], 0.25);
+    EXPECT_DOUBLE_EQ(times[2], 0.75);
+    EXPECT_DOUBLE_EQ(times[3], 1.0);
+    EXPECT_DOUBLE_EQ(clip->total(), 0.4);
+
+    const struct {
+        double elapsed;
+        int frame;
+    } cases[] = {{0.0, 0}, {0.099, 0}, {0.1, 1}, {0.29, 1}, {0.3, 2}, {0.39, 2}, {5.0, 2}};
+    for (const auto& c : cases) EXPECT_EQ(EmojiViewStage::frameAt(*clip, c.elapsed), c.frame) << c.elapsed;
+}
+
+TEST(EmojiViewStageTest, PlayedOnceAFaceStaysOnItsLastFrameUntilReplayed) {
+    EmojiViewStage stage;
+    stage.show(clipOf({0.1, 0.2, 0.1}), false, 10.0);
+    EXPECT_EQ(topFrame(stage, 10.0), 0);
+    // Wakes at each frame boundary, then never again.
+    EXPECT_DOUBLE_EQ(*stage.nextChange(10.0), 10.1);
+    EXPECT_DOUBLE_EQ(*stage.nextChange(10.1), 10.3);
+    EXPECT_DOUBLE_EQ(*stage.nextChange(10.3), 10.4);
+    EXPECT_FALSE(stage.replay(10.2)) << "a replay while it still plays changes nothing";
+    EXPECT_EQ(topFrame(stage, 10.2), 1);
+
+    stage.advance(10.4);
+    EXPECT_FALSE(stage.nextChange(10.4).has_value());
+    EXPECT_EQ(topFrame(stage, 11.0), 2);
+    EXPECT_FALSE(stage.playing(11.0));
+
+    ASSERT_TRUE(stage.replay(20.0));
+    EXPECT_EQ(topFrame(stage, 20.0), 0);
+    EXPECT_EQ(topFrame(stage, 20.15), 1);
+    EXPECT_DOUBLE_EQ(*stage.nextChange(20.0), 20.1);
+}
+
+TEST(EmojiViewStageTest, LoopingFacesRepeatAndIgnoreReplay) {
+    EmojiViewStage stage;
+    stage.setPlayOnce(false);
+    stage.show(clipOf({0.1, 0.2, 0.1}), false, 0.0);
+    EXPECT_EQ(topFrame(stage, 0.45), 0);
+    EXPECT_EQ(topFrame(stage, 0.55), 1);
+    EXPECT_DOUBLE_EQ(*stage.nextChange(0.45), 0.5);
+    EXPECT_FALSE(stage.replay(0.45));
+
+    // Turning playOnce back on changes nothing until the next face: the loop goes on.
+    stage.setPlayOnce(true);
+    stage.advance(100.0);
+    EXPECT_TRUE(stage.nextChange(100.0).has_value());
+    EXPECT_FALSE(stage.replay(100.0));
+}
+
+TEST(EmojiViewStageTest, AStillPictureNeverWakesTheView) {
+    EmojiViewStage stage;
+    stage.setPlayOnce(false);
+    stage.show(clipOf({0.066}), false, 0.0);
+    EXPECT_FALSE(stage.nextChange(0.0).has_value());
+}
+
+TEST(EmojiViewStageTest, AnimatedFacesFadeAndPopWhileOlderOnesFadeOutAndGo) {
+    EmojiViewStage stage;
+    stage.show(clipOf({1.0}), true, 0.0);
+    auto drawn = stage.drawn(0.0);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_DOUBLE_EQ(drawn[0].opacity, 0.0);
+    EXPECT_DOUBLE_EQ(drawn[0].scale, pippet::EmojiMotion::popFrom);
+    EXPECT_GT(stage.drawn(0.11)[0].opacity, 0.5) << "ease-out: past half way at half time";
+
+    // Two more faces in quick succession: both older layers fade out, each growing towards 1.08.
+    stage.show(clipOf({1.0}), true, 1.0);
+    stage.show(clipOf({1.0}), true, 1.1);
+    drawn = stage.drawn(1.2);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_LT(drawn[0].opacity, 1.0);
+    EXPECT_GT(drawn[0].scale, 1.0);
+    EXPECT_LT(drawn[0].scale, EmojiViewStage::fadeOutScale);
+    EXPECT_TRUE(stage.nextChange(1.2).has_value());
+
+    stage.advance(1.26);
+    EXPECT_EQ(stage.layerCount(), 2u) << "the first fade-out ended 0.26 s after it began";
+    stage.advance(1.36);
+    EXPECT_EQ(stage.layerCount(), 1u);
+    EXPECT_EQ(stage.drawn(1.36).back().layer, drawn.back().layer) << "only the newest stays";
+
+    // Settled: fully opaque at full size, and nothing left to draw until something changes.
+    const double settled = 1.1 + pippet::EmojiMotion::popSpring().settlingDuration();
+    stage.advance(settled);
+    drawn = stage.drawn(settled);
+    EXPECT_DOUBLE_EQ(drawn.back().opacity, 1.0);
+    EXPECT_DOUBLE_EQ(drawn.back().scale, 1.0);
+}
+
+TEST(EmojiViewStageTest, WithoutAnimationThePreviousFaceGoesAtOnce) {
+    EmojiViewStage stage;
+    stage.show(clipOf({1.0}), false, 0.0);
+    stage.show(clipOf({1.0}), false, 0.5);
+    ASSERT_EQ(stage.layerCount(), 1u);
+    EXPECT_DOUBLE_EQ(stage.drawn(0.5)[0].opacity, 1.0);
+    EXPECT_DOUBLE_EQ(stage.drawn(0.5)[0].scale, 1.0);
+}
+
+TEST(EmojiViewStageTest, ScalingInMidFlightStartsFromTheScaleOnScreen) {
+    EmojiViewStage stage;
+    stage.setScale(0.6, true, 0.0);
+    stage.setScale(1.0, true, 0.3);
+    EmojiViewStage reference;
+    reference.setScale(0.6, true, 0.0);
+    const double onScreen = reference.stageScale(0.3);
+    EXPECT_GT(onScreen, 0.55);
+    EXPECT_LT(onScreen, 0.7);
+    EXPECT_DOUBLE_EQ(stage.stageScale(0.3), onScreen) << "no jump at the retarget";
+    EXPECT_NEAR(stage.stageScale(0.3001), onScreen, 0.001);
+    EXPECT_DOUBLE_EQ(stage.stageScale(5.0), 1.0);
+    EXPECT_FALSE(stage.nextChange(5.0).has_value());
+
+    stage.setScale(0.6, false, 6.0);
+    EXPECT_DOUBLE_EQ(stage.stageScale(6.0), 0.6);
+    EXPECT_FALSE(stage.nextChange(6.0).has_value());
+}
