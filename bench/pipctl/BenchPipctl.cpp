@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
     }
     sd_bus_flush_close_unref(listener);
 
+    // The common case of a session without a widget: nothing is sent and libsystemd is never loaded.
+    pippet::Attachment::remove(self);
+    std::vector<double> quiet;
+    for (int i = 0; i < runs; ++i) quiet.push_back(timeRun(PIPCTL_PATH, "hook", input));
+
     const double hookMedian = median(hook);
     const double trueMedian = median(trueTimes);
     std::printf("pipctl hook (PreToolUse, signal sent): median %.3f ms over %d runs\n", hookMedian, runs);
@@ -152,6 +157,8 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.2fx   (targets: <= 3 ms and <= 5x /bin/true: %s)\n", hookMedian / trueMedian,
                 hookMedian <= 3.0 && hookMedian / trueMedian <= 5.0 ? "met" : "NOT met");
     std::printf("signals received: %d of %d\n", signals, runs + 20);
+    std::printf("pipctl hook, session not attached (nothing sent): median %.3f ms (%.2fx /bin/true)\n",
+                median(quiet), median(quiet) / trueMedian);
 
     if (bus > 0) {
         ::kill(bus, SIGTERM);

@@ -11,6 +11,7 @@
 #include "TestBus.h"
 #include "bridge/Pipctl.h"
 #include "shared/Attachment.h"
+#include "shared/Proc.h"
 
 namespace pippet::test {
 namespace {
@@ -229,7 +230,11 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
 }
 
 TEST_F(PipctlProcessTest, AttachWithoutClaudeFails) {
-    const auto result = pipctl({"attach"});  // the test runner is no process named claude
+    // pipctl's ancestors are this test's: when the tests themselves run under Claude Code, it is found.
+    int32_t pid = self();
+    for (int i = 0; i < 7 && pid > 1; pid = Proc::parent(pid).value_or(0), ++i)
+        if (Proc::name(pid) == "claude") GTEST_SKIP() << "the tests run under Claude Code";
+    const auto result = pipctl({"attach"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "Pippet could not find the Claude Code process of this session.\n");
 }
