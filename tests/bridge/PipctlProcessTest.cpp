@@ -232,7 +232,7 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
 TEST_F(PipctlProcessTest, AttachWithoutClaudeFails) {
     // pipctl's ancestors are this test's: when the tests themselves run under Claude Code, it is found.
     int32_t pid = self();
-    for (int i = 0; i < 7 && pid > 1; pid = Proc::parent(pid).value_or(0), ++i)
+    for (int i = 0; i < 8 && pid > 1; pid = Proc::parent(pid).value_or(0), ++i)
         if (Proc::name(pid) == "claude") GTEST_SKIP() << "the tests run under Claude Code";
     const auto result = pipctl({"attach"});
     EXPECT_EQ(result.status, 1);
