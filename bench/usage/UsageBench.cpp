@@ -254,11 +254,14 @@ int runSize(const QString& generator, double sizeMb, int rounds, int idleRuns, c
                             }
                         });
         };
+        const double cpuBefore = processCpuSeconds();
         next();
         loop.exec();
+        const double cpu = (processCpuSeconds() - cpuBefore) * 1e6 / idleRuns;
         std::sort(hops.begin(), hops.end());
-        std::printf("empty task through a serial queue, for comparison: median %.1f us, p90 %.1f us\n",
-                    hops[hops.size() / 2], hops[hops.size() * 9 / 10]);
+        std::printf(
+            "empty task through a serial queue, for comparison: median %.1f us, p90 %.1f us, CPU %.1f us\n",
+            hops[hops.size() / 2], hops[hops.size() * 9 / 10], cpu);
     }
 
     int failures = 0;

@@ -21,12 +21,18 @@ struct UsageSnapshot {
     std::optional<QDateTime> start;  // first readable timestamp of the main transcript
     QStringList models;              // the model with the most output first
 
-    int64_t sent() const { return input + cacheWrite + cacheRead; }
+    // Sums wrap rather than overflow, should a transcript hold absurd figures.
+    int64_t sent() const { return wrappingSum(wrappingSum(input, cacheWrite), cacheRead); }
     int64_t received() const { return output; }
-    int64_t total() const { return sent() + output; }
+    int64_t total() const { return wrappingSum(sent(), output); }
 
     bool operator==(const UsageSnapshot& other) const;
     bool operator!=(const UsageSnapshot& other) const { return !(*this == other); }
+
+private:
+    static int64_t wrappingSum(int64_t a, int64_t b) {
+        return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+    }
 };
 
 }  // namespace pippet

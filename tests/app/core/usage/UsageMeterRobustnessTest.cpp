@@ -95,6 +95,11 @@ TEST_F(Malformed, NumbersOfTheWrongKindCountZeroAndHugeOnesDoNotOverflow) {
         EXPECT_EQ(snapshot.output, c.output) << c.usage;
         EXPECT_EQ(snapshot.cacheWrite, c.cacheWrite) << c.usage;
         EXPECT_EQ(snapshot.models, QStringList{"claude-opus-4-5"}) << c.usage;
+        // Derived sums wrap instead of overflowing (the sanitizer build would flag an overflow).
+        EXPECT_EQ(snapshot.total(),
+                  static_cast<qint64>(static_cast<quint64>(c.input) + quint64(c.cacheWrite) +
+                                      quint64(c.cacheRead) + quint64(c.output)))
+            << c.usage;
     }
 }
 
