@@ -53,7 +53,7 @@ std::string Injected::encode() const {
 
 void Injected::save(std::string_view session) const {
     Support::ensureDir();
-    writeFileAtomically(url(session), encode());
+    writeFileAtomically(url(session), encode(), 0644, Durability::unsynced);
 }
 
 std::optional<std::string> readText(const std::filesystem::path& path) {

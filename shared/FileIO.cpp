@@ -39,13 +39,18 @@ std::filesystem::path temporaryName(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    // Non-blocking, so a FIFO left under a file's name cannot hang the reader; only regular files count.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    std::string data;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        data.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -56,6 +61,10 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
         }
         if (n == 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > maxBytes) {  // grew while we read
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return data;

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,8 +11,9 @@
 
 namespace pippet {
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// The whole of a regular file, or nothing when it cannot be read, is not a regular file or is larger
+// than `maxBytes`.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20);
 
 // `synced` files survive a crash of the machine; `unsynced` ones skip the fsync. Records that only
 // describe running processes (attachments, injected context) are worthless after a crash, and an fsync

@@ -35,6 +35,19 @@ TEST_F(FileIO, PrivateFileIsCreatedPrivate) {
     ::umask(old);
 }
 
+// A FIFO, a folder or an oversized file under a record's name must not hang or flood a hook.
+TEST_F(FileIO, ReadsOnlyRegularFilesWithinTheLimit) {
+    const auto fifo = m_root / "app.pid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readFile(fifo), std::nullopt);
+    EXPECT_EQ(readFile(m_root), std::nullopt);
+
+    const auto big = m_root / "settings.json";
+    ASSERT_TRUE(writeFileAtomically(big, std::string(100, 'x')));
+    EXPECT_EQ(readFile(big, 99), std::nullopt);
+    EXPECT_EQ(readFile(big, 100), std::string(100, 'x'));
+}
+
 TEST_F(FileIO, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(writeFileAtomically(m_root / "missing" / "a.json", "x"));
     EXPECT_FALSE(writeFileAtomically(m_root, "x"));  // a folder cannot be replaced by a file
