@@ -134,6 +134,7 @@ void UsageMeter::reset() {
     m_files.clear();
     m_messages.clear();
     m_models.clear();
+    m_modelIndex.clear();
     m_start.reset();
 }
 
@@ -293,15 +294,17 @@ void UsageMeter::tally(const Message& message, bool add) {
 }
 
 uint32_t UsageMeter::modelIndex(std::string_view name) {
-    // Sessions use a handful of models: a linear search beats hashing.
-    for (size_t i = 0; i < m_models.size(); ++i) {
-        if (m_models[i].name == name) return static_cast<uint32_t>(i);
-    }
+    // Consecutive messages nearly always share their model.
+    if (m_lastModel < m_models.size() && m_models[m_lastModel].name == name) return m_lastModel;
+    const auto found = m_modelIndex.find(name);
+    if (found != m_modelIndex.end()) return m_lastModel = found->second;
     ModelTally model;
     model.name = std::string(name);
     model.rate = Pricing::rate(name);
     m_models.push_back(std::move(model));
-    return static_cast<uint32_t>(m_models.size() - 1);
+    m_lastModel = static_cast<uint32_t>(m_models.size() - 1);
+    m_modelIndex.emplace(std::string(name), m_lastModel);
+    return m_lastModel;
 }
 
 UsageSnapshot UsageMeter::snapshot() const {

@@ -113,6 +113,8 @@ private:
     std::optional<QDateTime> m_start;
     std::string m_transcript;
     std::vector<ModelTally> m_models;
+    std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> m_modelIndex;
+    uint32_t m_lastModel = 0;
     Listing m_listing;
     std::optional<UsageSnapshot> m_last;
     bool m_changed = false;
