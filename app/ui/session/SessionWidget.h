@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMenu>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -47,13 +49,13 @@ struct WidgetServices {
     WidgetVoice* voice = nullptr;
     Random random = systemRandom();
     // Where the pointer is, in global coordinates; empty: QCursor::pos().
-    std::function<QPointF()> pointer;
+    std::function<QPointF()> pointer = {};
     // Whether translucent windows blend with what lies below (a compositing manager runs); empty: on
     // the xcb platform no, elsewhere yes. Without it the emoji panel is shaped to the face.
-    std::function<bool()> compositing;
+    std::function<bool()> compositing = {};
     // Called once for each panel after its native window exists, to keep it on every desktop and
     // out of the task bar and the pager; empty: nothing beyond the window flags.
-    std::function<void(QWindow&)> decoratePanel;
+    std::function<void(QWindow&)> decoratePanel = {};
 };
 
 // The on-screen presence of one attached Claude Code process: a frameless floating panel with the
@@ -146,6 +148,7 @@ private:
     void startDrag();
     void endDrag();
     void followTick();
+    void scheduleFollow();
     void relayout();
     void setEmojiOrigin(QPointF origin);
     void refreshStats();
@@ -155,6 +158,8 @@ private:
     void wireRing();
     void setSpeakerOn(bool on);
     QPointF pointer() const;
+    void later(Scheduler::Duration delay, Scheduler::Callback callback);
+    void panelMoved();
 
     Attachment m_attachment;
     WidgetHost::Ref m_hostApp;
@@ -171,16 +176,22 @@ private:
     QString m_currentId;
     Scheduler::Handle m_statsTimer;
     Scheduler::Handle m_closeWork;
+    Scheduler::Handle m_openWork;
     Scheduler::Handle m_captionWork;
     bool m_speakerOn = false;
     QDateTime m_lastTouched = distantPast();
     bool m_captionOn = false;
     bool m_dragging = false;
     Scheduler::Handle m_follow;
+    bool m_following = false;  // the emoji panel is being pulled (dragging or settling)
+    qint64 m_followStart = 0;
+    qint64 m_followTicks = 0;
+    bool m_positioning = false;  // the widget itself is moving its panel
     double m_pull = 0.0;
     QPointF m_dragGoal;
     QString m_glass;
     bool m_closed = false;
+    QPointer<QMenu> m_menu;
     std::vector<Scheduler::Handle> m_later;  // one-shot work that must not outlive the widget
 };
 
