@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+#include "emotion/FrameDecoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <webp/demux.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace pippet {
+
+namespace {
+
+// libwebp writes premultiplied pixels in the byte order of QImage::Format_ARGB32_Premultiplied.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr WEBP_CSP_MODE webpMode = MODE_bgrA;
+constexpr QImage::Format webpFormat = QImage::Format_ARGB32_Premultiplied;
+#else
+constexpr WEBP_CSP_MODE webpMode = MODE_rgbA;
+constexpr QImage::Format webpFormat = QImage::Format_RGBA8888_Premultiplied;
+#endif
+
+struct DemuxDeleter {
+    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+struct AnimDecoderDeleter {
+    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+
+bool isWebP(const QByteArray& data) {
+    return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP";
+}
+
+double delaySeconds(int milliseconds) {
+    return milliseconds <= 10 ? FrameDecoder::defaultDelay : milliseconds / 1000.0;
+}
+
+bool sideOk(QSize size) {
+    return size.isValid() && !size.isEmpty() && size.width() <= FrameDecoder::maxSide &&
+           size.height() <= FrameDecoder::maxSide;
+}
+
+qint64 area(QSize size) {
+    return qint64(size.width()) * size.height();
+}
+
+// The frame at its drawing size, as an image of its own (the source buffer may be reused).
+QImage finished(const QImage& frame, QSize target) {
+    // Qt's smooth scaling works on the premultiplied pixels directly: bilinear up, area average down.
+    QImage result = frame.size() == target
+                        ? frame.copy()
+                        : frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (result.format() != QImage::Format_ARGB32_Premultiplied)
+        result.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return result;
+}
+
+// Collects frames within the limits; refuses once a limit is crossed.
+class Builder {
+public:
+    Builder(QSize canvas, int pixelSize)
+        : m_canvas(canvas), m_target(FrameDecoder::fitted(canvas, pixelSize)) {}
+
+    bool accepts(int frameCount) const {
+        return frameCount <= FrameDecoder::maxFrames &&
+               area(m_canvas) * frameCount <= FrameDecoder::maxCanvasPixels &&
+               area(m_target) * frameCount <= FrameDecoder::maxClipPixels;
+    }
+    bool add(const QImage& frame, double seconds) {
+        if (!accepts(int(m_clip->frames.size()) + 1)) return false;
+        QImage image = finished(frame, m_target);
+        if (image.isNull()) return false;
+        m_clip->frames.push_back(std::move(image));
+        m_clip->durations.push_back(seconds);
+        return true;
+    }
+    ClipPtr take() {
+        if (m_clip->frames.empty()) return nullptr;
+        return std::move(m_clip);
+    }
+    QSize target() const { return m_target; }
+
+private:
+    QSize m_canvas;
+    QSize m_target;
+    std::shared_ptr<Clip> m_clip = std::make_shared<Clip>();
+};
+
+std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> openWebP(const QByteArray& data, QSize* canvas,
+                                                              int* frameCount) {
+    WebPData webp{reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())};
+    {
+        // The demuxer only parses: check the canvas before the decoder allocates it.
+        const std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&webp));
+        if (!demux) return nullptr;
+        *canvas = QSize(int(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH)),
+                        int(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT)));
+        *frameCount = int(std::min<uint32_t>(WebPDemuxGetI(demux.get(), WEBP_FF_FRAME_COUNT), INT32_MAX));
+    }
+    if (!sideOk(*canvas) || *frameCount < 1) return nullptr;
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return nullptr;
+    options.color_mode = webpMode;
+    options.use_threads = 0;
+    return std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>(WebPAnimDecoderNew(&webp, &options));
+}
+
+ClipPtr decodeWebP(const QByteArray& data, int pixelSize) {
+    QSize canvas;
+    int frameCount = 0;
+    const auto decoder = openWebP(data, &canvas, &frameCount);
+    if (!decoder) return nullptr;
+    Builder builder(canvas, pixelSize);
+    if (!builder.accepts(frameCount)) return nullptr;
+    int previous = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+        uint8_t* pixels = nullptr;
+        int timestamp = 0;
+        // A frame that fails ends the clip: later frames are drawn over it.
+        if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp)) break;
+        const QImage frame(pixels, canvas.width(), canvas.height(), canvas.width() * 4, webpFormat);
+        // The timestamp is the end of the frame.
+        if (!builder.add(frame, delaySeconds(timestamp - previous))) return nullptr;
+        previous = timestamp;
+    }
+    return builder.take();
+}
+
+ClipPtr decodeOther(const QByteArray& data, int pixelSize) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader reader(&buffer);
+    if (!reader.canRead()) return nullptr;
+    const QSize canvas = reader.size();
+    if (!sideOk(canvas)) return nullptr;
+    Builder builder(canvas, pixelSize);
+    for (int index = 0; index < FrameDecoder::maxFrames; ++index) {
+        const QImage frame = reader.read();
+        if (frame.isNull()) break;  // the normal end after the last frame
+        if (!sideOk(frame.size())) return nullptr;
+        if (!builder.add(frame, delaySeconds(reader.nextImageDelay()))) return nullptr;
+        if (!reader.supportsAnimation()) break;
+    }
+    return builder.take();
+}
+
+}  // namespace
+
+ClipPtr FrameDecoder::decodeFile(const QString& path, int pixelSize) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes) return nullptr;
+    const QByteArray data = file.read(maxFileBytes + 1);
+    if (data.size() > maxFileBytes) return nullptr;
+    return decode(data, pixelSize);
+}
+
+ClipPtr FrameDecoder::decode(const QByteArray& data, int pixelSize) {
+    if (data.isEmpty()) return nullptr;
+    return isWebP(data) ? decodeWebP(data, pixelSize) : decodeOther(data, pixelSize);
+}
+
+bool FrameDecoder::opensAsImage(const QByteArray& data) {
+    if (data.isEmpty() || data.size() > maxFileBytes) return false;
+    if (isWebP(data)) {
+        QSize canvas;
+        int frameCount = 0;
+        const auto decoder = openWebP(data, &canvas, &frameCount);
+        uint8_t* pixels = nullptr;
+        int timestamp = 0;
+        return decoder && WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp);
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    return reader.canRead() && sideOk(reader.size()) && !reader.read().isNull();
+}
+
+QSize FrameDecoder::fitted(QSize size, int pixelSize) {
+    if (pixelSize <= 0 || size.isEmpty()) return size;
+    pixelSize = std::min(pixelSize, maxSide);
+    const int longer = std::max(size.width(), size.height());
+    if (longer == pixelSize) return size;
+    const double scale = double(pixelSize) / longer;
+    return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                 std::max(1, int(std::lround(size.height() * scale))));
+}
+
+}  // namespace pippet

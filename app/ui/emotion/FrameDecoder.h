@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include "emotion/Clip.h"
+
+namespace pippet {
+
+// Turns an image file into a clip: animated WebP through libwebp's animation decoder (exact
+// per-frame durations, frames fully composited), anything else Qt's image readers open. Frames are
+// scaled once, with smoothing, so that their longer side is the pixel size. Damaged, empty or
+// absurdly large files give nothing, never a crash. Safe on any thread.
+class FrameDecoder {
+public:
+    FrameDecoder() = delete;
+
+    // A frame shown for 10 ms or less (many files say 0) is shown this long instead.
+    static constexpr double defaultDelay = 0.066;
+    // Limits that keep a hostile or broken file from eating the machine.
+    static constexpr int maxSide = 4096;                    // canvas width and height
+    static constexpr int maxFrames = 1000;                  // frames read per file
+    static constexpr qint64 maxCanvasPixels = 256LL << 20;  // canvas area times frames
+    static constexpr qint64 maxClipPixels = 64LL << 20;     // decoded output, all frames
+    static constexpr qint64 maxFileBytes = 64LL << 20;
+
+    static ClipPtr decodeFile(const QString& path, int pixelSize);
+    static ClipPtr decode(const QByteArray& data, int pixelSize);
+
+    // Whether the bytes open as an image and its first frame decodes.
+    static bool opensAsImage(const QByteArray& data);
+
+    // `size` scaled to a longer side of `pixelSize` (kept as it is for a size of 0 or less).
+    static QSize fitted(QSize size, int pixelSize);
+};
+
+}  // namespace pippet

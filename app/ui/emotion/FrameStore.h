@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "common/SerialQueue.h"
+#include "emotion/Clip.h"
+
+namespace pippet {
+
+// Turns a face id into a clip at the size the widgets draw at. Files come from EmojiFiles; decoding
+// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, and every
+// request for a face that is being decoded shares that one decoding. The application has one store,
+// handed to every session widget. Main thread only.
+class FrameStore : public QObject {
+    Q_OBJECT
+
+public:
+    // Receives the clip, or nullptr when the face cannot be found, fetched or decoded.
+    using Completion = std::function<void(const ClipPtr& clip)>;
+    // Gives the file of a face (or nothing) on the main thread, at once or later.
+    using Fetch = std::function<void(const QString& id, double timeoutSeconds,
+                                     std::function<void(const std::optional<QString>& location)> done)>;
+    // Runs on the decoding queue.
+    using Decode = std::function<ClipPtr(const QString& path, int pixelSize)>;
+
+    static constexpr int limit = 6;
+    static constexpr int defaultPixelSize = 256;
+    static constexpr double fetchTimeout = 3.0;
+
+    // Files from EmojiFiles, decoded by FrameDecoder; also makes EmojiFiles check downloaded icons
+    // with the real decoder.
+    explicit FrameStore(QObject* parent = nullptr);
+    FrameStore(Fetch fetch, Decode decode, QObject* parent = nullptr);
+    ~FrameStore() override;
+
+    // A cached clip is given before this returns; anything else later, from the event loop. Waiting
+    // completions are called in the order the requests came.
+    void clip(const QString& id, Completion completion);
+
+    // The longer side of decoded frames, in pixels. A new size empties the cache; decodings under
+    // way still answer their requests but are not kept. The last caller wins.
+    void setPixelSize(int pixelSize);
+    int pixelSize() const { return m_pixelSize; }
+
+    // The cached ids, least recently used first.
+    QStringList cachedIds() const { return m_order; }
+
+private:
+    void deliver(const QString& id, int pixelSize, const ClipPtr& clip);
+    void touch(const QString& id);
+
+    Fetch m_fetch;
+    Decode m_decode;
+    QHash<QString, ClipPtr> m_cache;
+    QStringList m_order;
+    QHash<QString, std::vector<Completion>> m_pending;
+    int m_pixelSize = defaultPixelSize;
+    // Last: destroyed first, so the worker has stopped before anything it was given goes.
+    SerialQueue m_queue;
+};
+
+}  // namespace pippet

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "emotion/FrameDecoder.h"
+
+namespace pippet {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// 64x48: red for 0 ms, green for 10 ms, half-transparent blue for 20 ms, white for 100 ms.
+QByteArray delays() {
+    return readAll(QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/frames/data/delays.webp"));
+}
+
+QByteArray png() {
+    QImage image(30, 10, QImage::Format_ARGB32);
+    image.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QRgb rawPixel(const QImage& image) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(0))[0];
+}
+
+// Every clip the decoder gives is one the view can play.
+void expectPlayable(const ClipPtr& clip) {
+    if (!clip) return;
+    EXPECT_FALSE(clip->frames.empty());
+    EXPECT_EQ(clip->frames.size(), clip->durations.size());
+}
+
+TEST(FrameDecoderTest, FramesCarryTheirOwnDurationsAndPremultipliedPixels) {
+    const ClipPtr clip = FrameDecoder::decode(delays(), 64);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frames.size(), 4u);
+    // 0 and 10 ms are too short to be meant: they play for 0.066 s; 20 ms is kept.
+    EXPECT_EQ(clip->durations, (std::vector<double>{0.066, 0.066, 0.02, 0.1}));
+    EXPECT_DOUBLE_EQ(clip->total(), 0.252);
+    for (const QImage& frame : clip->frames) {
+        EXPECT_EQ(frame.size(), QSize(64, 48));
+        EXPECT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
+    }
+    EXPECT_EQ(rawPixel(clip->frames[0]), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(rawPixel(clip->frames[1]), qRgba(0, 255, 0, 255));
+    const QRgb blue = rawPixel(clip->frames[2]);
+    EXPECT_EQ(qAlpha(blue), 128);
+    EXPECT_NEAR(qBlue(blue), 128, 1);  // premultiplied by its alpha
+}
+
+TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
+    const struct {
+        int pixelSize;
+        QSize expected;
+    } cases[] = {{128, {128, 96}}, {64, {64, 48}}, {32, {32, 24}},
+                 {1, {1, 1}},      {0, {64, 48}},  {9000, {4096, 3072}}};
+    const QByteArray data = delays();
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.pixelSize);
+        const ClipPtr clip = FrameDecoder::decode(data, item.pixelSize);
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->frames.size(), 4u);
+        for (const QImage& frame : clip->frames) EXPECT_EQ(frame.size(), item.expected);
+        EXPECT_EQ(clip->frames[0].pixel(item.expected.width() / 2, item.expected.height() / 2),
+                  qRgb(255, 0, 0));
+    }
+}
+
+TEST(FrameDecoderTest, SizesFitWithinTheLimits) {
+    EXPECT_EQ(FrameDecoder::fitted({64, 48}, 9000), QSize(4096, 3072));
+    EXPECT_EQ(FrameDecoder::fitted({1000, 1}, 10), QSize(10, 1));
+    EXPECT_EQ(FrameDecoder::fitted({0, 0}, 10), QSize(0, 0));
+}
+
+TEST(FrameDecoderTest, EveryShippedFaceDecodes) {
+    const QDir faces(QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji"));
+    const QStringList files = faces.entryList({QStringLiteral("*.webp")}, QDir::Files);
+    if (files.isEmpty()) GTEST_SKIP() << "no faces in resources/emoji";
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const ClipPtr clip = FrameDecoder::decodeFile(faces.filePath(name), 128);
+        ASSERT_TRUE(clip);
+        expectPlayable(clip);
+        EXPECT_EQ(std::max(clip->frames[0].width(), clip->frames[0].height()), 128);
+        for (const double seconds : clip->durations) EXPECT_GT(seconds, 0.01);
+    }
+}
+
+TEST(FrameDecoderTest, AnyImageFormatQtReadsIsAOneFrameClip) {
+    const ClipPtr clip = FrameDecoder::decode(png(), 60);
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frames.size(), 1u);
+    EXPECT_EQ(clip->frames[0].size(), QSize(60, 20));
+    EXPECT_EQ(clip->frames[0].format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(clip->durations, std::vector<double>{0.066});
+
+    // A picture named .webp is read for what it is.
+    QTemporaryDir dir;
+    QFile renamed(dir.filePath(QStringLiteral("face.webp")));
+    ASSERT_TRUE(renamed.open(QIODevice::WriteOnly));
+    renamed.write(png());
+    renamed.close();
+    EXPECT_TRUE(FrameDecoder::decodeFile(renamed.fileName(), 60));
+}
+
+TEST(FrameDecoderTest, DamagedFilesGiveNothingOrAPlayableClipNeverACrash) {
+    const QByteArray data = delays();
+    EXPECT_FALSE(FrameDecoder::decode({}, 256));
+    EXPECT_FALSE(FrameDecoder::decode("plain text, no picture at all", 256));
+    EXPECT_FALSE(FrameDecoder::decode(QByteArray("RIFF\x10\0\0\0WEBPVP8X", 16), 256));
+    EXPECT_FALSE(FrameDecoder::decodeFile(QStringLiteral("/nonexistent/face.webp"), 256));
+    EXPECT_FALSE(FrameDecoder::decode(data.left(data.size() / 2), 256));
+    // Every cut of the animation, and damage inside it.
+    for (qsizetype length = 0; length < data.size(); ++length)
+        expectPlayable(FrameDecoder::decode(data.left(length), 64));
+    for (qsizetype at = 12; at < data.size(); at += 7) {
+        QByteArray damaged = data;
+        damaged[at] = char(~damaged[at]);
+        expectPlayable(FrameDecoder::decode(damaged, 64));
+    }
+    const QByteArray face = readAll(QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp"));
+    for (int part = 1; part < 10 && !face.isEmpty(); ++part)
+        expectPlayable(FrameDecoder::decode(face.left(face.size() * part / 10), 256));
+}
+
+TEST(FrameDecoderTest, AHugeCanvasIsRefusedBeforeAnythingIsAllocated) {
+    // The canvas of the extended header says 16384 x 16384 (1 GB of pixels per frame).
+    QByteArray huge = delays();
+    ASSERT_EQ(huge.mid(12, 4), "VP8X");
+    for (const int offset : {24, 27}) {
+        huge[offset] = char(0xff);
+        huge[offset + 1] = char(0x3f);
+        huge[offset + 2] = 0;
+    }
+    EXPECT_FALSE(FrameDecoder::decode(huge, 256));
+    EXPECT_FALSE(FrameDecoder::opensAsImage(huge));
+}
+
+TEST(FrameDecoderTest, OpensAsImageAcceptsPicturesOnly) {
+    EXPECT_TRUE(FrameDecoder::opensAsImage(delays()));
+    EXPECT_TRUE(FrameDecoder::opensAsImage(png()));
+    EXPECT_FALSE(FrameDecoder::opensAsImage({}));
+    EXPECT_FALSE(FrameDecoder::opensAsImage("<html>Not Found</html>"));
+    EXPECT_FALSE(FrameDecoder::opensAsImage(delays().left(40)));
+    EXPECT_FALSE(FrameDecoder::opensAsImage(png().left(30)));
+}
+
+}  // namespace
+}  // namespace pippet

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "common/Bundle.h"
+#include "emotion/EmojiFiles.h"
+#include "emotion/FrameStore.h"
+#include "shared/Catalog.h"
+#include "shared/Support.h"
+
+namespace pippet {
+namespace {
+
+namespace fs = std::filesystem;
+using Done = std::function<void(const std::optional<QString>&)>;
+
+bool waitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Face files by hand: each request waits until the test answers it, or is answered at once.
+struct FakeFiles {
+    QStringList asked;
+    std::vector<double> timeouts;
+    QHash<QString, std::vector<Done>> waiting;
+    bool instant = false;
+
+    FrameStore::Fetch fetch() {
+        return [this](const QString& id, double timeout, Done done) {
+            asked.append(id);
+            timeouts.push_back(timeout);
+            if (instant)
+                done(id == "nobody" ? std::nullopt : std::optional<QString>("/faces/" + id));
+            else
+                waiting[id].push_back(std::move(done));
+        };
+    }
+    void answer(const QString& id, const std::optional<QString>& location) {
+        for (const Done& done : waiting.take(id)) done(location);
+    }
+};
+
+// A one-frame clip as wide as asked; "/faces/broken" does not decode.
+struct FakeDecoder {
+    std::atomic<int> count{0};
+    std::atomic<bool> offMainThread{true};
+    QThread* main = QThread::currentThread();
+
+    FrameStore::Decode decode() {
+        return [this](const QString& path, int pixelSize) -> ClipPtr {
+            ++count;
+            if (QThread::currentThread() == main) offMainThread = false;
+            if (path.endsWith("broken")) return nullptr;
+            auto clip = std::make_shared<Clip>();
+            clip->frames.emplace_back(pixelSize, pixelSize, QImage::Format_ARGB32_Premultiplied);
+            clip->durations.push_back(0.1);
+            return clip;
+        };
+    }
+};
+
+// What completions received, in call order.
+struct Results {
+    std::vector<std::pair<int, ClipPtr>> calls;
+    std::vector<bool> onMainThread;
+    FrameStore::Completion add(int tag) {
+        return [this, tag](const ClipPtr& clip) {
+            calls.emplace_back(tag, clip);
+            onMainThread.push_back(QThread::currentThread() == qApp->thread());
+        };
+    }
+};
+
+class FrameStoreTest : public ::testing::Test {
+protected:
+    FakeFiles m_files;
+    FakeDecoder m_decoder;
+    FrameStore m_store{m_files.fetch(), m_decoder.decode()};
+};
+
+TEST_F(FrameStoreTest, RequestsDuringADecodingShareItAndAnswerInOrder) {
+    Results results;
+    m_store.clip("idle", results.add(1));
+    m_store.clip("idle", results.add(2));
+    EXPECT_EQ(m_files.asked, QStringList{"idle"});
+    EXPECT_EQ(m_files.timeouts, std::vector<double>{3.0});
+    m_files.answer("idle", "/faces/idle");
+    EXPECT_TRUE(results.calls.empty());  // decoding is never done in place
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 2; }));
+
+    EXPECT_EQ(m_decoder.count, 1);
+    EXPECT_TRUE(m_decoder.offMainThread);
+    EXPECT_EQ(results.calls[0].first, 1);
+    EXPECT_EQ(results.calls[1].first, 2);
+    ASSERT_TRUE(results.calls[0].second);
+    EXPECT_EQ(results.calls[0].second, results.calls[1].second);
+    EXPECT_EQ(results.calls[0].second->frames[0].width(), 256);
+    EXPECT_EQ(results.onMainThread, (std::vector<bool>{true, true}));
+
+    // Now cached: answered before clip() returns, without a fetch.
+    Results again;
+    m_store.clip("idle", again.add(3));
+    ASSERT_EQ(again.calls.size(), 1u);
+    EXPECT_EQ(again.calls[0].second, results.calls[0].second);
+    EXPECT_EQ(m_files.asked.size(), 1);
+}
+
+TEST_F(FrameStoreTest, KeepsTheSixMostRecentlyUsedClips) {
+    m_files.instant = true;
+    Results results;
+    for (int i = 0; i < 7; ++i) {
+        m_store.clip(QString("face%1").arg(i), results.add(i));
+        ASSERT_TRUE(waitUntil([&] { return results.calls.size() == std::size_t(i + 1); }));
+    }
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face1", "face2", "face3", "face4", "face5", "face6"}));
+
+    Results second;
+    m_store.clip("face1", second.add(1));
+    EXPECT_EQ(second.calls.size(), 1u);  // still cached, and now the most recent
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face2", "face3", "face4", "face5", "face6", "face1"}));
+
+    Results first;
+    m_store.clip("face0", first.add(0));
+    EXPECT_TRUE(first.calls.empty());  // evicted: fetched and decoded again
+    ASSERT_TRUE(waitUntil([&] { return first.calls.size() == 1; }));
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face3", "face4", "face5", "face6", "face1", "face0"}));
+    EXPECT_EQ(m_decoder.count, 8);
+}
+
+TEST_F(FrameStoreTest, ANewPixelSizeEmptiesTheCacheAndOlderDecodingsAreNotKept) {
+    m_files.instant = true;
+    Results results;
+    m_store.clip("idle", results.add(1));
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 1; }));
+    m_store.setPixelSize(256);
+    EXPECT_EQ(m_store.cachedIds(), QStringList{"idle"});
+    m_store.setPixelSize(200);
+    EXPECT_TRUE(m_store.cachedIds().isEmpty());
+
+    m_files.instant = false;
+    m_store.setPixelSize(256);
+    m_store.clip("late", results.add(2));
+    m_files.answer("late", "/faces/late");  // decoding at 256 is under way
+    m_store.setPixelSize(200);
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 2; }));
+    ASSERT_TRUE(results.calls[1].second);
+    EXPECT_EQ(results.calls[1].second->frames[0].width(), 256);  // delivered as decoded
+    EXPECT_TRUE(m_store.cachedIds().isEmpty());                  // but not kept
+
+    m_store.clip("late", results.add(3));
+    EXPECT_EQ(m_files.asked.count("late"), 2);
+    m_files.answer("late", "/faces/late");
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 3; }));
+    EXPECT_EQ(results.calls[2].second->frames[0].width(), 200);
+    EXPECT_EQ(m_store.cachedIds(), QStringList{"late"});
+}
+
+TEST_F(FrameStoreTest, AFaceThatCannotBeFoundOrDecodedGivesNothingAndIsTriedAgain) {
+    m_files.instant = true;
+    for (const char* id : {"nobody", "broken"}) {
+        SCOPED_TRACE(id);
+        Results results;
+        m_store.clip(id, results.add(1));
+        m_store.clip(id, results.add(2));
+        ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 2; }));
+        EXPECT_FALSE(results.calls[0].second);
+        EXPECT_FALSE(results.calls[1].second);
+        m_store.clip(id, results.add(3));
+        ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 3; }));
+        EXPECT_EQ(m_files.asked.count(id), 2);
+    }
+    EXPECT_TRUE(m_store.cachedIds().isEmpty());
+}
+
+TEST(FrameStoreLifetimeTest, AnswersAfterTheStoreIsGoneAreDropped) {
+    FakeFiles files;
+    FakeDecoder decoder;
+    Results results;
+    auto store = std::make_unique<FrameStore>(files.fetch(), decoder.decode());
+    store->clip("idle", results.add(1));
+    store.reset();
+    files.answer("idle", "/faces/idle");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(results.calls.empty());
+    EXPECT_EQ(decoder.count, 0);
+}
+
+// The real pieces: a face of the install tree, decoded by libwebp on the frames queue.
+TEST(FrameStoreFilesTest, DecodesTheInstallTreesFaces) {
+    std::string pattern = (fs::temp_directory_path() / "pippet-frames-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path emoji = root / "tree" / "share" / "pippet" / "emoji";
+    fs::create_directories(emoji);
+    fs::copy_file(PIPPET_SOURCE_DIR "/tests/app/ui/frames/data/delays.webp", emoji / "face.webp");
+    std::ofstream(emoji / "broken.webp") << "not a picture";
+    Bundle::overrideRootForTesting(root / "tree");
+    Support::overrideDirForTesting(root / "data" / "Pippet");
+    EmojiFiles::configure(Catalog{});
+
+    FrameStore store;
+    store.setPixelSize(32);
+    Results results;
+    store.clip("face", results.add(1));
+    store.clip("broken", results.add(2));
+    store.clip("nobody", results.add(3));
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 3; }));
+    std::sort(results.calls.begin(), results.calls.end());
+    ASSERT_TRUE(results.calls[0].second);
+    EXPECT_EQ(results.calls[0].second->frames.size(), 4u);
+    EXPECT_EQ(results.calls[0].second->frames[0].size(), QSize(32, 24));
+    EXPECT_FALSE(results.calls[1].second);
+    EXPECT_FALSE(results.calls[2].second);
+
+    std::error_code error;
+    fs::remove_all(root, error);
+}
+
+}  // namespace
+}  // namespace pippet
