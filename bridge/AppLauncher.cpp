@@ -64,6 +64,17 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
     return words;
 }
 
+// The bus reads a service file as a key file first, where a doubled backslash stands for one.
+std::string unescapeKeyFileValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        out.push_back(value[i]);
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::filesystem::path serviceFile() {
@@ -86,7 +97,7 @@ std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
         const auto equals = line.find('=');
         if (!inSection || equals == std::string_view::npos) continue;
         if (Text::trimmed(line.substr(0, equals)) != "Exec") continue;
-        command = splitWords(Text::trimmed(line.substr(equals + 1)));
+        command = splitWords(unescapeKeyFileValue(Text::trimmed(line.substr(equals + 1))));
     }
     if (!command || command->empty() || command->front().empty() || command->front().front() != '/')
         return std::nullopt;

@@ -17,6 +17,8 @@ TEST(AppLauncherTest, ServiceCommandIsSplitLikeTheBusDoes) {
         {"[D-BUS Service]\nExec='/home/ann/my apps/pippet' \"a \\\"b\\\"\" c\\ d\n",
          Words{"/home/ann/my apps/pippet", "a \"b\"", "c d"}},
         {"[D-BUS Service]\r\nExec=/bin/pippet\r\n", Words{"/bin/pippet"}},
+        // As the application writes a path holding a backslash and a single quote.
+        {"[D-BUS Service]\nExec='/home/ann/a\\\\b/it'\"'\"'s/pippet'\n", Words{"/home/ann/a\\b/it's/pippet"}},
         {"# comment\n[D-BUS Service]\nExec=pippet\n", std::nullopt},  // not an absolute path
         {"[Other]\nExec=/bin/pippet\n", std::nullopt},                // wrong section
         {"[D-BUS Service]\nExec='/bin/pippet\n", std::nullopt},       // open quote
