@@ -13,7 +13,8 @@ namespace pippet {
 
 // XInput 2 raw button presses on the root window: they reach us whichever program the press goes
 // to, also while another program holds a grab. The window under the pointer then tells whether the
-// press was on one of our own windows. Uses a connection of its own, so Qt's event handling is
+// press was on one of our own windows (raw events carry no position: the pointer is asked as the
+// press is read, a few milliseconds later). Uses a connection of its own, so Qt's event handling is
 // left alone and the monitor works whichever platform plugin Qt runs on.
 class X11OutsideClickMonitor final : public OutsideClickMonitor {
 public:

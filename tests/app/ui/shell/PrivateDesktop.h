@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "PrivateBus.h"
+
+namespace pippet::test {
+
+// An X display of one test's own (Xvfb), optionally with a window manager and a compositing manager,
+// so pointer clicks, focus changes and screenshots never meet another test's windows. Every program
+// it starts is stopped by its process id when the desktop goes.
+struct DesktopOptions {
+    bool windowManager = false;
+    bool compositor = false;
+    QString screen = QStringLiteral("1280x800x24");
+};
+
+class PrivateDesktop {
+public:
+    using Options = DesktopOptions;
+
+    // Whether the tools are installed and the tests may use X at all (they run where DISPLAY is set).
+    static bool available(const QStringList& tools = {}) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+        for (const QString& tool : QStringList{QStringLiteral("Xvfb")} + tools)
+            if (QStandardPaths::findExecutable(tool).isEmpty()) return false;
+        return true;
+    }
+
+    explicit PrivateDesktop(const Options& options = DesktopOptions()) {
+        auto& server =
+            start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                  false);
+        // The display number arrives once the server accepts connections.
+        if (!server.waitForReadyRead(15000)) return;
+        const QString number = QString::fromUtf8(server.readLine()).trimmed();
+        if (number.isEmpty()) return;
+        m_display = QLatin1Char(':') + number;
+        if (options.windowManager) {
+            start(QStringLiteral("openbox"), {});
+            // Ready once it has announced itself on the root window.
+            waitUntil([this] {
+                return run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id"));
+            });
+        }
+        if (options.compositor) start(QStringLiteral("xcompmgr"), {});
+    }
+    ~PrivateDesktop() {
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+            (*it)->kill();
+            (*it)->waitForFinished(5000);
+        }
+    }
+    PrivateDesktop(const PrivateDesktop&) = delete;
+    PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+    bool ok() const { return !m_display.isEmpty(); }
+    const QString& display() const { return m_display; }
+
+    // The environment of this process with DISPLAY pointing here.
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        return environment;
+    }
+
+    // Starts a program on this display; it is stopped with the desktop.
+    QProcess& start(const QString& program, const QStringList& arguments, bool onDisplay = true,
+                    const QProcessEnvironment& extra = {}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment =
+            onDisplay ? this->environment() : QProcessEnvironment::systemEnvironment();
+        for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
+        process->setProcessEnvironment(environment);
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start();
+        process->waitForStarted();
+        m_processes.push_back(std::move(process));
+        return *m_processes.back();
+    }
+
+    // Runs a short tool on this display to its end and gives its standard output.
+    QString run(const QString& program, const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        process.waitForFinished(15000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The first top-level window of a process, once it has mapped one (xdotool reads _NET_WM_PID).
+    QString windowOf(qint64 pid) const {
+        QString window;
+        waitUntil([&] {
+            window =
+                run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--pid"), QString::number(pid)})
+                    .section(QLatin1Char('\n'), 0, 0)
+                    .trimmed();
+            return !window.isEmpty();
+        });
+        return window;
+    }
+
+    // Moves the pointer and clicks a button through XTEST, as a user would.
+    void click(int x, int y, int button = 1) const {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                                        QStringLiteral("click"), QString::number(button)});
+    }
+
+private:
+    QString m_display;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+}  // namespace pippet::test
