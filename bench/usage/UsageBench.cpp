@@ -49,6 +49,8 @@ struct Session {
     UsageSnapshot first;
 };
 
+constexpr size_t kOpenSessions = 32;
+
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -201,7 +203,16 @@ int runSize(const QString& generator, double sizeMb, int rounds, int idleRuns, c
     const Session* const largestSession = &sessions[largest];
 
     // Refresh with nothing new: the round trip from the call to the completion on the main thread,
-    // each refresh started by the completion of the one before, cycling through the sessions.
+    // each refresh started by the completion of the one before, cycling through the meters of the
+    // largest sessions: as many as a crowded desktop shows (each meter holds a thread and a watch).
+    std::vector<Session*> open;
+    for (Session& session : sessions) open.push_back(&session);
+    std::sort(open.begin(), open.end(),
+              [](const Session* a, const Session* b) { return a->bytes > b->bytes; });
+    if (open.size() > kOpenSessions) {
+        for (size_t i = kOpenSessions; i < open.size(); ++i) open[i]->meter.reset();
+        open.resize(kOpenSessions);
+    }
     std::vector<double> idle;
     idle.reserve(static_cast<size_t>(idleRuns));
     bool unchanged = true;
@@ -209,7 +220,7 @@ int runSize(const QString& generator, double sizeMb, int rounds, int idleRuns, c
         QEventLoop loop;
         Clock::time_point begin;
         std::function<void()> next = [&] {
-            Session& session = sessions[idle.size() % sessions.size()];
+            Session& session = *open[idle.size() % open.size()];
             begin = Clock::now();
             session.meter->refresh(session.path, [&](const UsageSnapshot& again) {
                 idle.push_back(seconds(Clock::now() - begin) * 1e6);
@@ -232,9 +243,11 @@ int runSize(const QString& generator, double sizeMb, int rounds, int idleRuns, c
         return 1;
     }
     std::sort(idle.begin(), idle.end());
-    std::printf("refresh with nothing new (%d runs): median %.1f us, p90 %.1f us, p99 %.1f us, max %.1f us\n",
-                idleRuns, idle[idle.size() / 2], idle[idle.size() * 9 / 10], idle[idle.size() * 99 / 100],
-                idle.back());
+    std::printf(
+        "refresh with nothing new (%d runs over %zu meters): median %.1f us, p90 %.1f us, p99 %.1f us, max "
+        "%.1f us\n",
+        idleRuns, open.size(), idle[idle.size() / 2], idle[idle.size() * 9 / 10],
+        idle[idle.size() * 99 / 100], idle.back());
 
     // The floor under that figure: the same round trip through a serial queue with an empty task.
     {

@@ -25,6 +25,8 @@ namespace {
 constexpr size_t kChunk = size_t{256} << 10;
 constexpr size_t kSmallBuffer = size_t{64} << 10;
 constexpr size_t kKeptBuffer = kSmallBuffer;
+// Refreshes answered from the change watch alone before the files are looked at again regardless.
+constexpr int kQuietLimit = 15;
 
 // …/abc.jsonl -> …/abc/subagents
 std::string subagentFolder(const std::string& transcript) {
@@ -75,11 +77,23 @@ UsageSnapshot UsageMeter::scan(const std::string& transcript) {
     // An empty path names no file; its "subagents" folder would be one relative to the working
     // directory, which belongs to no session.
     if (!transcript.empty()) {
-        readFile(transcript, true);
-        for (const std::string& path : subagentFiles(subagentFolder(transcript))) {
-            if (m_closing) break;
-            readFile(path, path == transcript);
+        // Nothing reported since the last full look: nothing new to read. A full look all the same
+        // every few refreshes, for a change the watch cannot see (a write through a hard link
+        // elsewhere, say).
+        if (m_last && !m_changed && m_quietRefreshes < kQuietLimit && m_watch.quiet()) {
+            ++m_quietRefreshes;
+            return *m_last;
         }
+        m_quietRefreshes = 0;
+        const std::string folder = subagentFolder(transcript);
+        m_watch.arm(transcript, folder);
+        bool complete = readFile(transcript, true);
+        for (const std::string& path : subagentFiles(folder)) {
+            if (m_closing) break;
+            complete = readFile(path, path == transcript) && complete;
+        }
+        // A file that could not be opened or read to its end is tried again next time, change or not.
+        if (!complete) m_quietRefreshes = kQuietLimit;
     }
     if (m_bufferSize > kKeptBuffer) {
         m_buffer.reset();
@@ -131,6 +145,7 @@ const std::vector<std::string>& UsageMeter::subagentFiles(const std::string& fol
 
 void UsageMeter::reset() {
     m_changed = true;
+    m_quietRefreshes = 0;
     m_files.clear();
     m_messages.clear();
     m_models.clear();
@@ -147,22 +162,23 @@ void UsageMeter::ensureBuffer(size_t size, size_t keep) {
     m_bufferSize = size;
 }
 
-void UsageMeter::readFile(const std::string& path, bool main) {
+bool UsageMeter::readFile(const std::string& path, bool main) {
     // A look at the file's identity and size first: a refresh with nothing new opens nothing.
+    // A missing file or one that is no file is settled: its appearance is a change.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
     const auto known = m_files.find(path);
     if (known != m_files.end() && known->second.device == info.st_dev && known->second.inode == info.st_ino &&
         static_cast<uint64_t>(info.st_size) == known->second.offset) {
-        return;
+        return true;
     }
 
     // Non-blocking, so that a fifo put in a transcript's place cannot hang the queue.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return;
+        return false;
     }
     FileState& state = m_files[path];
     // Shrunk, or another file now under this path: read it from its start. Its messages merge with
@@ -182,6 +198,7 @@ void UsageMeter::readFile(const std::string& path, bool main) {
     std::memcpy(m_buffer.get(), state.partial.data(), length);
     bool skipping = state.skipping;
 
+    bool complete = true;
     for (;;) {
         if (length == m_bufferSize) {
             // No newline in the whole buffer: a long line. Grow up to the limit, then drop it.
@@ -195,7 +212,10 @@ void UsageMeter::readFile(const std::string& path, bool main) {
         char* const buffer = m_buffer.get();
         const ssize_t count = ::pread(fd, buffer + length, m_bufferSize - length, static_cast<off_t>(offset));
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
+        if (count <= 0) {
+            complete = count == 0;
+            break;
+        }
         offset += static_cast<uint64_t>(count);
         char* const fresh = buffer + length;
         length += static_cast<size_t>(count);
@@ -219,6 +239,7 @@ void UsageMeter::readFile(const std::string& path, bool main) {
     state.offset = offset;
     state.partial.assign(m_buffer.get(), length);
     state.skipping = skipping;
+    return complete;
 }
 
 void UsageMeter::parseLines(const char* line, const char* last, const char* bufferEnd, bool main) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/SerialQueue.h"
+#include "usage/ChangeWatch.h"
 #include "usage/Pricing.h"
 #include "usage/UsageSnapshot.h"
 
@@ -98,7 +99,8 @@ private:
     UsageSnapshot scan(const std::string& transcript);
     const std::vector<std::string>& subagentFiles(const std::string& folder);
     void reset();
-    void readFile(const std::string& path, bool main);
+    // False when the file could not be opened or read to its end.
+    bool readFile(const std::string& path, bool main);
     void parseLines(const char* line, const char* last, const char* bufferEnd, bool main);
     void parse(const char* line, size_t size, size_t capacity, bool main);
     void store(const UsageRecord& record);
@@ -118,6 +120,8 @@ private:
     Listing m_listing;
     std::optional<UsageSnapshot> m_last;
     bool m_changed = false;
+    ChangeWatch m_watch;
+    int m_quietRefreshes = 0;
     std::unique_ptr<UsageLineParser> m_parser;
     std::unique_ptr<char[]> m_buffer;
     size_t m_bufferSize = 0;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -217,6 +218,33 @@ TEST_F(Meter, SubAgentFilesAddTokensButOnlyTheMainTranscriptSetsStart) {
     EXPECT_EQ(refresh().total(), 1033);
     addAgentFile("agent-4.jsonl", assistant("s5", "claude-haiku-4-5", {.input = 10000}));
     EXPECT_EQ(refresh().total(), 11033);
+}
+
+TEST_F(Meter, EveryKindOfChangeIsSeenAfterQuietRefreshes) {
+    append(main, assistant("m1", "claude-opus-4-5", {.input = 1}));
+    EXPECT_EQ(refresh().total(), 1);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(refresh().total(), 1);
+    append(main, assistant("m2", "claude-opus-4-5", {.input = 10}));
+    EXPECT_EQ(refresh().total(), 11);
+    // The folders appear, then a file in them, then more of that file.
+    ASSERT_TRUE(QDir().mkpath(agents));
+    EXPECT_EQ(refresh().total(), 11);
+    addAgentFile("agent.jsonl", assistant("s1", "claude-opus-4-5", {.input = 100}));
+    EXPECT_EQ(refresh().total(), 111);
+    addAgentFile("agent.jsonl", assistant("s2", "claude-opus-4-5", {.input = 1000}));
+    EXPECT_EQ(refresh().total(), 1111);
+
+    // Written through a second name in a folder nobody watches: found by a later full look.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    const QString link = dir.filePath("elsewhere/agent.jsonl");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(agents + "/agent.jsonl").constData(), QFile::encodeName(link).constData()),
+        0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(refresh().total(), 1111);
+    append(link, assistant("s3", "claude-opus-4-5", {.input = 10000}));
+    bool found = false;
+    for (int i = 0; i < 16 && !found; ++i) found = refresh().total() == 11111;
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Meter, NewTranscriptPathStartsTheCountOver) {
