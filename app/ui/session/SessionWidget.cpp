@@ -155,9 +155,9 @@ SessionWidget::SessionWidget(Attachment attachment, const Catalog& catalog, QPoi
 
     m_emojiView = new EmojiView(m_services.clock, m_services.scheduler, m_panel->contentItem());
     m_emojiView->setPlayOnce(settings.playOnce);
-    const bool compositing = m_services.compositing ? m_services.compositing()
-                                                    : QGuiApplication::platformName() != QLatin1String("xcb");
-    m_emojiView->setShaped(!compositing);
+    m_compositing = m_services.compositing ? m_services.compositing()
+                                           : QGuiApplication::platformName() != QLatin1String("xcb");
+    m_emojiView->setShaped(!m_compositing);
     m_emojiView->onClick = [this] {
         touch();
         focusHost();
@@ -413,18 +413,33 @@ void SessionWidget::followTick() {
 void SessionWidget::setEmojiOrigin(QPointF origin) {
     if (m_emojiFrame.topLeft() == origin) return;
     m_emojiFrame.moveTopLeft(origin);
-    m_positioning = true;
-    m_panel->setPosition(whole(m_emojiFrame).topLeft());
-    m_positioning = false;
+    placePanel();
     emit emojiFrameChanged();
 }
 
+// Moves the emoji panel to `emojiFrame`, remembering the position so that its report, which may
+// come back late, is not taken for a move by someone else.
+void SessionWidget::placePanel() {
+    const QRect frame = whole(m_emojiFrame);
+    if (m_panel->geometry() == frame) return;
+    m_requested.push_back(frame.topLeft());
+    if (m_requested.size() > 256) m_requested.pop_front();
+    m_panel->setGeometry(frame);
+}
+
 void SessionWidget::panelMoved() {
-    // Our own moves, and the window system's late reports of them while a drag runs, are not news.
-    if (m_positioning || m_following || m_closed) return;
-    const QPointF at(m_panel->position());
-    if (at == whole(m_emojiFrame).topLeft()) return;
-    m_emojiFrame.moveTopLeft(at);
+    if (m_closed) return;
+    const QPoint at = m_panel->position();
+    // Our own moves come back, in order, possibly long after a newer one was asked for.
+    const auto own = std::find(m_requested.begin(), m_requested.end(), at);
+    if (own != m_requested.end()) {
+        m_requested.erase(m_requested.begin(), own + 1);
+        return;
+    }
+    if (m_following || at == whole(m_emojiFrame).topLeft()) return;
+    // Moved by the window system (or the user through it): the emoji goes along.
+    m_requested.clear();
+    m_emojiFrame.moveTopLeft(QPointF(at));
     emit emojiFrameChanged();
 }
 
@@ -463,9 +478,7 @@ void SessionWidget::relayout() {
         layout.caption = caption.translated(-frame.topLeft());
     }
 
-    m_positioning = true;
-    m_panel->setGeometry(whole(m_emojiFrame));
-    m_positioning = false;
+    placePanel();
     m_emojiView->setSize(m_emojiFrame.size());
     if (m_ringPanel->geometry() != whole(frame)) m_ringPanel->setGeometry(whole(frame));
     if (QQuickItem* content = m_ringPanel->contentItem()) content->setSize(frame.size());
@@ -473,6 +486,8 @@ void SessionWidget::relayout() {
     m_ring->setEmojiCenter(layout.emoji.center());
     m_ring->setOffsets(layout.offsets);
     m_ring->setCaption(m_captionOn ? layout.caption : std::nullopt);
+
+    if (!m_compositing) m_ringPanel->setMask(ringShape());
 
     const bool takesMouse = m_ring->open() || (m_captionOn && !m_ring->shown());
     if (m_ringPanel->flags().testFlag(Qt::WindowTransparentForInput) == takesMouse)
@@ -491,6 +506,24 @@ void SessionWidget::relayout() {
         const double scale = own ? own->devicePixelRatio() : 2.0;
         host->store().setPixelSize(int(std::lround(m_emojiFrame.width() * scale)));
     }
+}
+
+// Without a compositing manager the ring panel shows only where the ring draws: its bubbles and
+// its caption. Elsewhere it would be an opaque black box around the emoji.
+QRegion SessionWidget::ringShape() const {
+    QRegion shape;
+    if (m_ring->shown()) {
+        const QPointF centre = m_ring->emojiCenter();
+        const double half = RingLayout::bubble / 2.0;
+        for (const QSizeF& offset : m_ring->offsets()) {
+            const QPointF at = centre + QPointF(offset.width(), offset.height());
+            shape +=
+                QRegion(whole(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half)), QRegion::Ellipse);
+        }
+    }
+    if (const auto caption = m_ring->caption()) shape += whole(*caption);
+    // An empty mask would mean no mask at all.
+    return shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
 }
 
 void SessionWidget::openRing() {

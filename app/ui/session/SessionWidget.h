@@ -7,10 +7,12 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QVariantMap>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -160,6 +162,8 @@ private:
     QPointF pointer() const;
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void panelMoved();
+    void placePanel();
+    QRegion ringShape() const;
 
     Attachment m_attachment;
     WidgetHost::Ref m_hostApp;
@@ -186,11 +190,13 @@ private:
     bool m_following = false;  // the emoji panel is being pulled (dragging or settling)
     qint64 m_followStart = 0;
     qint64 m_followTicks = 0;
-    bool m_positioning = false;  // the widget itself is moving its panel
+    // Positions asked of the emoji panel whose reports may still come back from the window system.
+    std::deque<QPoint> m_requested;
     double m_pull = 0.0;
     QPointF m_dragGoal;
     QString m_glass;
     bool m_closed = false;
+    bool m_compositing = true;  // translucent windows blend; else both panels are shaped
     QPointer<QMenu> m_menu;
     std::vector<Scheduler::Handle> m_later;  // one-shot work that must not outlive the widget
 };

@@ -279,3 +279,27 @@ TEST_F(WidgetTest, SettingsReachBothPanelsAndTheRing) {
     EXPECT_TRUE(w.ring().pinned());
     EXPECT_TRUE(w.panel().flags().testFlag(Qt::WindowStaysOnTopHint));
 }
+
+TEST_F(WidgetTest, SendingTypesIntoTheTerminalOnceItIsFrontmost) {
+    withTerminal();
+    SessionWidget& w = make();
+    std::optional<SendResult> result;
+    w.send("hello", false, [&](SendResult r) { result = r; });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(fake.windows.activations, (std::vector<WindowId>{1}));
+    advance(150ms);
+    EXPECT_EQ(result, SendResult::sent);
+    EXPECT_FALSE(fake.input.presses.empty());
+}
+
+TEST_F(WidgetTest, APanelMovedByTheWindowSystemTakesTheEmojiAlong) {
+    SessionWidget& w = make({300, 200});
+    w.panel().setPosition(QPoint(420, 260));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.emojiFrame(), QRectF(420, 260, 128, 128));
+    Attachment changed = w.attachment();
+    changed.cwd = "/srv/other";
+    w.setAttachment(changed);
+    EXPECT_EQ(w.title(), "other");
+    EXPECT_EQ(w.panel().title(), "other");
+}

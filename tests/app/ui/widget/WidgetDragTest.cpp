@@ -205,3 +205,25 @@ TEST_F(WidgetTest, AGoneHostLeavesTheWidgetInert) {
     w.applySettings();
     w.emojiView().onClick();
 }
+
+TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
+    compositing = false;
+    SessionWidget& w = make({300, 200});
+    EXPECT_TRUE(w.emojiView().shaped());
+    w.openRing();
+    advance(30ms);
+    const QRegion mask = w.ringPanel().mask();
+    ASSERT_FALSE(w.ring().offsets().isEmpty());
+    const QSizeF offset = w.ring().offsets().first();
+    const QPointF bubble = w.ring().emojiCenter() + QPointF(offset.width(), offset.height());
+    EXPECT_TRUE(mask.contains(bubble.toPoint()));
+    EXPECT_FALSE(mask.contains(w.ring().emojiCenter().toPoint() + QPoint(0, 45)))
+        << "between the emoji and its bubbles the desktop shows";
+
+    compositing = true;
+    SessionWidget& plain = make({300, 200});
+    EXPECT_FALSE(plain.emojiView().shaped());
+    plain.openRing();
+    advance(30ms);
+    EXPECT_TRUE(plain.ringPanel().mask().isEmpty());
+}

@@ -112,6 +112,7 @@ struct WidgetTest : testing::Test {
     std::unique_ptr<FakeHost> host = std::make_unique<FakeHost>();
     FakeVoice voice;
     QPointF pointerAt{0, 0};
+    bool compositing = true;
     std::function<QPointF()> pointerFn;  // when set, where the pointer is instead of pointerAt
     QTemporaryDir dir;
     Catalog catalog;
@@ -144,7 +145,7 @@ struct WidgetTest : testing::Test {
         services.voice = &voice;
         services.random = [](int) { return 0; };
         services.pointer = [this] { return pointerFn ? pointerFn() : pointerAt; };
-        services.compositing = [] { return true; };
+        services.compositing = [this] { return compositing; };
         widget =
             std::make_unique<SessionWidget>(attachment, catalog, origin, host.get(), std::move(services));
         settleFaces();
