@@ -13,6 +13,7 @@
 #include "common/SystemClock.h"
 #include "i18n/Translations.h"
 #include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 
     AppServices services(clock, scheduler, terminal->services(), typist);
     services.outsideClicks = outsideClicks.get();
+    if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 
