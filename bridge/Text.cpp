@@ -51,12 +51,6 @@ std::string_view trim(std::string_view text, Drop drop) {
     return text.substr(begin, end - begin);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    utf8proc_uint8_t bytes[4];
-    const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes);
-    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
-}
-
 }  // namespace
 
 bool isWhitespaceOrNewline(char32_t c) {
@@ -66,23 +60,6 @@ bool isWhitespaceOrNewline(char32_t c) {
     const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
     return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
            category == UTF8PROC_CATEGORY_ZP;
-}
-
-bool isLetterOrNumber(char32_t c) {
-    if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-        case UTF8PROC_CATEGORY_LU:
-        case UTF8PROC_CATEGORY_LL:
-        case UTF8PROC_CATEGORY_LT:
-        case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO:
-        case UTF8PROC_CATEGORY_ND:
-        case UTF8PROC_CATEGORY_NL:
-        case UTF8PROC_CATEGORY_NO:
-            return true;
-        default:
-            return false;
-    }
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -95,15 +72,10 @@ std::string_view trimmedReply(std::string_view text) {
 
 bool endsWithQuestion(std::string_view text) {
     std::size_t lastStart = 0;
-    utf8proc_int32_t state = 0;
-    char32_t previous = 0;
+    Utf8::GraphemeBreaks breaks;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
-        const char32_t c = next(text, at);
-        if (start == 0 || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
-                                                           static_cast<utf8proc_int32_t>(c), &state))
-            lastStart = start;
-        previous = c;
+        if (breaks.startsCluster(next(text, at))) lastStart = start;
     }
     const std::string_view last = text.substr(lastStart);
     return !text.empty() && (last == "?" || last == "\uFF1F");
@@ -112,17 +84,13 @@ bool endsWithQuestion(std::string_view text) {
 std::string_view prefix(std::string_view text, std::size_t count) {
     if (count == 0) return {};
     std::size_t clusters = 0;
-    utf8proc_int32_t state = 0;
-    char32_t previous = 0;
+    Utf8::GraphemeBreaks breaks;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
-        const char32_t c = next(text, at);
-        if (start == 0 || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
-                                                           static_cast<utf8proc_int32_t>(c), &state)) {
+        if (breaks.startsCluster(next(text, at))) {
             if (clusters == count) return text.substr(0, start);
             ++clusters;
         }
-        previous = c;
     }
     return text;
 }
@@ -141,7 +109,7 @@ std::string forBus(std::string_view text) {
         // utf8proc lets noncharacters through; sd-bus refuses them and NUL would cut the value short.
         if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
             c = replacement;
-        appendUtf8(out, c);
+        Utf8::append(out, c);
     }
     return out;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/Utf8.h"
+
 // Text helpers for pipctl. "Characters" are extended grapheme clusters; every function accepts
 // invalid UTF-8 (each bad byte counts as one character) and never reads past the view.
 namespace pippet::Text {
@@ -17,7 +19,7 @@ char32_t next(std::string_view text, std::size_t& at);
 // White space and line breaks: Unicode Z* and U+0009...U+000D, U+0085.
 bool isWhitespaceOrNewline(char32_t c);
 // Unicode categories L* and N*.
-bool isLetterOrNumber(char32_t c);
+using Utf8::isLetterOrNumber;
 
 // `text` without leading and trailing white space and line breaks.
 std::string_view trimmed(std::string_view text);

@@ -16,22 +16,6 @@ constexpr std::array<std::string_view, 12> numberWords = {
     "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
 };
 
-bool isLetterOrNumber(char32_t c) {
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-        case UTF8PROC_CATEGORY_LU:
-        case UTF8PROC_CATEGORY_LL:
-        case UTF8PROC_CATEGORY_LT:
-        case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO:
-        case UTF8PROC_CATEGORY_ND:
-        case UTF8PROC_CATEGORY_NL:
-        case UTF8PROC_CATEGORY_NO:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A decimal integer of ASCII digits only; nothing when it does not fit.
 std::optional<int64_t> integer(std::string_view word) {
     if (word.empty()) return std::nullopt;
@@ -99,7 +83,7 @@ std::string Catalog::normalize(std::string_view text) {
     std::string out;
     bool pendingSpace = false;
     for (const auto& [begin, end] : Utf8::graphemes(lowered)) {
-        if (!isLetterOrNumber(lowered[begin])) {
+        if (!Utf8::isLetterOrNumber(lowered[begin])) {
             pendingSpace = !out.empty();
             continue;
         }

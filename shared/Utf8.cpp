@@ -105,14 +105,39 @@ std::string valid(std::string_view text) {
     return encode(decode(text));
 }
 
+bool isLetterOrNumber(char32_t c) {
+    if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+        case UTF8PROC_CATEGORY_ND:
+        case UTF8PROC_CATEGORY_NL:
+        case UTF8PROC_CATEGORY_NO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool GraphemeBreaks::startsCluster(char32_t c) {
+    const bool starts =
+        !m_started || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(m_previous),
+                                                       static_cast<utf8proc_int32_t>(c), &m_state);
+    m_started = true;
+    m_previous = c;
+    return starts;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> graphemes(const std::vector<char32_t>& codePoints) {
     std::vector<std::pair<std::size_t, std::size_t>> out;
     if (codePoints.empty()) return out;
-    utf8proc_int32_t state = 0;
+    GraphemeBreaks breaks;
     std::size_t begin = 0;
-    for (std::size_t i = 1; i < codePoints.size(); ++i) {
-        if (utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(codePoints[i - 1]),
-                                             static_cast<utf8proc_int32_t>(codePoints[i]), &state)) {
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        if (breaks.startsCluster(codePoints[i]) && i > 0) {
             out.emplace_back(begin, i);
             begin = i;
         }
