@@ -3,6 +3,8 @@
 // sequence itself is AppDelegate::launch().
 #include <QApplication>
 #include <QCoreApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <memory>
 
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
     // The interface language is chosen once per run, before any text is made.
     const Settings settings = Settings::load();
     QApplication app(argc, argv);
+    // The panels only show ready-made frames: Qt Quick's software renderer draws them for a quarter
+    // of the memory of a GL context and render thread per panel. QT_QUICK_BACKEND still chooses.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setApplicationName(QStringLiteral("Pippet"));
     QApplication::setQuitOnLastWindowClosed(false);
     Translations::install(QString::fromStdString(settings.language));

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The running application's idle cost and its face latency, on a private desktop.
+
+Starts its own X display (Xvfb, openbox, xcompmgr), its own session bus and a throwaway HOME, runs
+the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures:
+  - idle: CPU time of pippet over 60 s once every face has settled, as a per cent of one core, and
+    its resident memory (VmRSS, and the peak VmHWM);
+  - latency: from the start of `pipctl hook` (run by this script, one of the attached sessions) to
+    the frame swap that puts the new face on screen, as pippet reports it (CLOCK_MONOTONIC).
+Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
+
+Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+FACE = re.compile(r"^pippet-debug face pid=(\d+) id=(\S*) t=(\d+)$", re.M)
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class World:
+    """Every process started here, stopped by its pid at the end."""
+
+    def __init__(self, root):
+        self.root = Path(root)
+        self.procs = []
+        self.env = dict(os.environ)
+
+    def start(self, argv, **kwargs):
+        kwargs.setdefault("env", self.env)
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def stop(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+def wait_for(predicate, limit=20.0, step=0.02):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    raise TimeoutError("gave up waiting")
+
+
+def cpu_ticks(pid):
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def memory_kib(pid, key):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True, type=Path)
+    parser.add_argument("--fixtures", type=Path,
+                        default=Path(__file__).resolve().parents[3] / "shared" / "fixtures" / "claude-code" / "hooks")
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--samples", type=int, default=20)
+    parser.add_argument("--widgets", type=int, default=5)
+    parser.add_argument("--verbose", action="store_true", help="print every latency sample")
+    parser.add_argument("--no-idle-fun", action="store_true",
+                        help="switch the occasional idle faces off (the settings' idleFun)")
+    args = parser.parse_args()
+
+    pippet = args.build / "bin" / "pippet"
+    pipctl = args.build / "libexec" / "pippet" / "pipctl"
+    for tool in ("Xvfb", "openbox", "xcompmgr", "dbus-daemon"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing (scripts/bootstrap installs it)")
+    if not pippet.exists() or not pipctl.exists():
+        sys.exit(f"build pippet and pipctl in {args.build} first")
+
+    root = Path(tempfile.mkdtemp(prefix="pippet-idle-"))
+    world = World(root)
+    try:
+        # The desktop.
+        xvfb = world.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                           stdout=subprocess.PIPE)
+        display = ":" + xvfb.stdout.readline().decode().strip()
+        world.env["DISPLAY"] = display
+        world.start(["openbox"])
+        world.start(["xcompmgr"])
+        # The world's folders, then its bus, which passes them on to what it starts.
+        for name in ("home", "data", "config", "cache", "run"):
+            (root / name).mkdir()
+        os.chmod(root / "run", 0o700)
+        world.env.update(HOME=str(root / "home"), XDG_DATA_HOME=str(root / "data"),
+                         XDG_CONFIG_HOME=str(root / "config"), XDG_CACHE_HOME=str(root / "cache"),
+                         XDG_RUNTIME_DIR=str(root / "run"), PIPPET_DEBUG="1",
+                         PIPPET_ICON_SERVER="http://127.0.0.1:9")
+        world.env.pop("QT_QPA_PLATFORM", None)
+        bus = world.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+        world.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+
+        # Five attached sessions: this script (so the pipctl it runs finds its record) and four others.
+        data = root / "data" / "Pippet"
+        sessions = [os.getpid()] + [world.start(["sleep", "1000000"]).pid for _ in range(args.widgets - 1)]
+        (data / "attached").mkdir(parents=True)
+        if args.no_idle_fun:
+            (data / "settings.json").write_text('{"idleFun": false}')
+        for pid in sessions:
+            (data / "attached" / f"{pid}.json").write_text(
+                f'{{"pid":{pid},"session":"s{pid}","cwd":"\\/tmp\\/project{pid}","transcript":""}}')
+
+        errors = root / "pippet.err"
+        with open(errors, "w") as sink:
+            app = world.start([str(pippet)], stderr=sink)
+        faces = lambda: [(int(p), i, int(t)) for p, i, t in FACE.findall(errors.read_text())]
+        wait_for(lambda: {p for p, _, _ in faces()} >= set(sessions), 30)
+
+        # Idle: faces play once and stand still; measure after they have settled.
+        time.sleep(8)
+        changes_before = len(faces())
+        start_ticks, start = cpu_ticks(app.pid), time.monotonic()
+        time.sleep(args.idle_seconds)
+        used = (cpu_ticks(app.pid) - start_ticks) / TICKS
+        elapsed = time.monotonic() - start
+        idle_faces = len(faces()) - changes_before
+        rss, peak = memory_kib(app.pid, "VmRSS"), memory_kib(app.pid, "VmHWM")
+
+        # Latency: each hook changes the face (a question, then work again); spaced past the brain's
+        # 1.4 s hold so every face shows at once.
+        me = os.getpid()
+        hooks = [args.fixtures / "Notification.json", args.fixtures / "UserPromptSubmit.json"]
+        latencies = []
+        for n in range(args.samples):
+            time.sleep(1.6)
+            shown = len([f for f in faces() if f[0] == me])
+            with open(hooks[n % 2], "rb") as hook_input:
+                began = time.monotonic_ns()
+                subprocess.run([str(pipctl), "hook"], stdin=hook_input, stdout=subprocess.DEVNULL,
+                               env=world.env, check=False)
+                hook_ms = (time.monotonic_ns() - began) / 1e6
+            face = wait_for(lambda: next((f for f in faces() if f[0] == me and f[2] >= began), None), 10)
+            if len([f for f in faces() if f[0] == me]) > shown:
+                latencies.append((face[2] - began) / 1e6)
+                if args.verbose:
+                    print(f"  {hooks[n % 2].stem}: {face[1]} after {latencies[-1]:.1f} ms "
+                          f"(pipctl done after {hook_ms:.1f} ms)")
+
+        print(f"pippet idle with {len(sessions)} widgets over {elapsed:.1f} s: "
+              f"{100.0 * used / elapsed:.3f} % of one core (target < 0.5 %), "
+              f"{idle_faces} idle faces played meanwhile{' (idle faces off)' if args.no_idle_fun else ''}")
+        print(f"resident memory: {rss / 1024:.1f} MB now, {peak / 1024:.1f} MB peak (target < 120 MB)")
+        if latencies:
+            latencies.sort()
+            p90 = latencies[min(len(latencies) - 1, int(0.9 * len(latencies)))]
+            print(f"pipctl hook start to new face on screen, {len(latencies)} samples: median "
+                  f"{statistics.median(latencies):.1f} ms, p90 {p90:.1f} ms, max {latencies[-1]:.1f} ms "
+                  f"(target < 20 ms)")
+    finally:
+        world.stop()
+        if not os.environ.get("PIPPET_BENCH_KEEP"):
+            shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
