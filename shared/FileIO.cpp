@@ -40,8 +40,12 @@ std::filesystem::path temporaryName(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    return readFile(path.c_str(), maxBytes);
+}
+
+std::optional<std::string> readFile(const char* path, std::size_t maxBytes) {
     // Non-blocking, so a FIFO left under a file's name cannot hang the reader; only regular files count.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||

@@ -14,6 +14,9 @@ namespace pippet {
 // The whole of a regular file, or nothing when it cannot be read, is not a regular file or is larger
 // than `maxBytes`.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20);
+// The same for a C string: no path object is built, which counts where pipctl reads /proc on every hook.
+// Files under /proc report size 0 and are read to their end all the same.
+std::optional<std::string> readFile(const char* path, std::size_t maxBytes = 64u << 20);
 
 // `synced` files survive a crash of the machine; `unsynced` ones skip the fsync. Records that only
 // describe running processes (attachments, injected context) are worthless after a crash, and an fsync

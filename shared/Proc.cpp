@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shared/Proc.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,34 +10,19 @@
 #include <charconv>
 #include <string_view>
 
+#include "shared/FileIO.h"
 #include "shared/Utf8.h"
 
 namespace pippet::Proc {
 
 namespace {
 
-// The stat line is short; one read of a stack buffer keeps this cheap on the hook path.
 std::optional<std::string> readStat(int32_t pid) {
     char path[32];
     const auto [end, ec] = std::to_chars(path, path + 20, pid);
     if (ec != std::errc()) return std::nullopt;
-    std::string name = "/proc/" + std::string(path, end) + "/stat";
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    const std::string name = "/proc/" + std::string(path, end) + "/stat";
+    return readFile(name.c_str());
 }
 
 void skipSpaces(std::string_view& text) {
