@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,6 +21,7 @@
 #include "common/QtScheduler.h"
 #include "common/Scheduler.h"
 #include "common/SerialQueue.h"
+#include "common/UrlPolicy.h"
 #include "shared/Catalog.h"
 #include "shared/FileIO.h"
 #include "shared/Support.h"
@@ -84,15 +84,6 @@ QString fromPath(const std::filesystem::path& path) {
 bool isRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-bool isAcceptableServer(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    if (url.scheme() != QLatin1String("http")) return false;
-    if (url.host() == QLatin1String("localhost")) return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
 }
 
 // Scheme, host and port only: the path is always "/emoji/".
@@ -287,7 +278,7 @@ QUrl EmojiFiles::iconBase() {
         const std::lock_guard lock(state.mutex);
         if (!state.server) {
             const QUrl fromEnvironment(QString::fromUtf8(qgetenv("PIPPET_ICON_SERVER")), QUrl::StrictMode);
-            state.server = isAcceptableServer(fromEnvironment) ? serverOnly(fromEnvironment) : defaultServer;
+            state.server = isAllowedServiceUrl(fromEnvironment) ? serverOnly(fromEnvironment) : defaultServer;
         }
         server = *state.server;
     }
@@ -302,7 +293,7 @@ QString EmojiFiles::cacheDir() {
 }
 
 bool EmojiFiles::setIconServer(const QUrl& server) {
-    if (!isAcceptableServer(server)) return false;
+    if (!isAllowedServiceUrl(server)) return false;
     Table& state = table();
     const std::lock_guard lock(state.mutex);
     state.server = serverOnly(server);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "voice/ServiceHosts.h"
 
-#include <QHostAddress>
 #include <QtGlobal>
 
 #include <mutex>
 #include <optional>
+
+#include "common/UrlPolicy.h"
 
 namespace pippet {
 
@@ -67,12 +68,7 @@ void ServiceHosts::setCurrent(const ServiceHosts& hosts) {
 }
 
 bool ServiceHosts::isAcceptable(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    if (url.scheme() != QLatin1String("http")) return false;
-    if (url.host() == QLatin1String("localhost")) return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return isAllowedServiceUrl(url);
 }
 
 QUrl ServiceHosts::base(KeyProvider service) const {
