@@ -4,10 +4,7 @@
 namespace pippet {
 
 std::optional<KeyProvider> KeyProvider::fromRawValue(QStringView raw) {
-    for (KeyProvider provider : allCases()) {
-        if (provider.rawValue() == raw) return provider;
-    }
-    return std::nullopt;
+    return Providers::fromRawValue<KeyProvider>(raw);
 }
 
 const std::array<KeyProvider, 5>& KeyProvider::allCases() {
@@ -64,8 +61,7 @@ QUrl KeyProvider::keyURL() const {
 }
 
 std::optional<KeyProvider> KeyProvider::fromJson(const QJsonValue& value) {
-    if (!value.isString()) return std::nullopt;
-    return fromRawValue(value.toString());
+    return Providers::fromJson<KeyProvider>(value);
 }
 
 }  // namespace pippet

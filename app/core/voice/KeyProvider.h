@@ -38,6 +38,47 @@ private:
     Case m_case;
 };
 
+// What the provider enums (KeyProvider, STTProvider, TTSProvider) share.
+namespace Providers {
+
+// The case of `Provider` whose raw value is exactly `raw` (case-sensitive), else none.
+template <typename Provider>
+std::optional<Provider> fromRawValue(QStringView raw) {
+    for (Provider provider : Provider::allCases()) {
+        if (provider.rawValue() == raw) return provider;
+    }
+    return std::nullopt;
+}
+
+// A JSON string naming a case by its raw value; anything else is none.
+template <typename Provider>
+std::optional<Provider> fromJson(const QJsonValue& value) {
+    if (!value.isString()) return std::nullopt;
+    return fromRawValue<Provider>(value.toString());
+}
+
+// The key of a speech provider (STTProvider, TTSProvider): one per cloud service, none for `system`.
+template <typename Speech>
+std::optional<KeyProvider> keyOf(typename Speech::Case speech) {
+    switch (speech) {
+        case Speech::system:
+            return std::nullopt;
+        case Speech::openai:
+            return KeyProvider::openai;
+        case Speech::gemini:
+            return KeyProvider::gemini;
+        case Speech::elevenlabs:
+            return KeyProvider::elevenlabs;
+        case Speech::xai:
+            return KeyProvider::xai;
+        case Speech::openrouter:
+            return KeyProvider::openrouter;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Providers
+
 inline size_t qHash(KeyProvider provider, size_t seed = 0) {
     return std::hash<int>()(static_cast<int>(KeyProvider::Case(provider))) ^ seed;
 }

@@ -4,10 +4,7 @@
 namespace pippet {
 
 std::optional<STTProvider> STTProvider::fromRawValue(QStringView raw) {
-    for (STTProvider provider : allCases()) {
-        if (provider.rawValue() == raw) return provider;
-    }
-    return std::nullopt;
+    return Providers::fromRawValue<STTProvider>(raw);
 }
 
 const std::array<STTProvider, 6>& STTProvider::allCases() {
@@ -44,21 +41,7 @@ QString STTProvider::defaultModel() const {
 }
 
 std::optional<KeyProvider> STTProvider::keyProvider() const {
-    switch (m_case) {
-        case system:
-            return std::nullopt;
-        case openai:
-            return KeyProvider::openai;
-        case gemini:
-            return KeyProvider::gemini;
-        case elevenlabs:
-            return KeyProvider::elevenlabs;
-        case xai:
-            return KeyProvider::xai;
-        case openrouter:
-            return KeyProvider::openrouter;
-    }
-    return std::nullopt;
+    return Providers::keyOf<STTProvider>(m_case);
 }
 
 QString STTProvider::modelHint() const {
@@ -83,8 +66,7 @@ QString STTProvider::modelHint() const {
 }
 
 std::optional<STTProvider> STTProvider::fromJson(const QJsonValue& value) {
-    if (!value.isString()) return std::nullopt;
-    return fromRawValue(value.toString());
+    return Providers::fromJson<STTProvider>(value);
 }
 
 }  // namespace pippet

@@ -33,10 +33,7 @@ const QStringList& xAIVoices() {
 }  // namespace
 
 std::optional<TTSProvider> TTSProvider::fromRawValue(QStringView raw) {
-    for (TTSProvider provider : allCases()) {
-        if (provider.rawValue() == raw) return provider;
-    }
-    return std::nullopt;
+    return Providers::fromRawValue<TTSProvider>(raw);
 }
 
 const std::array<TTSProvider, 6>& TTSProvider::allCases() {
@@ -95,21 +92,7 @@ bool TTSProvider::supportsSpeed() const {
 }
 
 std::optional<KeyProvider> TTSProvider::keyProvider() const {
-    switch (m_case) {
-        case system:
-            return std::nullopt;
-        case openai:
-            return KeyProvider::openai;
-        case gemini:
-            return KeyProvider::gemini;
-        case elevenlabs:
-            return KeyProvider::elevenlabs;
-        case xai:
-            return KeyProvider::xai;
-        case openrouter:
-            return KeyProvider::openrouter;
-    }
-    return std::nullopt;
+    return Providers::keyOf<TTSProvider>(m_case);
 }
 
 QStringList TTSProvider::suggestedVoices() const {
@@ -131,8 +114,7 @@ QStringList TTSProvider::suggestedVoices() const {
 }
 
 std::optional<TTSProvider> TTSProvider::fromJson(const QJsonValue& value) {
-    if (!value.isString()) return std::nullopt;
-    return fromRawValue(value.toString());
+    return Providers::fromJson<TTSProvider>(value);
 }
 
 }  // namespace pippet
