@@ -17,6 +17,7 @@
 #include "platform/linux/LinuxTerminalServices.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
+#include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
 #include "shared/Settings.h"
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     AppServices services(clock, scheduler, terminal->services(), typist);
     services.outsideClicks = outsideClicks.get();
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
+    // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
+    const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
+    if (panels)
+        services.decoratePanel = [decorator = panels.get()](QWindow& window) { decorator->decorate(window); };
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 
