@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,30 @@ TEST(BundleResource, EveryIconHasAPicture) {
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(bytes.substr(8, 4), "WEBP");
     }
+}
+
+// Every symbol the panels and the tray draw, as an SVG named by the symbol, in the source and
+// in the build's copy; Phosphor's licence ships with them.
+TEST(BundleResource, EverySymbolHasItsPicture) {
+    const std::filesystem::path share = PIPPET_SHARE_DIR;
+    std::istringstream symbols(
+        "dollarsign clock arrow.up arrow.down sum terminal mic.fill mic waveform "
+        "waveform.circle.fill speaker.wave.2.fill speaker.wave.2 speaker.slash pin.fill "
+        "pin.slash gearshape.fill arrow.up.circle.fill xmark.circle.fill face.smiling "
+        "checkmark.circle.fill macwindow sparkles theatermasks "
+        "bubble.left.and.text.bubble.right chevron.up.chevron.down arrow.up.right.square "
+        "arrow.counterclockwise");
+    for (std::string symbol; symbols >> symbol;) {
+        SCOPED_TRACE(symbol);
+        const std::string file = symbol + ".svg";
+        const std::string svg = readFile(resources() / "icons" / file);
+        ASSERT_EQ(svg.rfind("<svg", 0), 0u) << "missing or not an SVG";
+        EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
+        EXPECT_NE(svg.find("<path"), std::string::npos);
+        EXPECT_NE(svg.find("</svg>"), std::string::npos);
+        EXPECT_EQ(readFile(share / "icons" / file), svg) << "not copied into the build tree";
+    }
+    EXPECT_NE(readFile(resources() / "NOTICE").find("Copyright (c) 2023 Phosphor Icons"), std::string::npos);
 }
 
 TEST(BundleResource, NoticeCarriesTheArtLicences) {

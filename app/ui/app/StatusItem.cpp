@@ -75,18 +75,18 @@ StatusItem::~StatusItem() {
 }
 
 QIcon StatusItem::faceIcon() {
+    // The glyph is an outline (ring, eyes, mouth): drawn dark over a light disc that fills the ring,
+    // it reads on light and dark panels alike, where a halo round thin strokes would blur them.
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64}) {
-        const int inner = size - 2;
-        const QImage shape = glyph(inner);
-        const QImage rim = tinted(shape, QColor(0, 0, 0, 170));
-        const QImage face = tinted(shape, QColor(0xf4, 0xf4, 0xf4));
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        for (const QPoint offset : {QPoint(0, 1), QPoint(2, 1), QPoint(1, 0), QPoint(1, 2)})
-            painter.drawImage(offset, rim);
-        painter.drawImage(QPoint(1, 1), face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xf6, 0xf6, 0xf6));
+        painter.drawEllipse(QPointF(size / 2.0, size / 2.0), 0.39 * size, 0.39 * size);
+        painter.drawImage(QPoint(0, 0), tinted(glyph(size), QColor(0x26, 0x26, 0x26)));
         painter.end();
         icon.addPixmap(QPixmap::fromImage(image));
     }

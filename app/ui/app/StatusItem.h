@@ -22,7 +22,7 @@ public:
     QSystemTrayIcon& trayIcon() { return m_trayIcon; }
     QMenu& menu() { return m_menu; }
 
-    // The smiling face, light with a dark rim so it reads on light and dark panels alike.
+    // The smiling face, dark on a light disc so it reads on light and dark panels alike.
     static QIcon faceIcon();
 
 private:
