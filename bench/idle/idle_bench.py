@@ -78,6 +78,17 @@ def memory_kib(pid, key):
     return 0
 
 
+def shown_faces(lines):
+    """(pid, id, t) of each face as it first reaches the screen: a face shown from its first frame
+    reports again when its whole clip takes over, which is no new face."""
+    last, faces = {}, []
+    for pid, face, t in lines:
+        if last.get(pid) != face:
+            faces.append((int(pid), face, int(t)))
+        last[pid] = face
+    return faces
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, type=Path)
@@ -134,7 +145,7 @@ def main():
         errors = root / "pippet.err"
         with open(errors, "w") as sink:
             app = world.start([str(pippet)], stderr=sink)
-        faces = lambda: [(int(p), i, int(t)) for p, i, t in FACE.findall(errors.read_text())]
+        faces = lambda: shown_faces(FACE.findall(errors.read_text()))
         wait_for(lambda: {p for p, _, _ in faces()} >= set(sessions), 30)
 
         # Idle: faces play once and stand still; measure after they have settled.

@@ -110,6 +110,12 @@ void EmojiView::show(ClipPtr clip, bool animated) {
     changed();
 }
 
+bool EmojiView::complete(const ClipPtr& first, ClipPtr clip) {
+    if (!m_stage.complete(first, std::move(clip), now())) return false;
+    changed();
+    return true;
+}
+
 void EmojiView::setScale(double factor, bool animated) {
     m_stage.setScale(factor, animated, now());
     changed();

@@ -42,6 +42,9 @@ public:
     void setPlayOnce(bool playOnce) { m_stage.setPlayOnce(playOnce); }
 
     void show(ClipPtr clip, bool animated);
+    // Swaps a face shown from its first frame for its whole clip (see EmojiViewStage::complete);
+    // false when `first` is no longer the current face.
+    bool complete(const ClipPtr& first, ClipPtr clip);
     // Scales the content about its centre, springing from the scale on screen (0.6 while the ring
     // is open, 1 otherwise).
     void setScale(double factor, bool animated = true);

@@ -89,7 +89,8 @@ void EmojiViewStage::show(ClipPtr clip, bool animated, double now) {
                 std::nullopt,
                 SpringMotion(EmojiMotion::popSpring(), EmojiMotion::popTo),
                 std::nullopt,
-                1.0};
+                1.0,
+                now};
     // What stays when the playback has ended: the last frame when played once.
     layer.still = m_playOnce ? int(clip->frames.size()) - 1 : 0;
     if (usable(*clip)) layer.playStart = now;
@@ -108,6 +109,20 @@ void EmojiViewStage::show(ClipPtr clip, bool animated, double now) {
         m_layers.pop_back();
     }
     m_layers.push_back(std::move(layer));
+}
+
+bool EmojiViewStage::complete(const ClipPtr& first, ClipPtr clip, double now) {
+    Layer* layer = current();
+    if (!layer || !first || layer->clip != first || !clip || clip->frames.empty()) return false;
+    if (m_lastClip == first) m_lastClip = clip;
+    layer->clip = std::move(clip);
+    layer->still = layer->loop ? 0 : int(layer->clip->frames.size()) - 1;
+    layer->playStart.reset();
+    if (usable(*layer->clip)) {
+        layer->playStart = layer->shownAt;
+        if (playbackOver(*layer, now)) layer->playStart.reset();
+    }
+    return true;
 }
 
 bool EmojiViewStage::replay(double now) {

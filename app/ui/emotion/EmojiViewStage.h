@@ -43,6 +43,10 @@ public:
     // Shows the clip in a new layer on top. Animated: it fades in and pops while the previous layer
     // fades out and grows; otherwise the previous layer goes at once.
     void show(ClipPtr clip, bool animated, double now);
+    // The whole clip of a face shown from its first frame alone: when the current layer shows
+    // `first`, it plays `clip` instead, timed from when `first` came in (the fade and pop go on).
+    // True when it did.
+    bool complete(const ClipPtr& first, ClipPtr clip, double now);
     // Plays the current clip again when it was played once and has ended. True when it restarted.
     bool replay(double now);
     // Scales the stage about its centre, from the scale on screen now.
@@ -79,6 +83,7 @@ private:
         SpringMotion pop;
         std::optional<double> fadeOutStart;
         double fadeOutFrom = 1.0;  // the scale the fade-out grows from
+        double shownAt = 0.0;
     };
 
     // The time of the next frame boundary of a running playback; none when it has none.

@@ -109,7 +109,8 @@ std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> openWebP(const QByteArray& 
     return std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>(WebPAnimDecoderNew(&webp, &options));
 }
 
-ClipPtr decodeWebP(const QByteArray& data, int pixelSize) {
+// Up to `maxFrames` frames (all when 0).
+ClipPtr decodeWebP(const QByteArray& data, int pixelSize, int maxFrames) {
     QSize canvas;
     int frameCount = 0;
     const auto decoder = openWebP(data, &canvas, &frameCount);
@@ -126,11 +127,12 @@ ClipPtr decodeWebP(const QByteArray& data, int pixelSize) {
         // The timestamp is the end of the frame.
         if (!builder.add(frame, delaySeconds(timestamp - previous))) return nullptr;
         previous = timestamp;
+        if (--maxFrames == 0) break;
     }
     return builder.take();
 }
 
-ClipPtr decodeOther(const QByteArray& data, int pixelSize) {
+ClipPtr decodeOther(const QByteArray& data, int pixelSize, int maxFrames) {
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
@@ -144,24 +146,40 @@ ClipPtr decodeOther(const QByteArray& data, int pixelSize) {
         if (frame.isNull()) break;  // the normal end after the last frame
         if (!sideOk(frame.size())) return nullptr;
         if (!builder.add(frame, delaySeconds(reader.nextImageDelay()))) return nullptr;
-        if (!reader.supportsAnimation()) break;
+        if (!reader.supportsAnimation() || --maxFrames == 0) break;
     }
     return builder.take();
+}
+
+ClipPtr decodeData(const QByteArray& data, int pixelSize, int maxFrames) {
+    if (data.isEmpty()) return nullptr;
+    return isWebP(data) ? decodeWebP(data, pixelSize, maxFrames) : decodeOther(data, pixelSize, maxFrames);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > FrameDecoder::maxFileBytes) return {};
+    QByteArray data = file.read(FrameDecoder::maxFileBytes + 1);
+    if (data.size() > FrameDecoder::maxFileBytes) return {};
+    return data;
 }
 
 }  // namespace
 
 ClipPtr FrameDecoder::decodeFile(const QString& path, int pixelSize) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes) return nullptr;
-    const QByteArray data = file.read(maxFileBytes + 1);
-    if (data.size() > maxFileBytes) return nullptr;
-    return decode(data, pixelSize);
+    return decodeData(readFile(path), pixelSize, 0);
 }
 
 ClipPtr FrameDecoder::decode(const QByteArray& data, int pixelSize) {
-    if (data.isEmpty()) return nullptr;
-    return isWebP(data) ? decodeWebP(data, pixelSize) : decodeOther(data, pixelSize);
+    return decodeData(data, pixelSize, 0);
+}
+
+ClipPtr FrameDecoder::decodeFirstFile(const QString& path, int pixelSize) {
+    return decodeData(readFile(path), pixelSize, 1);
+}
+
+ClipPtr FrameDecoder::decodeFirst(const QByteArray& data, int pixelSize) {
+    return decodeData(data, pixelSize, 1);
 }
 
 bool FrameDecoder::opensAsImage(const QByteArray& data) {

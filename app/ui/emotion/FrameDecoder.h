@@ -28,6 +28,10 @@ public:
 
     static ClipPtr decodeFile(const QString& path, int pixelSize);
     static ClipPtr decode(const QByteArray& data, int pixelSize);
+    // Only the first frame, for showing a face while the rest decodes: a one-frame clip with that
+    // frame's duration, the same pixels as frame 0 of the whole clip.
+    static ClipPtr decodeFirstFile(const QString& path, int pixelSize);
+    static ClipPtr decodeFirst(const QByteArray& data, int pixelSize);
 
     // Whether the bytes open as an image and its first frame decodes.
     static bool opensAsImage(const QByteArray& data);

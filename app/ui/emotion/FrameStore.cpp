@@ -10,19 +10,24 @@
 
 namespace pippet {
 
-FrameStore::FrameStore(QObject* parent) : FrameStore(&EmojiFiles::fetch, &FrameDecoder::decodeFile, parent) {
+FrameStore::FrameStore(QObject* parent)
+    : FrameStore(&EmojiFiles::fetch, &FrameDecoder::decodeFile, &FrameDecoder::decodeFirstFile, parent) {
     EmojiFiles::setImageCheck(&FrameDecoder::opensAsImage);
 }
 
 FrameStore::FrameStore(Fetch fetch, Decode decode, QObject* parent)
+    : FrameStore(std::move(fetch), std::move(decode), Decode(), parent) {}
+
+FrameStore::FrameStore(Fetch fetch, Decode decode, Decode decodeFirst, QObject* parent)
     : QObject(parent),
       m_fetch(std::move(fetch)),
       m_decode(std::move(decode)),
+      m_decodeFirst(std::move(decodeFirst)),
       m_queue(QStringLiteral("pippet.frames"), SerialQueue::Quality::UserInitiated) {}
 
 FrameStore::~FrameStore() = default;
 
-void FrameStore::clip(const QString& id, Completion completion) {
+void FrameStore::clip(const QString& id, Completion completion, Completion first) {
     if (const auto cached = m_cache.constFind(id); cached != m_cache.cend()) {
         const ClipPtr clip = *cached;
         touch(id);
@@ -30,15 +35,31 @@ void FrameStore::clip(const QString& id, Completion completion) {
         return;
     }
     if (const auto pending = m_pending.find(id); pending != m_pending.end()) {
-        pending->push_back(std::move(completion));
+        pending->completions.push_back(std::move(completion));
+        if (first && pending->first) {
+            first(pending->first);
+        } else if (first) {
+            pending->firsts.push_back(std::move(first));
+        }
         return;
     }
-    m_pending[id].push_back(std::move(completion));
+    Pending& pending = m_pending[id];
+    pending.completions.push_back(std::move(completion));
+    if (first) pending.firsts.push_back(std::move(first));
     const int size = m_pixelSize;
     const QPointer<FrameStore> self(this);
     // Even "no file" goes through the queue: every answer comes later, so requests made meanwhile join.
     m_fetch(id, fetchTimeout, [self, id, size](const std::optional<QString>& location) {
         if (!self) return;
+        // The first frame costs a small part of the whole decoding: it goes first, on the same
+        // queue, so that it always arrives before the whole clip.
+        if (location && self->m_decodeFirst) {
+            self->m_queue.async([decodeFirst = self->m_decodeFirst, path = *location,
+                                 size] { return decodeFirst(path, size); },
+                                [self, id](ClipPtr clip) {
+                                    if (self) self->deliverFirst(id, clip);
+                                });
+        }
         self->m_queue.async([decode = self->m_decode, location,
                              size] { return location ? decode(*location, size) : ClipPtr(); },
                             [self, id, size](ClipPtr clip) {
@@ -63,9 +84,19 @@ void FrameStore::deliver(const QString& id, int pixelSize, const ClipPtr& decode
         m_cache.insert(id, clip);
         touch(id);
     }
-    const std::vector<Completion> waiting = m_pending.take(id);
-    for (const Completion& completion : waiting)
+    const Pending waiting = m_pending.take(id);
+    for (const Completion& completion : waiting.completions)
         if (completion) completion(clip);
+}
+
+void FrameStore::deliverFirst(const QString& id, const ClipPtr& clip) {
+    const auto pending = m_pending.find(id);
+    if (pending == m_pending.end() || !clip || clip->frames.size() != 1 || clip->durations.size() != 1)
+        return;
+    pending->first = clip;
+    const std::vector<Completion> firsts = std::exchange(pending->firsts, {});
+    for (const Completion& first : firsts)
+        if (first) first(clip);
 }
 
 void FrameStore::touch(const QString& id) {

@@ -17,8 +17,9 @@ namespace pippet {
 
 // Turns a face id into a clip at the size the widgets draw at. Files come from EmojiFiles; decoding
 // runs on the serial queue "pippet.frames"; the six most recently used clips are kept, and every
-// request for a face that is being decoded shares that one decoding. The application has one store,
-// handed to every session widget. Main thread only.
+// request for a face that is being decoded shares that one decoding. A face that is not cached can
+// be shown from its first frame, decoded ahead of the rest, while the whole clip decodes. The
+// application has one store, handed to every session widget. Main thread only.
 class FrameStore : public QObject {
     Q_OBJECT
 
@@ -38,12 +39,16 @@ public:
     // Files from EmojiFiles, decoded by FrameDecoder; also makes EmojiFiles check downloaded icons
     // with the real decoder.
     explicit FrameStore(QObject* parent = nullptr);
+    // Without `decodeFirst` no first frames are given ahead.
     FrameStore(Fetch fetch, Decode decode, QObject* parent = nullptr);
+    FrameStore(Fetch fetch, Decode decode, Decode decodeFirst, QObject* parent = nullptr);
     ~FrameStore() override;
 
     // A cached clip is given before this returns; anything else later, from the event loop. Waiting
-    // completions are called in the order the requests came.
-    void clip(const QString& id, Completion completion);
+    // completions are called in the order the requests came. `first`, when set, may receive a
+    // one-frame clip of the face's first frame before `completion` gets the whole clip (never when
+    // the clip is cached, never after the completion); that clip is not cached.
+    void clip(const QString& id, Completion completion, Completion first = {});
 
     // The longer side of decoded frames, in pixels. A new size empties the cache; decodings under
     // way still answer their requests but are not kept. The last caller wins.
@@ -54,14 +59,22 @@ public:
     QStringList cachedIds() const { return m_order; }
 
 private:
+    struct Pending {
+        std::vector<Completion> completions;
+        std::vector<Completion> firsts;
+        ClipPtr first;  // the first frame, once decoded
+    };
+
     void deliver(const QString& id, int pixelSize, const ClipPtr& clip);
+    void deliverFirst(const QString& id, const ClipPtr& clip);
     void touch(const QString& id);
 
     Fetch m_fetch;
     Decode m_decode;
+    Decode m_decodeFirst;
     QHash<QString, ClipPtr> m_cache;
     QStringList m_order;
-    QHash<QString, std::vector<Completion>> m_pending;
+    QHash<QString, Pending> m_pending;
     int m_pixelSize = defaultPixelSize;
     // Last: destroyed first, so the worker has stopped before anything it was given goes.
     SerialQueue m_queue;

@@ -200,11 +200,22 @@ void SessionWidget::display(const QString& face, bool animated) {
     m_currentId = face;
     const quint64 token = ++m_showToken;
     QPointer<SessionWidget> self(this);
-    host->store().clip(face, [self, token, animated](const ClipPtr& clip) {
-        // A newer face was asked for meanwhile: this one is dropped, not shown and replaced.
-        if (!clip || !self || self->m_closed || self->m_showToken != token) return;
-        self->m_emojiView->show(clip, animated);
-    });
+    // A face decoded for the first time shows its first frame at once; the whole clip then takes
+    // its place without a second transition.
+    auto first = std::make_shared<ClipPtr>();
+    host->store().clip(
+        face,
+        [self, token, animated, first](const ClipPtr& clip) {
+            // A newer face was asked for meanwhile: this one is dropped, not shown and replaced.
+            if (!clip || !self || self->m_closed || self->m_showToken != token) return;
+            if (*first && self->m_emojiView->complete(*first, clip)) return;
+            self->m_emojiView->show(clip, animated);
+        },
+        [self, token, animated, first](const ClipPtr& clip) {
+            if (!clip || !self || self->m_closed || self->m_showToken != token) return;
+            *first = clip;
+            self->m_emojiView->show(clip, animated);
+        });
 }
 
 void SessionWidget::applySettings() {

@@ -152,3 +152,36 @@ TEST(EmojiViewStageTest, ScalingInMidFlightStartsFromTheScaleOnScreen) {
     EXPECT_DOUBLE_EQ(stage.stageScale(6.0), 0.6);
     EXPECT_FALSE(stage.nextChange(6.0).has_value());
 }
+
+// A face shown from its first frame alone gets its whole clip later: it plays as if the whole clip
+// had come in at once, and nothing changes once a newer face has taken its place.
+TEST(EmojiViewStageTest, TheWholeClipTakesOverAFirstFrameOnItsTiming) {
+    EmojiViewStage stage;
+    const ClipPtr whole = clipOf({0.1, 0.2, 0.1});
+    const ClipPtr first = clipOf({0.1});
+    stage.show(first, true, 10.0);
+    EXPECT_FALSE(stage.complete(clipOf({0.1}), whole, 10.03)) << "not the face on stage";
+    ASSERT_TRUE(stage.complete(first, whole, 10.03));
+    EXPECT_EQ(stage.lastClip(), whole);
+    EXPECT_EQ(stage.layerCount(), 1u);
+    EXPECT_EQ(topFrame(stage, 10.05), 0);
+    EXPECT_EQ(topFrame(stage, 10.15), 1);
+    EXPECT_LT(stage.drawn(10.05).back().opacity, 1.0) << "the fade in goes on";
+    stage.advance(10.5);
+    EXPECT_EQ(topFrame(stage, 10.5), 2);
+    EXPECT_FALSE(stage.playing(10.5));
+
+    // Arriving after the clip would have ended: its last frame at once.
+    const ClipPtr lateFirst = clipOf({0.1});
+    stage.show(lateFirst, false, 20.0);
+    ASSERT_TRUE(stage.complete(lateFirst, whole, 21.0));
+    EXPECT_EQ(topFrame(stage, 21.0), 2);
+    EXPECT_FALSE(stage.playing(21.0));
+
+    // Replaced by a newer face meanwhile: the whole clip is not shown.
+    const ClipPtr passed = clipOf({0.1});
+    stage.show(passed, false, 30.0);
+    stage.show(clipOf({0.1, 0.1}), false, 30.01);
+    EXPECT_FALSE(stage.complete(passed, whole, 30.02));
+    EXPECT_NE(stage.lastClip(), whole);
+}

@@ -62,6 +62,21 @@ TEST(FrameDecoderTest, FramesCarryTheirOwnDurationsAndPremultipliedPixels) {
     EXPECT_NEAR(qBlue(blue), 128, 1);  // premultiplied by its alpha
 }
 
+TEST(FrameDecoderTest, TheFirstFrameAloneMatchesTheWholeClipsFirst) {
+    for (const QByteArray& data : {delays(), png()}) {
+        const ClipPtr whole = FrameDecoder::decode(data, 32);
+        const ClipPtr first = FrameDecoder::decodeFirst(data, 32);
+        ASSERT_TRUE(whole);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->frames.size(), 1u);
+        ASSERT_EQ(first->durations.size(), 1u);
+        EXPECT_EQ(first->frames[0], whole->frames[0]);
+        EXPECT_DOUBLE_EQ(first->durations[0], whole->durations[0]);
+    }
+    EXPECT_FALSE(FrameDecoder::decodeFirst("RIFF\x10\0\0\0WEBPVP8 broken", 32));
+    EXPECT_FALSE(FrameDecoder::decodeFirstFile("/nonexistent/face.webp", 32));
+}
+
 TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
     const struct {
         int pixelSize;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "common/Bundle.h"
 #include "emotion/EmojiFiles.h"
@@ -184,6 +185,84 @@ TEST_F(FrameStoreTest, AFaceThatCannotBeFoundOrDecodedGivesNothingAndIsTriedAgai
         EXPECT_EQ(m_files.asked.count(id), 2);
     }
     EXPECT_TRUE(m_store.cachedIds().isEmpty());
+}
+
+// A face decoded for the first time is shown from its first frame: it comes ahead of the whole
+// clip to every request that asks for it, joiners included, and is neither cached nor given once
+// the clip is.
+// A face decoded for the first time is shown from its first frame: it comes ahead of the whole
+// clip to every request that asks for it, joiners included, and is neither cached nor given once
+// the clip is.
+TEST(FrameStoreFirstFrameTest, TheFirstFrameComesAheadOfTheWholeClip) {
+    FakeFiles files;
+    FakeDecoder decoder;
+    std::atomic<int> firstCount{0};
+    std::atomic<bool> hold{false};  // keeps the whole decoding from finishing
+    FrameStore store(
+        files.fetch(),
+        [&, decode = decoder.decode()](const QString& path, int pixelSize) {
+            while (hold) std::this_thread::yield();
+            return decode(path, pixelSize);
+        },
+        [&](const QString& path, int pixelSize) -> ClipPtr {
+            ++firstCount;
+            if (path.endsWith("broken")) return nullptr;
+            auto clip = std::make_shared<Clip>();
+            clip->frames.emplace_back(pixelSize / 2, pixelSize / 2, QImage::Format_ARGB32_Premultiplied);
+            clip->durations.push_back(0.1);
+            return clip;
+        });
+    // Tags 10+n are first frames, n whole clips.
+    Results results;
+    store.clip("idle", results.add(1), results.add(11));
+    store.clip("idle", results.add(2));  // wants no first frame
+    files.answer("idle", "/faces/idle");
+    ASSERT_TRUE(waitUntil([&] { return results.calls.size() == 3; }));
+    EXPECT_EQ(decoder.count, 1);
+    EXPECT_EQ(firstCount, 1);
+    ASSERT_EQ(results.calls[0].first, 11);
+    ASSERT_TRUE(results.calls[0].second);
+    EXPECT_EQ(results.calls[0].second->frames.size(), 1u);
+    EXPECT_EQ(results.calls[0].second->frames[0].width(), 128);
+    EXPECT_EQ(results.calls[1].first, 1);
+    EXPECT_EQ(results.calls[2].first, 2);
+    EXPECT_EQ(results.calls[1].second->frames[0].width(), 256);
+    EXPECT_EQ(store.cachedIds(), QStringList{"idle"});
+
+    // Cached: the whole clip at once, no first frame.
+    Results cached;
+    store.clip("idle", cached.add(3), cached.add(13));
+    ASSERT_EQ(cached.calls.size(), 1u);
+    EXPECT_EQ(cached.calls[0].first, 3);
+
+    // A request that joins after the first frame came gets it at once.
+    hold = true;
+    Results joined;
+    store.clip("late", joined.add(1), joined.add(11));
+    files.answer("late", "/faces/late");
+    ASSERT_TRUE(waitUntil([&] { return !joined.calls.empty(); }));
+    store.clip("late", joined.add(2), joined.add(12));
+    ASSERT_EQ(joined.calls.size(), 2u);
+    EXPECT_EQ(joined.calls[0].first, 11);
+    EXPECT_EQ(joined.calls[1].first, 12);
+    EXPECT_EQ(joined.calls[1].second, joined.calls[0].second);
+    EXPECT_TRUE(store.cachedIds().indexOf("late") < 0) << "a first frame is not cached";
+    hold = false;
+    ASSERT_TRUE(waitUntil([&] { return joined.calls.size() == 4; }));
+    EXPECT_EQ(joined.calls[2].first, 1);
+    EXPECT_EQ(joined.calls[3].first, 2);
+
+    // Nothing ahead of a face that does not decode, and nothing for no file at all.
+    for (const char* id : {"broken", "nobody"}) {
+        SCOPED_TRACE(id);
+        Results failed;
+        store.clip(id, failed.add(1), failed.add(11));
+        files.answer(id, QString(id) == "nobody" ? std::nullopt : std::optional<QString>("/faces/broken"));
+        ASSERT_TRUE(waitUntil([&] { return !failed.calls.empty(); }));
+        ASSERT_EQ(failed.calls.size(), 1u);
+        EXPECT_EQ(failed.calls[0].first, 1);
+        EXPECT_FALSE(failed.calls[0].second);
+    }
 }
 
 TEST(FrameStoreLifetimeTest, AnswersAfterTheStoreIsGoneAreDropped) {

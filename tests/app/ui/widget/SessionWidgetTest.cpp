@@ -233,6 +233,24 @@ TEST_F(WidgetTest, OnlyTheNewestOfTwoQuickFacesIsShown) {
     EXPECT_EQ(w.emojiView().lastClip(), second);
 }
 
+TEST_F(WidgetTest, ANewFaceShowsItsFirstFrameThenPlaysOnWithoutASecondTransition) {
+    SessionWidget& w = make();
+    host->firstFrames = true;
+    host->holdDecoding = true;
+    w.handle(EventKind::stopFailed, "", {});
+    advance(1500ms);
+    ASSERT_EQ(w.currentId(), "error1");
+    while (w.emojiView().lastClip()->frames.size() != 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const std::size_t layers = w.emojiView().stage().layerCount();
+    EXPECT_EQ(layers, 2u) << "the first frame fades in over the old face";
+
+    host->holdDecoding = false;
+    settleFaces();
+    EXPECT_EQ(w.emojiView().lastClip()->frames.size(), 2u);
+    EXPECT_EQ(w.emojiView().stage().layerCount(), layers) << "no new layer for the whole clip";
+}
+
 TEST_F(WidgetTest, ANewSizeKeepsTheCentreAndRedrawsTheFaceWithoutTransition) {
     SessionWidget& w = make({300, 200});
     const QPointF centre = w.emojiFrame().center();

@@ -8,11 +8,13 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/VirtualScheduler.h"
@@ -45,6 +47,9 @@ struct FakeHost final : WidgetHost {
     std::deque<std::pair<QString, std::function<void(const std::optional<QString>&)>>> fetches;
     bool holdFetches = false;
     int menus = 0;
+    // A one-frame clip ahead of each whole one; the whole decodings wait while held.
+    std::atomic<bool> firstFrames{false};
+    std::atomic<bool> holdDecoding{false};
     FrameStore frames{
         [this](const QString& id, double, std::function<void(const std::optional<QString>&)> done) {
             if (holdFetches) {
@@ -53,7 +58,11 @@ struct FakeHost final : WidgetHost {
                 done(id);
             }
         },
-        [](const QString&, int) { return faceClip(); }};
+        [this](const QString&, int) {
+            while (holdDecoding) std::this_thread::yield();
+            return faceClip();
+        },
+        [this](const QString&, int) { return firstFrames ? faceClip(1) : nullptr; }};
 
     Settings settings() const override { return current; }
     FrameStore& store() override { return frames; }
