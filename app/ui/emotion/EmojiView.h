@@ -51,7 +51,9 @@ public:
     // Plays the current face again when it was played once and has ended.
     void replay();
 
-    const ClipPtr& lastClip() const { return m_stage.lastClip(); }
+    // The clip the face on screen came in with: a new one means a new face. A face shown from its
+    // first frame keeps that one-frame clip here while its whole clip plays.
+    const ClipPtr& lastClip() const { return m_stage.shownClip(); }
     const EmojiViewStage& stage() const { return m_stage; }
     // Whether a redraw is scheduled: false while the face stands still.
     bool animating() const { return m_wake.pending(); }

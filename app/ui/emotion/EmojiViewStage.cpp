@@ -80,6 +80,7 @@ EmojiViewStage::Layer* EmojiViewStage::current() {
 void EmojiViewStage::show(ClipPtr clip, bool animated, double now) {
     if (!clip || clip->frames.empty()) return;
     m_lastClip = clip;
+    m_shownClip = clip;
 
     Layer layer{m_nextId++,
                 clip,

@@ -59,6 +59,8 @@ public:
     std::vector<Drawn> drawn(double now) const;
     double stageScale(double now) const { return m_scale.value(now); }
     const ClipPtr& lastClip() const { return m_lastClip; }
+    // The clip the last face came in with: its first frame alone, when it was shown from that.
+    const ClipPtr& shownClip() const { return m_shownClip; }
     std::size_t layerCount() const { return m_layers.size(); }
     // Whether the top layer's frames are still playing.
     bool playing(double now) const;
@@ -95,6 +97,7 @@ private:
 
     bool m_playOnce = true;
     ClipPtr m_lastClip;
+    ClipPtr m_shownClip;
     // Bottom to top; the last is the current one unless it fades out.
     std::vector<Layer> m_layers;
     SpringMotion m_scale;

@@ -163,6 +163,7 @@ TEST(EmojiViewStageTest, TheWholeClipTakesOverAFirstFrameOnItsTiming) {
     EXPECT_FALSE(stage.complete(clipOf({0.1}), whole, 10.03)) << "not the face on stage";
     ASSERT_TRUE(stage.complete(first, whole, 10.03));
     EXPECT_EQ(stage.lastClip(), whole);
+    EXPECT_EQ(stage.shownClip(), first) << "still the same face";
     EXPECT_EQ(stage.layerCount(), 1u);
     EXPECT_EQ(topFrame(stage, 10.05), 0);
     EXPECT_EQ(topFrame(stage, 10.15), 1);

@@ -245,9 +245,11 @@ TEST_F(WidgetTest, ANewFaceShowsItsFirstFrameThenPlaysOnWithoutASecondTransition
     const std::size_t layers = w.emojiView().stage().layerCount();
     EXPECT_EQ(layers, 2u) << "the first frame fades in over the old face";
 
+    const ClipPtr first = w.emojiView().lastClip();
     host->holdDecoding = false;
     settleFaces();
-    EXPECT_EQ(w.emojiView().lastClip()->frames.size(), 2u);
+    EXPECT_EQ(w.emojiView().stage().lastClip()->frames.size(), 2u);
+    EXPECT_EQ(w.emojiView().lastClip(), first) << "the same face, not a new one";
     EXPECT_EQ(w.emojiView().stage().layerCount(), layers) << "no new layer for the whole clip";
 }
 
