@@ -12,7 +12,9 @@
 #include <QSGTransformNode>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -20,11 +22,26 @@ namespace pippet {
 
 namespace {
 
-// The root of the view's scene graph. Keeps one texture per frame of every clip on the stage, so
-// that playing only swaps finished textures; textures of clips that left the stage are dropped.
+// The root of the view's scene graph: one branch (transform, opacity, picture) per layer on the
+// stage, kept from one update to the next so that a new frame only swaps a texture and marks
+// nothing else dirty. Keeps one texture per frame of every clip on the stage, so that playing only
+// swaps finished textures; textures of clips that left the stage are dropped.
 class FaceNode final : public QSGNode {
 public:
-    ~FaceNode() override { clearLayers(); }
+    struct Branch {
+        std::uint64_t layer = 0;
+        QSGTransformNode* transform = nullptr;
+        QSGOpacityNode* opacity = nullptr;
+        QSGSimpleTextureNode* image = nullptr;
+    };
+
+    // The pictures go before the textures they draw.
+    ~FaceNode() override {
+        while (QSGNode* child = firstChild()) {
+            removeChildNode(child);
+            delete child;
+        }
+    }
 
     QSGTexture* texture(QQuickWindow& window, const ClipPtr& clip, int frame) {
         Entry& entry = m_textures[clip.get()];
@@ -37,8 +54,46 @@ public:
     }
 
     void beginUpdate() {
-        clearLayers();
         for (auto& [key, entry] : m_textures) entry.used = false;
+    }
+
+    // The branches for these layers, bottom to top: kept when the stack is the same, else made anew.
+    // A new branch shows its texture from the start: the software renderer draws what it is given.
+    std::vector<Branch>& branches(const std::vector<std::uint64_t>& layers,
+                                  const std::vector<QSGTexture*>& textures) {
+        bool same = layers.size() == m_branches.size();
+        for (std::size_t i = 0; same && i < layers.size(); ++i) same = m_branches[i].layer == layers[i];
+        if (same) return m_branches;
+        std::vector<Branch> kept;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const std::uint64_t layer = layers[i];
+            const auto old = std::find_if(m_branches.begin(), m_branches.end(),
+                                          [layer](const Branch& branch) { return branch.layer == layer; });
+            Branch branch;
+            if (old != m_branches.end()) {
+                branch = *old;
+                removeChildNode(branch.transform);
+                old->transform = nullptr;
+            } else {
+                branch.layer = layer;
+                branch.transform = new QSGTransformNode;
+                branch.opacity = new QSGOpacityNode;
+                branch.image = new QSGSimpleTextureNode;
+                branch.image->setFiltering(QSGTexture::Linear);
+                branch.image->setTexture(textures[i]);
+                branch.opacity->appendChildNode(branch.image);
+                branch.transform->appendChildNode(branch.opacity);
+            }
+            appendChildNode(branch.transform);
+            kept.push_back(branch);
+        }
+        for (const Branch& gone : m_branches) {
+            if (!gone.transform) continue;
+            removeChildNode(gone.transform);
+            delete gone.transform;  // takes its children along
+        }
+        m_branches = std::move(kept);
+        return m_branches;
     }
 
     void endUpdate() {
@@ -52,13 +107,8 @@ private:
         bool used = false;
     };
 
-    void clearLayers() {
-        while (QSGNode* child = firstChild()) {
-            removeChildNode(child);
-            delete child;
-        }
-    }
-
+    std::vector<Branch> m_branches;
+    // Destroyed after the branches (the nodes own their children, not the textures).
     std::map<const Clip*, Entry> m_textures;
 };
 
@@ -210,26 +260,31 @@ QSGNode* EmojiView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (!root) root = new FaceNode;
     root->beginUpdate();
     QQuickWindow* win = window();
-    if (win) {
-        const double t = now();
-        const QRectF bounds = boundingRect();
-        const double stageScale = m_stage.stageScale(t);
-        for (const auto& layer : m_stage.drawn(t)) {
-            if (layer.opacity <= 0.0) continue;
-            QSGTexture* texture = root->texture(*win, layer.clip, layer.frame);
-            if (!texture) continue;
-            auto* transform = new QSGTransformNode;
-            transform->setMatrix(scaledAbout(bounds.center(), stageScale * layer.scale));
-            auto* opacity = new QSGOpacityNode;
-            opacity->setOpacity(layer.opacity);
-            auto* image = new QSGSimpleTextureNode;
-            image->setTexture(texture);
-            image->setFiltering(QSGTexture::Linear);
-            image->setRect(fitted(layer.clip->frames[std::size_t(layer.frame)].size(), bounds));
-            opacity->appendChildNode(image);
-            transform->appendChildNode(opacity);
-            root->appendChildNode(transform);
-        }
+    const double t = now();
+    std::vector<EmojiViewStage::Drawn> drawn;
+    std::vector<std::uint64_t> layers;
+    std::vector<QSGTexture*> textures;
+    for (auto& layer : win ? m_stage.drawn(t) : std::vector<EmojiViewStage::Drawn>()) {
+        if (layer.opacity <= 0.0) continue;
+        QSGTexture* texture = root->texture(*win, layer.clip, layer.frame);
+        if (!texture) continue;
+        layers.push_back(layer.layer);
+        textures.push_back(texture);
+        drawn.push_back(std::move(layer));
+    }
+    std::vector<FaceNode::Branch>& branches = root->branches(layers, textures);
+    const QRectF bounds = boundingRect();
+    const double stageScale = m_stage.stageScale(t);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto& layer = drawn[i];
+        FaceNode::Branch& branch = branches[i];
+        // Setting a value marks the node dirty even when it is the same: only changes are set.
+        const QMatrix4x4 matrix = scaledAbout(bounds.center(), stageScale * layer.scale);
+        if (branch.transform->matrix() != matrix) branch.transform->setMatrix(matrix);
+        if (branch.opacity->opacity() != layer.opacity) branch.opacity->setOpacity(layer.opacity);
+        if (branch.image->texture() != textures[i]) branch.image->setTexture(textures[i]);
+        const QRectF rect = fitted(layer.clip->frames[std::size_t(layer.frame)].size(), bounds);
+        if (branch.image->rect() != rect) branch.image->setRect(rect);
     }
     root->endUpdate();
     return root;

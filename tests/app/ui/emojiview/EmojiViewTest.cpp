@@ -143,6 +143,32 @@ TEST_F(EmojiViewTest, TheFaceIsDrawnCentredOnATransparentGround) {
     EXPECT_LT(centre.green(), 50);
 }
 
+// The scene graph keeps its nodes from frame to frame: every frame, every face and every fade
+// still reaches the screen, and nothing is left over once a face has gone.
+TEST_F(EmojiViewTest, TheSceneGraphFollowsFramesFacesAndFades) {
+    const auto centre = [this] {
+        const QImage grabbed = window.grabWindow();
+        return grabbed.pixelColor(grabbed.width() / 2, grabbed.height() / 2);
+    };
+    auto clip = std::make_shared<Clip>(*discClip({0.1, 0.1}, Qt::red));
+    clip->frames[1] = discClip({0.1}, Qt::green)->frames[0];
+    view->show(clip, false);
+    EXPECT_GT(centre().red(), 200);
+    scheduler.advance(150ms);
+    EXPECT_GT(centre().green(), 200);
+    EXPECT_LT(centre().red(), 50);
+
+    view->show(discClip({0.1}, Qt::blue), true);
+    scheduler.advance(100ms);
+    const QColor mixed = centre();
+    EXPECT_GT(mixed.blue(), 20) << "fading in";
+    EXPECT_GT(mixed.green(), 20) << "fading out";
+    settle();
+    const QColor last = centre();
+    EXPECT_GT(last.blue(), 200);
+    EXPECT_LT(last.green(), 50);
+}
+
 TEST_F(EmojiViewTest, AShapedViewMasksItsWindowToTheFace) {
     view->setShaped(true);
     view->show(discClip({0.1}), false);
