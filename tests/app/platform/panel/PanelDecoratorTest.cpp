@@ -1,8 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -15,23 +12,14 @@
 
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11PanelDecorator.h"
+#include "../terminal/Desktop.h"
 
 using pippet::X11Connection;
 using pippet::X11PanelDecorator;
 
 namespace {
 
-// The window manager answers in its own time.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using pippet::test::waitFor;
 
 // Panels as the session widget makes them, read back over a connection of the test's own.
 struct PanelDecoratorTest : testing::Test {

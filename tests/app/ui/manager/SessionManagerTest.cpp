@@ -64,17 +64,14 @@ protected:
         m_catalog = *loaded;
         // Twelve small slots fit on the offscreen platform's screen.
         m_host.current.size = 32;
-        m_manager = std::make_unique<SessionManager>(m_catalog, m_host,
-                                                     WidgetServices{m_clock,
-                                                                    m_scheduler,
-                                                                    m_terminal.services,
-                                                                    m_typist,
-                                                                    nullptr,
-                                                                    [](int) { return 0; },
-                                                                    {},
-                                                                    [] { return true; },
-                                                                    {}});
+        m_manager = std::make_unique<SessionManager>(m_catalog, m_host, services());
         m_host.manager = m_manager.get();
+    }
+    // Widgets on fake terminals, virtual time and a fixed random source.
+    WidgetServices services() {
+        return WidgetServices{
+            m_clock, m_scheduler, m_terminal.services, m_typist, nullptr, [](int) { return 0; }, {},
+            [] { return true; }, {}};
     }
     void TearDown() override {
         m_manager.reset();
@@ -318,16 +315,7 @@ TEST_F(SessionManagerTest, SettingsReachEveryWidget) {
 
 TEST_F(SessionManagerTest, NothingHappensOnceTheHostHasGone) {
     auto host = std::make_unique<FakeHost>();
-    SessionManager orphan(m_catalog, *host,
-                          WidgetServices{m_clock,
-                                         m_scheduler,
-                                         m_terminal.services,
-                                         m_typist,
-                                         nullptr,
-                                         [](int) { return 0; },
-                                         {},
-                                         [] { return true; },
-                                         {}});
+    SessionManager orphan(m_catalog, *host, services());
     host.reset();
     attach(801);
     orphan.sync();
