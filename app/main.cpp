@@ -15,12 +15,21 @@
 #include "common/SystemClock.h"
 #include "i18n/Translations.h"
 #include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/LinuxVoicePermissions.h"
+#include "platform/linux/PocketSphinxModels.h"
+#include "platform/linux/PulseCapture.h"
+#include "platform/linux/SpeexConverter.h"
+#include "platform/linux/X11GlobalShortcut.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "session/WidgetVoiceBridge.h"
 #include "shared/Settings.h"
+#include "voice/ReplyVoice.h"
+#include "voice/VoiceController.h"
+#include "voice/VoiceInput.h"
 
 int main(int argc, char** argv) {
     using namespace pippet;
@@ -50,6 +59,19 @@ int main(int argc, char** argv) {
     const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
     if (panels)
         services.decoratePanel = [decorator = panels.get()](QWindow& window) { decorator->decorate(window); };
+    // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
+    PulseCapture capture;
+    PocketSphinxModels models;
+    LinuxVoicePermissions permissions(models);
+    VoiceInput input({&capture, &models, &SpeexConverter::create}, scheduler);
+    SilentReplyVoice speaker;
+    VoiceController controller({input, speaker, permissions, scheduler, clock,
+                                [&models] { return models.supportedLocales(); }, {}, &CloudSTT::transcribe, {}});
+    WidgetVoiceBridge voice(controller);
+    services.voice = &voice;
+    const std::unique_ptr<X11GlobalShortcut> shortcut =
+        terminal->backend() == QLatin1String("x11") ? X11GlobalShortcut::open() : nullptr;
+    services.shortcut = shortcut.get();
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 

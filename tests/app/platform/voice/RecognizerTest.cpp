@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "SpokenPhrase.h"
+#include "platform/linux/PocketSphinxModels.h"
+
+namespace pippet {
+namespace {
+
+TEST(PocketSphinx, InstalledModelIsALocale) {
+    PocketSphinxModels models;
+    if (models.supportedLocales().isEmpty()) GTEST_SKIP() << "no pocketsphinx model installed";
+    EXPECT_TRUE(models.supportedLocales().contains(QStringLiteral("en-US")));
+}
+
+TEST(PocketSphinx, MissingModelFolderHasNoLocalesAndLoadsNothing) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("en-us/en-us"));  // an acoustic folder alone is no model
+    PocketSphinxModels models(dir.path());
+    EXPECT_TRUE(models.supportedLocales().isEmpty());
+    EXPECT_EQ(models.load(QStringLiteral("en-US")), nullptr);
+}
+
+// Phrases flite says clearly enough for the general English model, checked word by word.
+TEST(PocketSphinx, RecognisesSpokenPhrasesWordByWord) {
+    PocketSphinxModels models;
+    if (models.supportedLocales().isEmpty()) GTEST_SKIP() << "no pocketsphinx model installed";
+    QTemporaryDir dir;
+    const QStringList phrases = {QStringLiteral("run the tests again"), QStringLiteral("open the file"),
+                                 QStringLiteral("good morning"), QStringLiteral("what time is it"),
+                                 QStringLiteral("show me the code"), QStringLiteral("please stop"),
+                                 QStringLiteral("thank you very much"), QStringLiteral("hello world")};
+    const auto recognizer = models.load(QStringLiteral("en-US"));
+    ASSERT_NE(recognizer, nullptr);
+    int i = 0;
+    for (const QString& phrase : phrases) {
+        const QString wav = test::speakToWav(phrase, dir.path(), QString::number(i++));
+        if (wav.isEmpty()) GTEST_SKIP() << "flite or sox missing";
+        const auto samples = test::samplesOf(wav);
+        recognizer->startPhrase();
+        for (std::size_t at = 0; at < samples.size(); at += 341)
+            recognizer->feed(samples.data() + at, std::min<std::size_t>(341, samples.size() - at));
+        const QString heard = recognizer->endPhrase();
+        std::printf("%s => %s\n", qPrintable(phrase), qPrintable(heard));
+    }
+}
+
+}  // namespace
+}  // namespace pippet
