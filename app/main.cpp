@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     LinuxVoicePermissions permissions(models);
     VoiceInput input({&capture, &models, &SpeexConverter::create}, scheduler);
     SilentReplyVoice speaker;
-    VoiceController controller({input, speaker, permissions, scheduler, clock,
-                                [&models] { return models.supportedLocales(); }, {}, &CloudSTT::transcribe, {}});
+    VoiceController::Services voiceServices(input, speaker, permissions, scheduler, clock);
+    voiceServices.supportedLocales = [&models] { return models.supportedLocales(); };
+    VoiceController controller(std::move(voiceServices));
     WidgetVoiceBridge voice(controller);
     services.voice = &voice;
     const std::unique_ptr<X11GlobalShortcut> shortcut =

@@ -38,6 +38,10 @@ public:
 
     // What the controller runs on; all of it outlives the controller.
     struct Services {
+        Services(VoiceInput& input, ReplyVoice& speaker, VoicePermissions& permissions, Scheduler& scheduler,
+                 Clock& clock)
+            : input(input), speaker(speaker), permissions(permissions), scheduler(scheduler), clock(clock) {}
+
         VoiceInput& input;
         ReplyVoice& speaker;
         VoicePermissions& permissions;
