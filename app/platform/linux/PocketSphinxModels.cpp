@@ -104,9 +104,10 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxModels::load(const QString& locale
         const QByteArray acoustic = files->acoustic.toLocal8Bit();
         const QByteArray dictionary = files->dictionary.toLocal8Bit();
         const QByteArray language = files->language.toLocal8Bit();
+        // Dither keeps digital silence (a muted or virtual source) from upsetting the features.
         cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-lm",
                                        language.constData(), "-dict", dictionary.constData(), "-logfn",
-                                       "/dev/null", nullptr);
+                                       "/dev/null", "-dither", "yes", nullptr);
         if (!config) return nullptr;
         ps_decoder_t* decoder = ps_init(config);
         if (!decoder) {

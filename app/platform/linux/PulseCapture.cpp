@@ -94,8 +94,11 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
     }
     pa_context_set_state_callback(m_context, &PulseCapture::contextState, this);
     pa_threaded_mainloop_lock(m_loop);
-    const bool started = pa_threaded_mainloop_start(m_loop) == 0 &&
-                         pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
+    const QByteArray server = m_server.toUtf8();
+    const bool started =
+        pa_threaded_mainloop_start(m_loop) == 0 &&
+        pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
+                           nullptr) == 0;
     if (started) waitFor(m_loop, [this] { return contextSettled(m_context); });
     if (!started || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
         const int error = pa_context_errno(m_context);
@@ -106,9 +109,9 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
         return {std::nullopt, {}};
     }
 
-    // The default source and its format.
-    SourceQuery query{m_loop, false, {}, std::nullopt};
-    pa_operation* op = pa_context_get_server_info(
+    // The source (by default the server's default one) and its format.
+    SourceQuery query{m_loop, false, m_source.toStdString(), std::nullopt};
+    pa_operation* op = query.name.empty() ? pa_context_get_server_info(
         m_context,
         [](pa_context*, const pa_server_info* info, void* data) {
             auto* q = static_cast<SourceQuery*>(data);
@@ -116,7 +119,7 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
             q->done = true;
             pa_threaded_mainloop_signal(q->loop, 0);
         },
-        &query);
+        &query) : nullptr;
     if (op) {
         waitFor(m_loop, [&] { return query.done || pa_context_get_state(m_context) != PA_CONTEXT_READY; });
         pa_operation_unref(op);

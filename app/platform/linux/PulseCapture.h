@@ -18,7 +18,9 @@ namespace pippet {
 // asynchronous API on libpulse's own thread, as float32 at the source's rate and channels.
 class PulseCapture final : public AudioCapture {
 public:
-    PulseCapture() = default;
+    // `server` and `source` empty: the ones PulseAudio chooses (PULSE_SERVER, the default source).
+    explicit PulseCapture(QString server = {}, QString source = {})
+        : m_server(std::move(server)), m_source(std::move(source)) {}
     ~PulseCapture() override;
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
@@ -35,6 +37,8 @@ private:
     static void streamRead(pa_stream* stream, size_t bytes, void* self);
     void ended();
 
+    QString m_server;
+    QString m_source;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
