@@ -10,81 +10,13 @@
 #include <atomic>
 #include <cmath>
 
+#include "PrivatePulse.h"
 #include "SpokenPhrase.h"
 #include "platform/linux/PulseCapture.h"
 #include "platform/linux/SpeexConverter.h"
 
 namespace pippet {
 namespace {
-
-// Waits for `done` with a bounded deadline.
-template <typename Done>
-bool waitUntil(Done done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// A PulseAudio server of the test's own, with a microphone the test speaks into and can pull out.
-class PrivatePulse {
-public:
-    PrivatePulse() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) return;
-        m_socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.path());
-        env.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.path());
-        // The session's own server holds the bus name a second server would ask for.
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                        QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_socket,
-                        QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=mic_sink"), QStringLiteral("-L"),
-                        QStringLiteral("module-remap-source master=mic_sink.monitor source_name=mic")});
-        m_ready = m_server.waitForStarted() && waitUntil([this] { return pactl({QStringLiteral("info")}); });
-        pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
-    }
-    ~PrivatePulse() { stop(); }
-
-    bool ready() const { return m_ready; }
-    QString server() const { return QStringLiteral("unix:") + m_socket; }
-    bool pactl(const QStringList& args) {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(QStringLiteral("pactl"), args);
-        return process.waitForFinished(5000) && process.exitCode() == 0;
-    }
-    // Plays a file into the microphone, in the background.
-    void speak(const QString& wav) {
-        m_player.setProcessEnvironment(environment());
-        m_player.start(QStringLiteral("paplay"), {QStringLiteral("--device=mic_sink"), wav});
-    }
-    void stop() {
-        m_player.kill();
-        m_player.waitForFinished();
-        m_server.kill();
-        m_server.waitForFinished();
-    }
-
-private:
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PULSE_SERVER"), server());
-        return env;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_server, m_player;
-    bool m_ready = false;
-};
 
 struct Received {
     std::atomic<int> buffers = 0;
@@ -111,7 +43,7 @@ TEST(PulseCapture, NoServerMeansNoMicrophone) {
 }
 
 TEST(PulseCapture, HearsWhatIsPlayedIntoTheSourceAndReportsItsLoss) {
-    PrivatePulse pulse;
+    test::PrivatePulse pulse;
     if (!pulse.ready()) GTEST_SKIP() << "no pulseaudio server could be started";
     QTemporaryDir dir;
     const QString wav = test::speakToWav(QStringLiteral("hello world"), dir.path());
@@ -124,13 +56,13 @@ TEST(PulseCapture, HearsWhatIsPlayedIntoTheSourceAndReportsItsLoss) {
     EXPECT_GT(started.format->sampleRate, 0);
     EXPECT_GE(started.format->channels, 1);
     pulse.speak(wav);
-    EXPECT_TRUE(waitUntil([&] { return received.loud > 5; }));
+    EXPECT_TRUE(test::waitForSound([&] { return received.loud > 5; }));
 
     // The microphone is unplugged and no other source is left: the capture ends by itself, once.
     // (With another source left, the server moves the recording there and it goes on.)
     ASSERT_TRUE(pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}));
     ASSERT_TRUE(pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}));
-    EXPECT_TRUE(waitUntil([&] { return received.ended > 0; }));
+    EXPECT_TRUE(test::waitForSound([&] { return received.ended > 0; }));
     capture.stop();
     EXPECT_EQ(received.ended, 1);
 
@@ -142,14 +74,14 @@ TEST(PulseCapture, HearsWhatIsPlayedIntoTheSourceAndReportsItsLoss) {
     pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
     Received again;
     ASSERT_TRUE(capture.start(counting(again), [] {}).format);
-    EXPECT_TRUE(waitUntil([&] { return again.buffers > 3; }));
+    EXPECT_TRUE(test::waitForSound([&] { return again.buffers > 3; }));
 
     // The server itself stops.
     std::atomic<int> ended = 0;
     capture.stop();
     ASSERT_TRUE(capture.start(counting(again), [&] { ++ended; }).format);
     pulse.stop();
-    EXPECT_TRUE(waitUntil([&] { return ended > 0; }));
+    EXPECT_TRUE(test::waitForSound([&] { return ended > 0; }));
     capture.stop();
 }
 
