@@ -115,6 +115,42 @@ TEST_F(VoiceEndToEnd, ConversationSendsEachPhraseAtItsPause) {
     EXPECT_EQ(world->stopApp(), 0);
 }
 
+TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecogniser) {
+    const fs::path service = world->root() / "service";
+    fs::create_directories(service);
+    world->desktop().start(QStringLiteral("python3"),
+                           {QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/stt-server.py"),
+                            QString::fromStdString(service.string())});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(service / "port"); }));
+    ::setenv("PIPPET_OPENAI_BASE_URL", ("http://127.0.0.1:" + readText(service / "port")).c_str(), 1);
+    writeSettings(R"({"sttProvider":"openai"})");
+    const std::string apiKey = "sk-e2e-secret-4711";
+    std::ofstream(world->data() / "keys.json") << R"({"openai":")" << apiKey << R"("})";
+    std::ofstream(service / "reply") << "deploy the app";
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    ::unsetenv("PIPPET_OPENAI_BASE_URL");
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+
+    auto say = [&](const QString& phrase, int lines) {
+        this->key("keydown");
+        pulse->speak(wav(phrase));
+        EXPECT_TRUE(pulse->spoken());
+        this->key("keyup");
+        return waitUntil([&] { return typed(*session).size() >= lines; });
+    };
+    // The service's transcript is what is typed, not the recogniser's.
+    ASSERT_TRUE(say(QStringLiteral("hello world"), 1)) << world->appErrors();
+    EXPECT_EQ(typed(*session).last().toStdString(), "deploy the app");
+    EXPECT_EQ(readText(service / "auth"), "Bearer " + apiKey + "\n");
+    // The service fails: the recogniser's words stand in.
+    fs::remove(service / "reply");
+    ASSERT_TRUE(say(QStringLiteral("hello world"), 2)) << world->appErrors();
+    EXPECT_EQ(typed(*session).last().toStdString(), "hello world");
+    EXPECT_EQ(world->appErrors().find(apiKey), std::string::npos);
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
 TEST_F(VoiceEndToEnd, AHotKeyTakenByAnotherProgramIsReportedOnce) {
     // The hot key belongs to another program: Pippet says so once and runs on.
     const auto other = X11GlobalShortcut::open(world->desktop().display().toUtf8());
