@@ -86,6 +86,43 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesWhatWasSaid) {
     EXPECT_EQ(world->stopApp(), 0);
 }
 
+TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) GTEST_SKIP() << "no tmux";
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    AppWorld::Terminal session;
+    session.dir = world->root() / "tmux-claude";
+    fs::create_directories(session.dir);
+    ASSERT_EQ(::mkfifo((session.dir / "commands").c_str(), 0600), 0);
+    const QStringList tmux{QStringLiteral("-S"), QString::fromStdString((world->root() / "tmux.sock").string()),
+                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
+    struct Server {
+        test::PrivateDesktop& desktop;
+        QStringList tmux;
+        ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
+    } server{world->desktop(), tmux};
+    world->desktop().run(QStringLiteral("tmux"),
+                         tmux + QStringList{QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
+                                            QStringLiteral("work"), QStringLiteral("/bin/sh"),
+                                            QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
+                                            QString::fromStdString(session.dir.string())});
+    world->desktop().start(QStringLiteral("xterm"),
+                           {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
+                            QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"), QStringLiteral("-t"),
+                            QStringLiteral("work")});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(session.dir / "claude.pid"); }));
+    session.claudePid = std::stoi(readText(session.dir / "claude.pid"));
+    ASSERT_TRUE(AppWorld::command(session, "attach"));
+    ASSERT_TRUE(waitUntil([&] { return !world->widget(session.claudePid).isEmpty(); })) << world->appErrors();
+
+    key("keydown");
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    ASSERT_TRUE(waitUntil([&] { return !typed(session).isEmpty(); })) << world->appErrors();
+    EXPECT_EQ(typed(session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
 TEST_F(VoiceEndToEnd, ConversationSendsEachPhraseAtItsPause) {
     writeSettings(R"({"voiceMode":"conversation","silenceSeconds":1.0})");
     ASSERT_TRUE(world->startApp()) << world->appErrors();
