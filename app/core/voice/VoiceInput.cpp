@@ -249,29 +249,48 @@ void VoiceInput::beginUtterance() {
 }
 
 void VoiceInput::endUtterance(bool restart) {
-    const QByteArray wavBytes = wav(m_audio.phrase.samples(), 16000);
-    const std::shared_ptr<Transcript> transcript = m_audio.transcript;
-    const QString lastText = m_audio.phrase.lastText();
+    // Reported once both the report delay has passed and the recogniser has had its last word on
+    // the phrase: a recogniser that falls behind (a slow machine, the model still loading) delays
+    // the report instead of losing the phrase's text, up to a bound.
+    struct Report {
+        QByteArray wav;
+        std::shared_ptr<Transcript> transcript;
+        QString lastText;
+        bool recognized = false, due = false, sent = false;
+    };
+    auto report = std::make_shared<Report>(
+        Report{wav(m_audio.phrase.samples(), 16000), m_audio.transcript, m_audio.phrase.lastText()});
     const quint64 phrase = m_audio.phraseId;
-    // The recogniser delivers its last result for the phrase before the report is due.
-    recognize([this, phrase, transcript](Recognition& r) {
-        if (r.phrase != phrase || !r.recognizer) return;
-        r.phrase = 0;
-        const QString text = r.recognizer->endPhrase();
-        if (!text.isEmpty() && text != r.lastText) publish(phrase, transcript, text);
+    QPointer<VoiceInput> self(this);
+    auto send = [self, report](bool force) {
+        if (!self || report->sent || !(force || (report->recognized && report->due))) return;
+        report->sent = true;
+        const QString text =
+            report->transcript && !report->transcript->text.isEmpty() ? report->transcript->text : report->lastText;
+        self->onUtterance(report->wav, text);
+    };
+    recognize([this, phrase, transcript = m_audio.transcript, report, send](Recognition& r) {
+        if (r.phrase == phrase && r.recognizer) {
+            r.phrase = 0;
+            const QString text = r.recognizer->endPhrase();
+            if (!text.isEmpty() && text != r.lastText) publish(phrase, transcript, text);
+        }
+        onMain([report, send] {
+            report->recognized = true;
+            send(false);
+        });
     });
     m_audio.phrase.disarm();
     m_audio.transcript.reset();
     if (restart) beginUtterance();
 
-    onMain([this, wavBytes, transcript, lastText] {
-        QPointer<VoiceInput> self(this);
+    onMain([this, report, send] {
         std::erase_if(m_later, [](const Scheduler::Handle& handle) { return !handle.pending(); });
-        m_later.push_back(m_scheduler.after(reportDelay, [self, wavBytes, transcript, lastText] {
-            if (!self) return;
-            const QString text = transcript && !transcript->text.isEmpty() ? transcript->text : lastText;
-            self->onUtterance(wavBytes, text);
+        m_later.push_back(m_scheduler.after(reportDelay, [report, send] {
+            report->due = true;
+            send(false);
         }));
+        m_later.push_back(m_scheduler.after(reportLimit, [send] { send(true); }));
     });
 }
 

@@ -72,7 +72,8 @@ public:
     virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
     // Stops capturing and drops the phrase in progress without reporting it.
     virtual void stop();
-    // Ends the phrase in progress (it is reported 0.6 s later) and stops capturing 0.05 s later.
+    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up)
+    // and stops capturing 0.05 s later.
     virtual void finish();
     // Ends the phrase in progress now if it has text; conversation mode keeps listening.
     virtual void sendNow();
@@ -86,6 +87,8 @@ public:
 
     // A finished phrase is reported this long after it ends, so the recogniser's last result lands.
     static constexpr Scheduler::Duration reportDelay{600};
+    // A recogniser that has not finished a phrase by then is not waited for any longer.
+    static constexpr Scheduler::Duration reportLimit{8000};
     static constexpr Scheduler::Duration stopDelay{50};
 
 protected:
