@@ -28,6 +28,12 @@ public:
     PrivatePulse() {
         if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) return;
         m_socket = m_dir.filePath(QStringLiteral("native"));
+        start();
+    }
+    ~PrivatePulse() { stop(); }
+
+    // Starts the server (again, after stop(), at the same address).
+    bool start() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.path());
         env.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.path());
@@ -44,8 +50,8 @@ public:
                         QStringLiteral("module-remap-source master=mic_sink.monitor source_name=mic")});
         m_ready = m_server.waitForStarted() && waitForSound([this] { return pactl({QStringLiteral("info")}); });
         pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
+        return m_ready;
     }
-    ~PrivatePulse() { stop(); }
 
     bool ready() const { return m_ready; }
     QString server() const { return QStringLiteral("unix:") + m_socket; }

@@ -188,6 +188,49 @@ TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecognise
     EXPECT_EQ(world->stopApp(), 0);
 }
 
+TEST_F(VoiceEndToEnd, WithoutARecognitionModelNothingIsTypedAndTheMicrophoneComesBack) {
+    const fs::path models = world->root() / "no-models";
+    fs::create_directories(models);
+    ::setenv("PIPPET_SPEECH_MODELS", models.c_str(), 1);
+    const bool started = world->startApp();
+    ::unsetenv("PIPPET_SPEECH_MODELS");
+    ASSERT_TRUE(started) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    key("keydown");
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 2; }));  // recording
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    // The phrase carries no text: it is dropped and the microphone is idle again.
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 0; }));
+    EXPECT_TRUE(typed(*session).isEmpty());
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, SoundServerStoppingMidPhraseFreesTheMicrophoneForTheNextPress) {
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    key("keydown");
+    ASSERT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 2; }));
+    pulse->stop();
+    // The microphone does not wait for the release to come back to idle.
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 0; }));
+    key("keyup");
+
+    ASSERT_TRUE(pulse->start());
+    key("keydown");
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
+    EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
 TEST_F(VoiceEndToEnd, AHotKeyTakenByAnotherProgramIsReportedOnce) {
     // The hot key belongs to another program: Pippet says so once and runs on.
     const auto other = X11GlobalShortcut::open(world->desktop().display().toUtf8());
