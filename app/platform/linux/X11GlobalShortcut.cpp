@@ -30,23 +30,13 @@ std::uint16_t xMask(std::uint32_t modifiers) {
 }  // namespace
 
 std::unique_ptr<X11GlobalShortcut> X11GlobalShortcut::open(const QByteArray& display) {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
-    if (!connection || xcb_connection_has_error(connection)) {
-        if (connection) xcb_disconnect(connection);
-        return nullptr;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; screens.rem > 0 && i < screen; ++i) xcb_screen_next(&screens);
-    if (screens.rem <= 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<X11GlobalShortcut>(new X11GlobalShortcut(connection, screens.data->root));
+    std::shared_ptr<X11Connection> x11 = X11Connection::connect(display);
+    if (!x11) return nullptr;
+    return std::unique_ptr<X11GlobalShortcut>(new X11GlobalShortcut(std::move(x11)));
 }
 
-X11GlobalShortcut::X11GlobalShortcut(xcb_connection_t* connection, xcb_window_t root)
-    : m_connection(connection), m_root(root) {
+X11GlobalShortcut::X11GlobalShortcut(std::shared_ptr<X11Connection> x11)
+    : m_x11(std::move(x11)), m_connection(m_x11->get()), m_root(m_x11->root()) {
     // A held key then repeats presses only, with one release at the end.
     if (xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
@@ -66,7 +56,6 @@ X11GlobalShortcut::~X11GlobalShortcut() {
     m_notifier.reset();
     if (m_keymap) xkb_keymap_unref(m_keymap);
     if (m_xkb) xkb_context_unref(m_xkb);
-    xcb_disconnect(m_connection);
 }
 
 void X11GlobalShortcut::loadKeymap() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/GlobalShortcut.h"
+#include "platform/linux/X11Connection.h"
 
 struct xkb_context;
 struct xkb_keymap;
@@ -33,11 +34,12 @@ public:
     QString keyText(std::uint32_t keysym) const override;
 
 private:
-    X11GlobalShortcut(xcb_connection_t* connection, xcb_window_t root);
+    explicit X11GlobalShortcut(std::shared_ptr<X11Connection> x11);
     void readEvents();
     void loadKeymap();
     std::vector<xcb_keycode_t> keycodesOf(std::uint32_t keysym) const;
 
+    std::shared_ptr<X11Connection> m_x11;
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     xkb_context* m_xkb = nullptr;
