@@ -11,10 +11,13 @@ namespace pippet {
 
 namespace {
 
-// Waits on the locked loop until `done` holds; the callbacks signal every change.
+// A server that accepts the connection and then never answers must not hang the caller.
+constexpr pa_usec_t answerLimit = 3 * PA_USEC_PER_SEC;
+
+// Waits on the locked loop until `done` holds or `timedOut` is set; the callbacks signal every change.
 template <typename Done>
-void waitFor(pa_threaded_mainloop* loop, Done done) {
-    while (!done()) pa_threaded_mainloop_wait(loop);
+void waitFor(pa_threaded_mainloop* loop, const bool& timedOut, Done done) {
+    while (!done() && !timedOut) pa_threaded_mainloop_wait(loop);
 }
 
 bool contextSettled(pa_context* context) {
@@ -94,12 +97,21 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
     }
     pa_context_set_state_callback(m_context, &PulseCapture::contextState, this);
     pa_threaded_mainloop_lock(m_loop);
+    m_timedOut = false;
+    m_deadline = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + answerLimit,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto* capture = static_cast<PulseCapture*>(self);
+            capture->m_timedOut = true;
+            pa_threaded_mainloop_signal(capture->m_loop, 0);
+        },
+        this);
     const QByteArray server = m_server.toUtf8();
     const bool started =
         pa_threaded_mainloop_start(m_loop) == 0 &&
         pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) == 0;
-    if (started) waitFor(m_loop, [this] { return contextSettled(m_context); });
+    if (started) waitFor(m_loop, m_timedOut, [this] { return contextSettled(m_context); });
     if (!started || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
         const int error = pa_context_errno(m_context);
         pa_threaded_mainloop_unlock(m_loop);
@@ -121,7 +133,7 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
         },
         &query) : nullptr;
     if (op) {
-        waitFor(m_loop, [&] { return query.done || pa_context_get_state(m_context) != PA_CONTEXT_READY; });
+        waitFor(m_loop, m_timedOut, [&] { return query.done || pa_context_get_state(m_context) != PA_CONTEXT_READY; });
         pa_operation_unref(op);
     }
     if (!query.name.empty()) {
@@ -138,7 +150,7 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
             },
             &query);
         if (op) {
-            waitFor(m_loop, [&] { return query.done || pa_context_get_state(m_context) != PA_CONTEXT_READY; });
+            waitFor(m_loop, m_timedOut, [&] { return query.done || pa_context_get_state(m_context) != PA_CONTEXT_READY; });
             pa_operation_unref(op);
         }
     }
@@ -164,10 +176,14 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
     attr.fragsize = static_cast<uint32_t>(bufferFrames * pa_frame_size(&spec));
     const std::string source = query.name;
     if (pa_stream_connect_record(m_stream, source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) == 0)
-        waitFor(m_loop, [this] {
+        waitFor(m_loop, m_timedOut, [this] {
             const pa_stream_state_t state = pa_stream_get_state(m_stream);
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         });
+    if (m_deadline) {
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_deadline);
+        m_deadline = nullptr;
+    }
     if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         const QString error = QString::fromUtf8(pa_strerror(pa_context_errno(m_context)));
         pa_threaded_mainloop_unlock(m_loop);
@@ -182,6 +198,10 @@ void PulseCapture::stop() {
     if (!m_loop) return;
     m_stopping = true;
     pa_threaded_mainloop_lock(m_loop);
+    if (m_deadline) {
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_deadline);
+        m_deadline = nullptr;
+    }
     if (m_stream) {
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_set_read_callback(m_stream, nullptr, nullptr);
@@ -207,8 +227,10 @@ bool PulseCapture::accessDenied() {
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Pippet");
     bool denied = false;
     if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0) {
-        while (!contextSettled(context))
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+        const pa_usec_t deadline = pa_rtclock_now() + answerLimit;
+        while (!contextSettled(context) && pa_rtclock_now() < deadline)
+            if (pa_mainloop_prepare(loop, 100000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+                break;
         denied = pa_context_get_state(context) != PA_CONTEXT_READY && pa_context_errno(context) == PA_ERR_ACCESS;
         pa_context_disconnect(context);
     }

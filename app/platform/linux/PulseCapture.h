@@ -11,6 +11,7 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_time_event;
 
 namespace pippet {
 
@@ -42,6 +43,8 @@ private:
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
+    pa_time_event* m_deadline = nullptr;  // ends the waits of start()
+    bool m_timedOut = false;
     Buffer m_onBuffer;
     Ended m_onEnded;
     int m_channels = 0;

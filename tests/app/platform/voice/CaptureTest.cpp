@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <QDeadlineTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +41,18 @@ TEST(PulseCapture, NoServerMeansNoMicrophone) {
     const auto started = capture.start(counting(received), [] {});
     EXPECT_FALSE(started.format);
     EXPECT_TRUE(started.error.isEmpty());  // shown as "No microphone input"
+}
+
+TEST(PulseCapture, ServerThatNeverAnswersIsGivenUpOnInsteadOfHanging) {
+    QTemporaryDir dir;
+    QLocalServer silent;  // accepts the connection, says nothing
+    ASSERT_TRUE(silent.listen(dir.filePath(QStringLiteral("native"))));
+    PulseCapture capture(QStringLiteral("unix:") + dir.filePath(QStringLiteral("native")));
+    Received received;
+    // It returns (a hang would stop the test here), as a machine without a microphone.
+    const auto started = capture.start(counting(received), [] {});
+    EXPECT_FALSE(started.format);
+    EXPECT_TRUE(started.error.isEmpty());
 }
 
 TEST(PulseCapture, HearsWhatIsPlayedIntoTheSourceAndReportsItsLoss) {
