@@ -20,6 +20,7 @@
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "setup/PluginSetup.h"
 #include "shared/Settings.h"
 
 int main(int argc, char** argv) {
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<X11OutsideClickMonitor> outsideClicks =
         terminal->backend() == QLatin1String("x11") ? X11OutsideClickMonitor::open() : nullptr;
 
+    PluginSetup plugin;
     AppServices services(clock, scheduler, terminal->services(), typist);
+    services.plugin = &plugin;
     services.outsideClicks = outsideClicks.get();
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
@@ -65,7 +68,10 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<DebugProbe> probe;
     if (DebugProbe::wanted())
+    {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
+        probe->watchPlugin(plugin);
+    }
 
     const int status = QApplication::exec();
     delegate.terminate();

@@ -99,7 +99,9 @@ class Sandbox:
     """Everything one test touches lives under one scratch folder; nothing of the user's is read or
     written. The CLI is started with the sandbox's environment and its work folder as project."""
 
-    def __init__(self, scenario, settings=None):
+    def __init__(self, scenario, settings=None, manual_install=True):
+        """manual_install False: the data directory and the plugin are left to the application."""
+        self.manual_install = manual_install
         self.claude = claude_program()
         self.root = Path(tempfile.mkdtemp(prefix="pippet-e2e-"))
         self.mock = None
@@ -122,9 +124,10 @@ class Sandbox:
         self.mock = MockApi(scenario).start()
         self.env = self._environment()
         self._seed_home()
-        self._prepare_data_directory(settings)
-        self.install_log = self._install_plugin()
-        self._add_control_hooks()
+        if self.manual_install:
+            self._prepare_data_directory(settings)
+            self.install_log = self._install_plugin()
+            self._add_control_hooks()
         self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
 
     def close(self, failed=False):

@@ -22,6 +22,7 @@
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
 #include "setup/Installer.h"
+#include "setup/PluginSetup.h"
 #include "shared/Catalog.h"
 
 namespace pippet {
@@ -74,6 +75,9 @@ AppDelegate::Launch AppDelegate::launch() {
     Installer::writePid();
     const QString program = QCoreApplication::applicationFilePath();
     if (!program.isEmpty()) Installer::writeActivationFile(program);
+
+    // 7. The Claude Code plugin, off the main thread; unchanged, it costs two small reads.
+    if (m_services.plugin) m_services.plugin->ensure(false);
 
     // 9. The settings store; every saved change reaches the widgets.
     m_model = std::make_unique<Model>(*catalog, m_services.scheduler);

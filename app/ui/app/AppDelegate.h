@@ -25,6 +25,7 @@ class QWindow;
 namespace pippet {
 
 class Model;
+class PluginSetup;
 class SessionManager;
 class SessionWidget;
 class StatusItem;
@@ -48,6 +49,8 @@ struct AppServices {
     std::function<void(QWindow&)> decoratePanel;
     // Tests go without a status item.
     bool statusItem = true;
+    // Installs the Claude Code plugin at launch; none in tests that do not want it.
+    PluginSetup* plugin = nullptr;
 };
 
 // The application's spine: runs the start-up sequence, owns the long-lived objects (settings store,

@@ -17,6 +17,7 @@
 #include "ring/RingModel.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
+#include "setup/PluginSetup.h"
 
 namespace pippet {
 
@@ -116,6 +117,22 @@ QString DebugProbe::Send(int pid, const QString& text, bool submit) {
     widget->send(text, submit,
                  [call, bus](SendResult result) mutable { bus.send(call.createReply(resultName(result))); });
     return {};
+}
+
+void DebugProbe::watchPlugin(PluginSetup& plugin) {
+    m_plugin = &plugin;
+    auto log = [](const PluginSetup::State& state) {
+        std::fprintf(stderr, "pippet-debug plugin state=%s text=%s\n", qPrintable(state.name()),
+                     qPrintable(state.text));
+    };
+    log(plugin.state());
+    connect(&plugin, &PluginSetup::stateChanged, this, log);
+}
+
+QString DebugProbe::InstallPlugin() {
+    if (!m_plugin) return QStringLiteral("none");
+    m_plugin->ensure(true);
+    return QStringLiteral("queued");
 }
 
 }  // namespace pippet

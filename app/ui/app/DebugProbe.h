@@ -8,6 +8,7 @@
 
 namespace pippet {
 
+class PluginSetup;
 class SessionManager;
 class SessionWidget;
 
@@ -17,6 +18,9 @@ class SessionWidget;
 // and answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
 //   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
 //   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
+//   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
+// With an installer to watch, every state it reaches is a line:
+//   pippet-debug plugin state=<name> text=<text>
 class DebugProbe : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "dev.hollin.pippet.Debug")
@@ -28,10 +32,12 @@ public:
     static bool wanted();
 
     DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent = nullptr);
+    void watchPlugin(PluginSetup& plugin);
 
 public slots:
     QString Widgets() const;
     QString Send(int pid, const QString& text, bool submit);
+    QString InstallPlugin();
 
 private:
     void watch(SessionWidget* widget);
@@ -39,6 +45,7 @@ private:
 
     SessionManager& m_sessions;
     QDBusConnection m_bus;
+    PluginSetup* m_plugin = nullptr;
 };
 
 }  // namespace pippet
