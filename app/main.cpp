@@ -3,6 +3,7 @@
 // sequence itself is AppDelegate::launch().
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -20,7 +21,9 @@
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "platform/linux/SignedTreeVerifier.h"
 #include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "shared/Settings.h"
 
 int main(int argc, char** argv) {
@@ -45,8 +48,13 @@ int main(int argc, char** argv) {
         terminal->backend() == QLatin1String("x11") ? X11OutsideClickMonitor::open() : nullptr;
 
     PluginSetup plugin;
+    const SignedTreeVerifier verifier;
+    Updater updater(Updater::systemEnvironment(), scheduler, verifier);
+    updater.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    updater.quit = [] { QCoreApplication::quit(); };
     AppServices services(clock, scheduler, terminal->services(), typist);
     services.plugin = &plugin;
+    services.updater = &updater;
     services.outsideClicks = outsideClicks.get();
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
@@ -71,6 +79,7 @@ int main(int argc, char** argv) {
     {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
         probe->watchPlugin(plugin);
+        probe->watchUpdater(updater);
     }
 
     const int status = QApplication::exec();

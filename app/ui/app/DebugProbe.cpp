@@ -18,6 +18,7 @@
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
 #include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 
 namespace pippet {
 
@@ -127,6 +128,29 @@ void DebugProbe::watchPlugin(PluginSetup& plugin) {
     };
     log(plugin.state());
     connect(&plugin, &PluginSetup::stateChanged, this, log);
+}
+
+void DebugProbe::watchUpdater(Updater& updater) {
+    m_updater = &updater;
+    auto log = [&updater] {
+        std::fprintf(stderr, "pippet-debug update state=%s text=%s version=%s\n", qPrintable(updater.state().name()),
+                     qPrintable(updater.state().text),
+                     qPrintable(updater.release() ? updater.release()->version : QString()));
+    };
+    log();
+    connect(&updater, &Updater::stateChanged, this, log);
+}
+
+QString DebugProbe::CheckForUpdates() {
+    if (!m_updater) return QStringLiteral("none");
+    m_updater->check(true);
+    return m_updater->state().name();
+}
+
+QString DebugProbe::InstallUpdate() {
+    if (!m_updater) return QStringLiteral("none");
+    m_updater->install();
+    return m_updater->state().name();
 }
 
 QString DebugProbe::InstallPlugin() {
