@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 from pathlib import Path
 
 from mock_api import MockApi, all_text, last_user_text
@@ -27,6 +28,16 @@ SENTINEL = "e2eSentinel"
 HOOK_EVENTS = ["SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure",
                "Notification", "Stop", "StopFailure", "SessionEnd"]
 WAIT = 30  # seconds; a generous bound on anything the CLI does against the mock
+
+
+def wait_until(predicate, what="condition", timeout=WAIT * 2):
+    """Polls `predicate` until it holds, failing after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise AssertionError(f"{what} not reached in {timeout} s")
 
 
 def claude_program():
@@ -379,5 +390,5 @@ def hook_runs(debug_log, control):
     return ours
 
 
-__all__ = ["Sandbox", "Session", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
+__all__ = ["Sandbox", "Session", "wait_until", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
            "encode_project"]

@@ -14,21 +14,12 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import WAIT, Sandbox
+from harness import WAIT, Sandbox, wait_until
 from test_bridge import scenario
 
 APP = os.environ.get("PIPPET_E2E_APP", "")
 EMOTE = "mcp__plugin_pippet_pippet__emote"
 SYSTEM_PLACES = ["/usr/local/bin/claude", "/usr/bin/claude", "/opt/homebrew/bin/claude"]
-
-
-def wait_until(predicate, timeout=WAIT * 2, what="condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"{what} not reached in {timeout} s")
 
 
 @unittest.skipUnless(APP and Path(APP).exists(), "needs the built application (PIPPET_E2E_APP)")
@@ -141,7 +132,7 @@ class FirstRun(unittest.TestCase):
             self.skipTest(f"this machine has a claude of its own: {present}")
         self.start_app()
         self.wait_for_state("noClaude")
-        self.assertIn("Pippet: plugin: Claude Code not found", self.errors())
+        self.assertIn("state=noClaude text=Claude Code not found", self.plugin_states())
 
         self.put_claude()
         self.failure.write_text("Error: " + "x" * 400 + " plugin pippet@pippet not found\n", encoding="utf-8")

@@ -18,10 +18,11 @@ import stat
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 import zipfile
 from pathlib import Path
+
+from harness import wait_until
 
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parents[1]
@@ -36,15 +37,6 @@ SIZE = "the download has an unexpected size"
 UNPACK = "the download could not be unpacked"
 SERVER = "unexpected answer from the update server"
 OWNER = "the app belongs to another user"
-
-
-def wait_until(predicate, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"{what} not reached in {timeout} s")
 
 
 def run(*args, **kwargs):

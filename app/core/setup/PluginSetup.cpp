@@ -116,6 +116,17 @@ QString PluginSetup::State::name() const {
     return {};
 }
 
+QString PluginSetup::State::message() const {
+    switch (kind) {
+        case Kind::working: return QStringLiteral("Installing…");
+        case Kind::noClaude: return QStringLiteral("Claude Code not found");
+        case Kind::failed: return text;
+        case Kind::unknown:
+        case Kind::installed: break;
+    }
+    return {};
+}
+
 std::vector<fs::path> PluginSetup::claudeCandidates(const fs::path& home) {
     std::vector<fs::path> places{home / ".local/bin/claude",    home / ".claude/local/claude",
                                  home / ".npm-global/bin/claude", home / ".bun/bin/claude",
@@ -157,9 +168,8 @@ void PluginSetup::publish(const State& state) {
         [this, state] {
             if (m_state == state) return;
             m_state = state;
-            // No window tells of it yet: the terminal that started Pippet does.
-            if (state.kind == State::Kind::noClaude)
-                std::fprintf(stderr, "Pippet: plugin: Claude Code not found\n");
+            // A failed install is worth a line where Pippet was started from; a machine without
+            // Claude Code is no error.
             if (state.kind == State::Kind::failed)
                 std::fprintf(stderr, "Pippet: plugin: %s\n", state.text.toUtf8().constData());
             emit stateChanged(state);

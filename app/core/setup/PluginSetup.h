@@ -30,6 +30,9 @@ public:
         bool operator==(const State&) const = default;
         // The state's name, for logs: "installed", "noClaude", ...
         QString name() const;
+        // What the state tells the user: "Installing…", "Claude Code not found", the failure's text;
+        // empty when installed or unknown.
+        QString message() const;
     };
 
     // Where the installer looks; systemPlaces() reads them from the environment.

@@ -124,7 +124,7 @@ void DebugProbe::watchPlugin(PluginSetup& plugin) {
     m_plugin = &plugin;
     auto log = [](const PluginSetup::State& state) {
         std::fprintf(stderr, "pippet-debug plugin state=%s text=%s\n", qPrintable(state.name()),
-                     qPrintable(state.text));
+                     qPrintable(state.message()));
     };
     log(plugin.state());
     connect(&plugin, &PluginSetup::stateChanged, this, log);

@@ -22,7 +22,7 @@ class Updater;
 //   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
 //   CheckForUpdates() -> s, InstallUpdate() -> s  what the Claude Code pane's buttons do
 // With an installer or updater to watch, every state it reaches is a line:
-//   pippet-debug plugin state=<name> text=<text>
+//   pippet-debug plugin state=<name> text=<what it tells the user>
 //   pippet-debug update state=<name> text=<text> version=<release found, if any>
 class DebugProbe : public QObject, protected QDBusContext {
     Q_OBJECT

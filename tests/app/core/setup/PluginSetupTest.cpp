@@ -175,6 +175,9 @@ TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
         ASSERT_FALSE(states.empty());
         EXPECT_EQ(states.back().kind, c.expected.kind) << states.back().name().toStdString();
         EXPECT_EQ(states.back().text.toStdString(), c.expected.text.toStdString());
+        // What the user reads: the failure's text, or that Claude Code is missing.
+        EXPECT_EQ(states.back().message(),
+                  c.expected.kind == Kind::noClaude ? QStringLiteral("Claude Code not found") : c.expected.text);
         // A failed install leaves Claude Code's settings alone.
         EXPECT_EQ(fs::exists(settingsFile()), c.expected.kind == Kind::installed && c.claude && c.manifest &&
                                                   !c.installed);
