@@ -30,26 +30,30 @@ struct Utterance {
 };
 
 // The system's speech synthesiser (speech-dispatcher on Linux). One per reader: stopping one
-// never stops another. Main thread only; onFinish and onCancel arrive on the main thread.
+// never stops another. Main thread only, and never blocks it: the callbacks arrive later on the
+// main thread, for the utterance being read only.
 class SpeechSynthesizer {
 public:
     virtual ~SpeechSynthesizer() = default;
 
-    // The installed voices, in the system's order.
+    // The installed voices, in the system's order; empty until the synthesiser has answered once.
     virtual QList<SystemVoice> voices() = 0;
     virtual double minimumRate() const = 0;
     virtual double defaultRate() const = 0;
     virtual double maximumRate() const = 0;
 
-    // Starts reading at once, replacing whatever this synthesiser was reading. An empty result
-    // means it reads and onFinish or onCancel follows; otherwise the message says why it cannot.
-    virtual QString speak(const Utterance& utterance) = 0;
-    // Stops at once; the reading in progress ends with onCancel.
+    // Starts reading, replacing whatever this synthesiser was reading. One of onFinish, onCancel
+    // (another program silenced it) or onFailure follows, unless stopSpeaking() or the next
+    // speak() comes first.
+    virtual void speak(const Utterance& utterance) = 0;
+    // Stops at once. A callback of the stopped utterance may still arrive.
     virtual void stopSpeaking() = 0;
     virtual bool isSpeaking() const = 0;
 
     std::function<void()> onFinish = [] {};
     std::function<void()> onCancel = [] {};
+    // No system voice could read it (a ready-to-show message).
+    std::function<void(const QString&)> onFailure = [](const QString&) {};
 };
 
 }  // namespace pippet

@@ -25,6 +25,7 @@ Speaker::Speaker(Services services, QObject* parent)
       m_stoppedAt(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc())) {
     m_services.synthesizer.onFinish = [this] { speechSynthesizerDidFinish(); };
     m_services.synthesizer.onCancel = [this] { speechSynthesizerDidCancel(); };
+    m_services.synthesizer.onFailure = [this](const QString& message) { speechSynthesizerDidFail(message); };
 }
 
 Speaker::~Speaker() {
@@ -33,6 +34,7 @@ Speaker::~Speaker() {
     stop();
     m_services.synthesizer.onFinish = [] {};
     m_services.synthesizer.onCancel = [] {};
+    m_services.synthesizer.onFailure = [](const QString&) {};
 }
 
 void Speaker::setSpeaking(bool speaking) {
@@ -100,12 +102,8 @@ void Speaker::speakSystem(const QString& text, bool afterCloudFailure) {
     utterance.rate = rate(m_settings.ttsSpeed, synthesizer);
 
     m_systemGeneration = m_generation;
-    const QString failure = synthesizer.speak(utterance);
-    if (failure.isEmpty()) return;
-    // Without a system voice nothing reads: say so, unless the cloud voice's failure was just reported.
-    m_systemGeneration.reset();
-    if (!afterCloudFailure) onError(failure);
-    setSpeaking(false);
+    m_systemAfterCloudFailure = afterCloudFailure;
+    synthesizer.speak(utterance);
 }
 
 void Speaker::playNextCloud(TTSProvider provider, quint64 generation) {
@@ -193,6 +191,14 @@ void Speaker::speechSynthesizerDidFinish() {
 void Speaker::speechSynthesizerDidCancel() {
     if (m_systemGeneration != m_generation || m_services.synthesizer.isSpeaking()) return;
     m_systemGeneration.reset();
+    setSpeaking(false);
+}
+
+void Speaker::speechSynthesizerDidFail(const QString& message) {
+    if (m_systemGeneration != m_generation) return;
+    m_systemGeneration.reset();
+    // Without a system voice nothing reads: say so, unless a cloud voice's failure was just reported.
+    if (!m_systemAfterCloudFailure) onError(message);
     setSpeaking(false);
 }
 

@@ -101,6 +101,7 @@ private:
     // Delegate entries of the synthesiser and the player.
     void speechSynthesizerDidFinish();
     void speechSynthesizerDidCancel();
+    void speechSynthesizerDidFail(const QString& message);
     void audioPlayerDidFinishPlaying(bool successfully, const QString& error);
 
     Services m_services;
@@ -114,6 +115,7 @@ private:
     // The generation whose system utterance is being read, none when none is: the synthesiser's
     // late end events of a stopped utterance must not end a newer reading.
     std::optional<quint64> m_systemGeneration;
+    bool m_systemAfterCloudFailure = false;
     QStringList m_queue;
     std::shared_ptr<Synthesis> m_pending;
     std::shared_ptr<Synthesis> m_awaited;

@@ -27,7 +27,9 @@ QList<SystemVoice> sorted(const QList<SystemVoice>& voices) {
 }
 
 const QList<SystemVoice>& list(SpeechSynthesizer& synthesizer) {
-    static const QList<SystemVoice> voices = sorted(synthesizer.voices());
+    // Kept once the synthesiser has answered: an empty first answer is asked again next time.
+    static QList<SystemVoice> voices;
+    if (voices.isEmpty()) voices = sorted(synthesizer.voices());
     return voices;
 }
 

@@ -12,7 +12,8 @@ namespace pippet::SystemVoices {
 // comparing code points after NFC normalisation; ties keep the system's order.
 QList<SystemVoice> sorted(const QList<SystemVoice>& voices);
 
-// sorted() of the synthesiser's voices, computed on the first call and kept for the process.
+// sorted() of the synthesiser's voices, computed on the first call that finds some and kept for
+// the process. Main thread only.
 const QList<SystemVoice>& list(SpeechSynthesizer& synthesizer);
 
 }  // namespace pippet::SystemVoices

@@ -13,7 +13,7 @@ class FakeSpeechSynthesizer final : public SpeechSynthesizer {
 public:
     QList<SystemVoice> installed;
     QList<Utterance> spoken;
-    QString failure;  // when set, speak() refuses with it
+    QString failure;  // when set, speak() fails with it
     bool speakingNow = false;
     int cancelsDue = 0;
 
@@ -22,12 +22,15 @@ public:
     double defaultRate() const override { return 1.0; }
     double maximumRate() const override { return 1.5; }
 
-    QString speak(const Utterance& utterance) override {
-        if (!failure.isEmpty()) return failure;
+    void speak(const Utterance& utterance) override {
         if (speakingNow) ++cancelsDue;
+        speakingNow = false;
+        if (!failure.isEmpty()) {
+            onFailure(failure);
+            return;
+        }
         spoken.append(utterance);
         speakingNow = true;
-        return {};
     }
     void stopSpeaking() override {
         if (speakingNow) ++cancelsDue;
