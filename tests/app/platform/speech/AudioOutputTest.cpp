@@ -94,7 +94,7 @@ TEST_F(AudioOutputTest, StopSilencesAtOnceAndReportsNothing) {
     test::MonitorRecording monitor;
     ASSERT_TRUE(monitor.start());
     player->play();
-    ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessSoFar() > 0.05; }));
+    ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessNow() > 0.05; }));
     player->stop();
     const double during = monitor.stop();
     // Silence once the server's tenth of a second of buffer has played out.

@@ -131,10 +131,10 @@ bool MonitorRecording::start() {
     return m_parec.waitForStarted(5000);
 }
 
-double MonitorRecording::loudnessSoFar() {
+double MonitorRecording::loudnessNow() {
     m_parec.waitForReadyRead(50);
     m_samples += m_parec.readAllStandardOutput();
-    return loudness();
+    return loudness(m_samples.size() / 2 - 1600);
 }
 
 double MonitorRecording::stop() {
@@ -157,6 +157,7 @@ std::optional<double> MonitorRecording::loudnessAfter(double seconds, double ski
 
 double MonitorRecording::loudness(qsizetype fromSample) const {
     const qsizetype count = m_samples.size() / 2;
+    fromSample = std::max<qsizetype>(fromSample, 0);
     if (count <= fromSample) return 0;
     double sum = 0;
     for (qsizetype i = fromSample; i < count; ++i) {

@@ -52,8 +52,8 @@ public:
     bool start();
     // The loudness of what was recorded: root mean square of the samples, 0 to 1.
     double stop();
-    // Loudness of the samples recorded so far (the recording goes on).
-    double loudnessSoFar();
+    // Loudness of the last tenth of a second recorded (the recording goes on).
+    double loudnessNow();
     // Waits until `seconds` of sound have been recorded (false when that takes far longer), then
     // the loudness of the recording after its first `skip` seconds.
     std::optional<double> loudnessAfter(double seconds, double skip = 0);

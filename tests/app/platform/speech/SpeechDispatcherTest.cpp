@@ -90,7 +90,7 @@ TEST_F(SpeechDispatcherTest, StopSilencesWithoutACallbackAndTheNextReadingWorks)
     ASSERT_TRUE(monitor.start());
     synthesizer.speak(english("This is a long reply that goes on and on, sentence after sentence, so that there "
                               "is plenty of time to stop it before it reaches its end. And it goes on further."));
-    ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessSoFar() > 0.02; }, 20s));
+    ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessNow() > 0.02; }, 20s));
     synthesizer.stopSpeaking();
     EXPECT_FALSE(synthesizer.isSpeaking());
     monitor.stop();
@@ -132,7 +132,7 @@ TEST(SpeechDispatcherFailureTest, NoDaemonFailsAtOnceAndTheDaemonQuittingEndsThe
         ASSERT_TRUE(monitor.start());
         synthesizer.speak(english("This reply is long enough to be cut short when the speech daemon quits in the "
                                   "middle of it, which must end the reading rather than leave it hanging forever."));
-        ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessSoFar() > 0.02; }, 20s));
+        ASSERT_TRUE(test::waitUntil([&] { return monitor.loudnessNow() > 0.02; }, 20s));
         monitor.stop();
         EXPECT_FALSE(ending.has_value());
         daemon->kill();
