@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The speaker reading replies with fake voices: the system voice, cloud chunks, stops and failures.
 #include "voice/Speaker.h"
+#include "voice/TestVoice.h"
 
 #include "common/VirtualClock.h"
 #include "platform/fake/FakeAudioOutput.h"
@@ -253,6 +254,36 @@ TEST_F(SpeakerTest, UnknownProviderMeansTheSystemVoice) {
     speaker->speak(QStringLiteral("A reply."), cloud("no-such-service"));
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(synthesizer.spoken.size(), 1);
+}
+
+}  // namespace
+}  // namespace pippet
+
+namespace pippet {
+namespace {
+
+TEST(TestVoiceTest, ACloudVoiceWithoutAKeyIsHeardAsTheSystemVoiceWithoutAMessageAndLeavesRepliesAlone) {
+    VirtualClock clock;
+    FakeAudioOutput audio;
+    FakeLanguageRecognizer recognizer;
+    FakeSpeechSynthesizer replyVoice, testVoiceSynthesizer;
+    auto noKey = [](TTSProvider, const Settings&, const QString&, QObject*, Speaker::SynthesisDone done) {
+        done(VoiceError{QStringLiteral("OpenAI: no API key.")});
+        return std::function<void()>([] {});
+    };
+    Speaker replies({.synthesizer = replyVoice, .audio = audio, .languages = recognizer, .clock = clock});
+    TestVoice test({.synthesizer = testVoiceSynthesizer, .audio = audio, .languages = recognizer, .clock = clock,
+                    .synthesize = noKey});
+    replies.speak(QStringLiteral("The reply being read."), Settings());
+
+    Settings openAI;
+    openAI.ttsProvider = "openai";
+    test.speak(QStringLiteral("Hi! This is how I will read Claude's replies."), openAI);
+    ASSERT_EQ(testVoiceSynthesizer.spoken.size(), 1);
+    EXPECT_EQ(testVoiceSynthesizer.spoken[0].text, QStringLiteral("Hi! This is how I will read Claude's replies."));
+    EXPECT_TRUE(audio.played.isEmpty());
+    EXPECT_TRUE(replies.speaking());
+    EXPECT_TRUE(replyVoice.speakingNow);
 }
 
 }  // namespace
