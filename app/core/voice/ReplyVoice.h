@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "shared/Settings.h"
+#include "voice/Speaker.h"
 
 namespace pippet {
 
@@ -38,6 +39,28 @@ public:
     bool speaking() const override { return false; }
     QDateTime stoppedAt() const override { return {}; }
     QString spokenText() const override { return {}; }
+};
+
+// The speaker that reads session replies, as the controller hears it.
+class SpeakerReplyVoice final : public ReplyVoice {
+public:
+    explicit SpeakerReplyVoice(Speaker& speaker) : m_speaker(speaker) {
+        m_speaker.onSpeaking = [this](bool speaking) { onSpeaking(speaking); };
+        m_speaker.onError = [this](const QString& message) { onError(message); };
+    }
+    ~SpeakerReplyVoice() override {
+        m_speaker.onSpeaking = [](bool) {};
+        m_speaker.onError = [](const QString&) {};
+    }
+
+    void speak(const QString& text, const Settings& settings) override { m_speaker.speak(text, settings); }
+    void stop() override { m_speaker.stop(); }
+    bool speaking() const override { return m_speaker.speaking(); }
+    QDateTime stoppedAt() const override { return m_speaker.stoppedAt(); }
+    QString spokenText() const override { return m_speaker.spokenText(); }
+
+private:
+    Speaker& m_speaker;
 };
 
 }  // namespace pippet

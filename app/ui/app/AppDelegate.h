@@ -27,6 +27,8 @@ class QWindow;
 namespace pippet {
 
 class Model;
+class PluginSetup;
+class Updater;
 class SessionManager;
 class SessionWidget;
 class StatusItem;
@@ -51,6 +53,10 @@ struct AppServices {
     std::function<void(QWindow&)> decoratePanel;
     // Tests go without a status item.
     bool statusItem = true;
+    // Installs the Claude Code plugin at launch; none in tests that do not want it.
+    PluginSetup* plugin = nullptr;
+    // Looks for and installs new releases; none in tests that do not want it.
+    Updater* updater = nullptr;
     // Voice: none means the voice bubbles do nothing and replies are not read.
     WidgetVoiceBridge* voice = nullptr;
     // The global hot key's service; none: no hot key.
@@ -98,6 +104,7 @@ public:
     Model* model() const { return m_model.get(); }
     SessionManager* sessions() const { return m_sessions.get(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    Updater* updater() const { return m_services.updater; }
 
     HotKey& hotKey() { return m_hotKey; }
     // Unregisters the hot key while the settings window records a new one (true), then registers
@@ -111,6 +118,8 @@ public:
     void toggleLocked();
     void toggleCharacter();
     void quit();
+    // "Update to %@…": installs the release the updater found.
+    void installUpdate();
 
     // Makes the settings window the first time it is asked for; it is kept and only hidden when
     // closed. Without a maker there is no window to show yet.
