@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "emotion/FrameDecoder.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
+#include <QImage>
 
 #include <webp/demux.h>
 
@@ -132,28 +131,11 @@ ClipPtr decodeWebP(const QByteArray& data, int pixelSize, int maxFrames) {
     return builder.take();
 }
 
-ClipPtr decodeOther(const QByteArray& data, int pixelSize, int maxFrames) {
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QImageReader reader(&buffer);
-    if (!reader.canRead()) return nullptr;
-    const QSize canvas = reader.size();
-    if (!sideOk(canvas)) return nullptr;
-    Builder builder(canvas, pixelSize);
-    for (int index = 0; index < FrameDecoder::maxFrames; ++index) {
-        const QImage frame = reader.read();
-        if (frame.isNull()) break;  // the normal end after the last frame
-        if (!sideOk(frame.size())) return nullptr;
-        if (!builder.add(frame, delaySeconds(reader.nextImageDelay()))) return nullptr;
-        if (!reader.supportsAnimation() || --maxFrames == 0) break;
-    }
-    return builder.take();
-}
-
 ClipPtr decodeData(const QByteArray& data, int pixelSize, int maxFrames) {
-    if (data.isEmpty()) return nullptr;
-    return isWebP(data) ? decodeWebP(data, pixelSize, maxFrames) : decodeOther(data, pixelSize, maxFrames);
+    // WebP alone: the shipped art and the icon server use nothing else, and libwebp's animation
+    // decoder writes every pixel of the canvas it hands out.
+    if (!isWebP(data)) return nullptr;
+    return decodeWebP(data, pixelSize, maxFrames);
 }
 
 QByteArray readFile(const QString& path) {
@@ -183,20 +165,13 @@ ClipPtr FrameDecoder::decodeFirst(const QByteArray& data, int pixelSize) {
 }
 
 bool FrameDecoder::opensAsImage(const QByteArray& data) {
-    if (data.isEmpty() || data.size() > maxFileBytes) return false;
-    if (isWebP(data)) {
-        QSize canvas;
-        int frameCount = 0;
-        const auto decoder = openWebP(data, &canvas, &frameCount);
-        uint8_t* pixels = nullptr;
-        int timestamp = 0;
-        return decoder && WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp);
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return false;
-    QImageReader reader(&buffer);
-    return reader.canRead() && sideOk(reader.size()) && !reader.read().isNull();
+    if (data.size() > maxFileBytes || !isWebP(data)) return false;
+    QSize canvas;
+    int frameCount = 0;
+    const auto decoder = openWebP(data, &canvas, &frameCount);
+    uint8_t* pixels = nullptr;
+    int timestamp = 0;
+    return decoder && WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp);
 }
 
 QSize FrameDecoder::fitted(QSize size, int pixelSize) {
