@@ -53,8 +53,10 @@ TEST(BundleResource, EveryFaceHasAnAnimation) {
     }
 }
 
-// The still picture of every icon, under the file name the icon server and the cache use.
+// The still picture of every icon, under the file name the icon server and the cache use, shipped
+// in the build tree so icons show without any network.
 TEST(BundleResource, EveryIconHasAPicture) {
+    const std::filesystem::path share = PIPPET_SHARE_DIR;
     const auto catalog = Catalog::load(resources() / "catalog.json");
     ASSERT_TRUE(catalog.has_value());
     ASSERT_TRUE(catalog->icons.has_value());
@@ -64,6 +66,7 @@ TEST(BundleResource, EveryIconHasAPicture) {
         ASSERT_GE(bytes.size(), 30u) << "missing or empty";
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+        EXPECT_EQ(readFile(share / "pictures" / icon.file), bytes) << "not copied into the build tree";
     }
 }
 
