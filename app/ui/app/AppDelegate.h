@@ -13,6 +13,7 @@
 #include "common/Clock.h"
 #include "common/Scheduler.h"
 #include "emotion/FrameStore.h"
+#include "platform/CompositingMonitor.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
 #include "session/Typist.h"
@@ -46,6 +47,7 @@ struct AppServices {
     // Handed to every widget (see WidgetServices).
     std::function<bool()> compositing;
     std::function<void(QWindow&)> decoratePanel;
+    CompositingMonitor* compositingMonitor = nullptr;
     // Tests go without a status item.
     bool statusItem = true;
 };

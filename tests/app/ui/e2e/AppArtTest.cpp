@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppWorld.h"
 
 namespace pippet {
@@ -85,6 +87,101 @@ TEST(AppArtTest, AnIconShowsWithoutAnyNetwork) {
     })) << "the picture did not replace the face";
     after.save(QString::fromStdString((world.root() / "icon.png").string()));  // kept with PIPPET_E2E_KEEP
     EXPECT_FALSE(fs::exists(world.data() / "emoji-cache" / "three_thirty.webp"));
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
+           std::abs(a.blue() - b.blue()) <= 16;
+}
+
+// The widget's transparent corners show what lies below it.
+bool cornersShow(const QImage& screen, const QRect& frame, const QColor& below) {
+    for (const QPoint corner : {frame.topLeft() + QPoint(2, 2), frame.topRight() + QPoint(-2, 2),
+                                frame.bottomLeft() + QPoint(2, -2), frame.bottomRight() + QPoint(-2, -2)})
+        if (!near(screen.pixelColor(corner), below)) return false;
+    return true;
+}
+
+// The share of black pixels around the widget, where an unshaped ring panel without a compositing
+// manager is an opaque black box.
+double blackAround(const QImage& screen, const QRect& frame) {
+    const QRect around = frame.adjusted(-60, -60, 60, 60).intersected(screen.rect());
+    int black = 0;
+    int total = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (frame.contains(x, y)) continue;
+            ++total;
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < 24) ++black;
+        }
+    }
+    return total ? double(black) / total : 0.0;
+}
+
+// The bounding shape of the emoji panel, as the X server reports it, relative to the panel.
+QString shapeOf(AppWorld& world, const QRect& frame) {
+    const QString windows = world.desktop().run(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                    QString::number(world.app()->processId())});
+    for (const QString& id : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString info = world.desktop().run(QStringLiteral("xwininfo"),
+                                                 {QStringLiteral("-shape"), QStringLiteral("-id"), id.trimmed()});
+        if (info.contains(QStringLiteral("Width: %1\n").arg(frame.width())) &&
+            info.contains(QStringLiteral("Absolute upper-left X:  %1\n").arg(frame.x())))
+            return info;
+    }
+    return {};
+}
+
+// A compositing manager that stops and starts again while faces are on screen: without it the
+// panels are cut to what they draw (no black squares, no black ring box), with it they blend again.
+TEST(AppArtTest, PanelsFollowTheCompositingManager) {
+    if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    AppWorld world;
+    ASSERT_TRUE(world.ready());
+    ASSERT_TRUE(world.startApp()) << world.appErrors();
+    const QColor blue(0x33, 0x66, 0xcc);
+    auto session = world.openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("220x64+0+0"),
+                                                 QStringLiteral("-bg"), blue.name()});
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    ASSERT_TRUE(AppWorld::command(*session, "attach"));
+    ASSERT_TRUE(waitUntil([&] { return world.widget(pid).value(QStringLiteral("shown")).toBool(); }))
+        << world.appErrors();
+    const QRect frame = frameOf(world.widget(pid));
+    QImage screen;
+    const auto looks = [&](const std::function<bool(const QImage&)>& check) {
+        return waitUntil([&] { return check(screen = world.screenshot()); });
+    };
+    const auto save = [&](const char* name) {
+        screen.save(QString::fromStdString((world.root() / name).string()));  // kept with PIPPET_E2E_KEEP
+    };
+    EXPECT_TRUE(looks([&](const QImage& s) { return cornersShow(s, frame, blue); }));
+    const QString unshaped = QStringLiteral("No window shape defined");
+    EXPECT_TRUE(shapeOf(world, frame).contains(unshaped));
+
+    world.desktop().stopCompositor();
+    EXPECT_TRUE(looks([&](const QImage& s) { return cornersShow(s, frame, blue); })) << "black corners";
+    save("without-compositor.png");
+    EXPECT_TRUE(shapeOf(world, frame).contains(QStringLiteral("Window shape extents")));
+    // The ring opens on its bubbles alone.
+    world.desktop().run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+         QStringLiteral("100"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return world.widget(pid).value(QStringLiteral("ringOpen")).toBool(); }));
+    EXPECT_TRUE(looks([&](const QImage& s) { return blackAround(s, frame) < 0.6; })) << "a black ring box";
+    save("ring-without-compositor.png");
+    world.desktop().click(300, 300);
+    ASSERT_TRUE(waitUntil([&] { return !world.widget(pid).value(QStringLiteral("ringOpen")).toBool(); }));
+
+    // Back again, the face blends with its soft edges: the shape is lifted.
+    world.desktop().startCompositor();
+    EXPECT_TRUE(waitUntil([&] { return shapeOf(world, frame).contains(unshaped); }));
+    EXPECT_TRUE(looks([&](const QImage& s) { return cornersShow(s, frame, blue); }));
+    save("with-compositor-again.png");
 }
 
 }  // namespace
