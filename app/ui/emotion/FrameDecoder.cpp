@@ -58,11 +58,23 @@ QImage finished(const QImage& frame, QSize target) {
     return result;
 }
 
+// The drawing size of `frameCount` frames of `canvas` for a pixel size: never larger than the
+// file's own pixels (the view scales up as it draws, as smoothly as any decoder would), and small
+// enough that the clip stays within its budget however large the widget is.
+QSize targetSize(QSize canvas, int pixelSize, int frameCount) {
+    const int longer = std::max(canvas.width(), canvas.height());
+    if (pixelSize <= 0 || pixelSize > longer) pixelSize = longer;
+    const double budget = std::sqrt(double(FrameDecoder::maxClipPixels) / std::max(1, frameCount));
+    const double scale = budget / longer;
+    if (double(pixelSize) > longer * scale) pixelSize = std::max(1, int(longer * scale));
+    return FrameDecoder::fitted(canvas, pixelSize);
+}
+
 // Collects frames within the limits; refuses once a limit is crossed.
 class Builder {
 public:
-    Builder(QSize canvas, int pixelSize)
-        : m_canvas(canvas), m_target(FrameDecoder::fitted(canvas, pixelSize)) {}
+    Builder(QSize canvas, int pixelSize, int frameCount)
+        : m_canvas(canvas), m_target(targetSize(canvas, pixelSize, frameCount)) {}
 
     bool accepts(int frameCount) const {
         return frameCount <= FrameDecoder::maxFrames &&
@@ -114,7 +126,8 @@ ClipPtr decodeWebP(const QByteArray& data, int pixelSize, int maxFrames) {
     int frameCount = 0;
     const auto decoder = openWebP(data, &canvas, &frameCount);
     if (!decoder) return nullptr;
-    Builder builder(canvas, pixelSize);
+    // Sized for the whole clip, so a first frame decoded alone matches the clip's first.
+    Builder builder(canvas, pixelSize, frameCount);
     if (!builder.accepts(frameCount)) return nullptr;
     int previous = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder.get())) {

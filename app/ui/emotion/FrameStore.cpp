@@ -34,6 +34,16 @@ void FrameStore::clip(const QString& id, Completion completion, Completion first
         if (completion) completion(clip);
         return;
     }
+    if (const auto evicted = m_evicted.constFind(id); evicted != m_evicted.cend()) {
+        if (const ClipPtr shown = evicted->lock()) {
+            m_evicted.remove(id);
+            m_cache.insert(id, shown);
+            touch(id);
+            if (completion) completion(shown);
+            return;
+        }
+        m_evicted.remove(id);
+    }
     if (const auto pending = m_pending.find(id); pending != m_pending.end()) {
         pending->completions.push_back(std::move(completion));
         if (first && pending->first) {
@@ -73,6 +83,7 @@ void FrameStore::setPixelSize(int pixelSize) {
     m_pixelSize = pixelSize;
     m_cache.clear();
     m_order.clear();
+    m_evicted.clear();
 }
 
 void FrameStore::deliver(const QString& id, int pixelSize, const ClipPtr& decoded) {
@@ -102,7 +113,12 @@ void FrameStore::deliverFirst(const QString& id, const ClipPtr& clip) {
 void FrameStore::touch(const QString& id) {
     m_order.removeAll(id);
     m_order.append(id);
-    while (m_order.size() > limit) m_cache.remove(m_order.takeFirst());
+    while (m_order.size() > limit) {
+        const QString old = m_order.takeFirst();
+        m_evicted.insert(old, m_cache.take(old));
+    }
+    // Forget what no view holds any more.
+    m_evicted.removeIf([](const auto& entry) { return entry.value().expired(); });
 }
 
 }  // namespace pippet

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,9 @@
 namespace pippet {
 
 // Turns a face id into a clip at the size the widgets draw at. Files come from EmojiFiles; decoding
-// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, and every
-// request for a face that is being decoded shares that one decoding. A face that is not cached can
+// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, a clip that
+// left them is taken back while a widget still shows it, and every request for a face that is being
+// decoded shares that one decoding. A face that is not cached can
 // be shown from its first frame, decoded ahead of the rest, while the whole clip decodes. The
 // application has one store, handed to every session widget. Main thread only.
 class FrameStore : public QObject {
@@ -74,6 +76,9 @@ private:
     Decode m_decodeFirst;
     QHash<QString, ClipPtr> m_cache;
     QStringList m_order;
+    // Clips that left the cache but may still be on screen: while any view holds one, a request
+    // takes it back instead of decoding the file again. Costs no memory of its own.
+    QHash<QString, std::weak_ptr<const Clip>> m_evicted;
     QHash<QString, Pending> m_pending;
     int m_pixelSize = defaultPixelSize;
     // Last: destroyed first, so the worker has stopped before anything it was given goes.

@@ -82,12 +82,13 @@ TEST(FrameDecoderTest, TheFirstFrameAloneMatchesTheWholeClipsFirst) {
     EXPECT_FALSE(FrameDecoder::decodeFirstFile("/nonexistent/face.webp", 32));
 }
 
+// Down to the pixel size, never up: the view scales up as it draws.
 TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
     const struct {
         int pixelSize;
         QSize expected;
-    } cases[] = {{128, {128, 96}}, {64, {64, 48}}, {32, {32, 24}},
-                 {1, {1, 1}},      {0, {64, 48}},  {9000, {4096, 3072}}};
+    } cases[] = {{128, {64, 48}}, {64, {64, 48}}, {32, {32, 24}},
+                 {1, {1, 1}},     {0, {64, 48}},  {9000, {64, 48}}};
     const QByteArray data = delays();
     for (const auto& item : cases) {
         SCOPED_TRACE(item.pixelSize);
@@ -97,6 +98,20 @@ TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
         for (const QImage& frame : clip->frames) EXPECT_EQ(frame.size(), item.expected);
         EXPECT_EQ(clip->frames[0].pixel(item.expected.width() / 2, item.expected.height() / 2),
                   qRgb(255, 0, 0));
+    }
+}
+
+// A large widget (its side times the screen's scale) still gets its face, at the art's own size.
+TEST(FrameDecoderTest, LargeWidgetsGetTheirFace) {
+    const QString file = QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp");
+    const ClipPtr art = FrameDecoder::decodeFile(file, 0);
+    ASSERT_TRUE(art);
+    for (const int pixelSize : {1400, 2800, 4096}) {
+        SCOPED_TRACE(pixelSize);
+        const ClipPtr clip = FrameDecoder::decodeFile(file, pixelSize);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frames.size(), art->frames.size());
+        EXPECT_EQ(clip->frames[0].size(), art->frames[0].size());
     }
 }
 
