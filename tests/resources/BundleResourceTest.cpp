@@ -36,7 +36,8 @@ TEST(BundleResource, PromptsAreThereAndTheTemplateHasOnePlaceholder) {
     EXPECT_FALSE(trimmed(readFile(resources() / "character.md")).empty());
 }
 
-// Every face of the catalogue is a 128 px animated WebP in emoji/ (the bundle folder the app looks in).
+// Every face of the catalogue is a 256 px animated WebP in emoji/ (the bundle folder the app looks in):
+// what a 2x screen draws for the default 128 pt widget, decoded down for 1x.
 TEST(BundleResource, EveryFaceHasAnAnimation) {
     const auto catalog = Catalog::load(resources() / "catalog.json");
     ASSERT_TRUE(catalog.has_value());
@@ -48,8 +49,8 @@ TEST(BundleResource, EveryFaceHasAnAnimation) {
         EXPECT_EQ(bytes.substr(8, 4), "WEBP");
         ASSERT_EQ(bytes.substr(12, 4), "VP8X") << "not an extended (animated) WebP";
         EXPECT_TRUE(std::uint8_t(bytes[20]) & 0x02) << "animation flag";
-        EXPECT_EQ(le24(bytes, 24) + 1, 128u) << "width";
-        EXPECT_EQ(le24(bytes, 27) + 1, 128u) << "height";
+        EXPECT_EQ(le24(bytes, 24) + 1, 256u) << "width";
+        EXPECT_EQ(le24(bytes, 27) + 1, 256u) << "height";
     }
 }
 

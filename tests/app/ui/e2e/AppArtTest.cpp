@@ -184,5 +184,23 @@ TEST(AppArtTest, PanelsFollowTheCompositingManager) {
     save("with-compositor-again.png");
 }
 
+// The largest face sizes the settings accept still show a face: the art at its own size, drawn large.
+TEST(AppArtTest, AVeryLargeFaceStillShows) {
+    if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    AppWorld world;
+    ASSERT_TRUE(world.ready());
+    fs::create_directories(world.data());
+    std::ofstream(world.data() / "settings.json") << R"({"size": 1400})";
+    ASSERT_TRUE(world.startApp()) << world.appErrors();
+    auto session = world.openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("40x6+0+0")});
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    ASSERT_TRUE(AppWorld::command(*session, "attach"));
+    ASSERT_TRUE(waitUntil([&] { return !world.widget(pid).isEmpty(); })) << world.appErrors();
+    EXPECT_EQ(world.widget(pid).value(QStringLiteral("size")).toInt(), 1400);
+    EXPECT_TRUE(waitUntil([&] { return world.widget(pid).value(QStringLiteral("shown")).toBool(); }))
+        << "no face on a widget of 1400 points";
+}
+
 }  // namespace
 }  // namespace pippet
