@@ -47,8 +47,33 @@ qint64 area(QSize size) {
     return qint64(size.width()) * size.height();
 }
 
+// Exactly half the size, each pixel the mean of four: what smooth scaling gives for 2:1, at a small
+// part of its cost. Halving is what every face takes on a 1x screen.
+QImage halved(const QImage& frame) {
+    QImage result(frame.width() / 2, frame.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) return result;
+    for (int y = 0; y < result.height(); ++y) {
+        const auto* upper = reinterpret_cast<const quint32*>(frame.constScanLine(2 * y));
+        const auto* lower = reinterpret_cast<const quint32*>(frame.constScanLine(2 * y + 1));
+        auto* out = reinterpret_cast<quint32*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const quint32 a = upper[2 * x], b = upper[2 * x + 1], c = lower[2 * x], d = lower[2 * x + 1];
+            // Two channels at a time, each in 16 bits so the sums cannot carry into the next.
+            const quint64 even = (quint64(a & 0x00ff00ff) + (b & 0x00ff00ff) + (c & 0x00ff00ff) +
+                                  (d & 0x00ff00ff) + 0x00020002) >> 2;
+            const quint64 odd = (quint64((a >> 8) & 0x00ff00ff) + ((b >> 8) & 0x00ff00ff) +
+                                 ((c >> 8) & 0x00ff00ff) + ((d >> 8) & 0x00ff00ff) + 0x00020002) >> 2;
+            out[x] = quint32((even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8));
+        }
+    }
+    return result;
+}
+
 // The frame at its drawing size, as an image of its own (the source buffer may be reused).
 QImage finished(const QImage& frame, QSize target) {
+    if (frame.format() == QImage::Format_ARGB32_Premultiplied && frame.width() == 2 * target.width() &&
+        frame.height() == 2 * target.height())
+        return halved(frame);
     // Qt's smooth scaling works on the premultiplied pixels directly: bilinear up, area average down.
     QImage result = frame.size() == target
                         ? frame.copy()

@@ -35,6 +35,9 @@ public:
     using Decode = std::function<ClipPtr(const QString& path, int pixelSize)>;
 
     static constexpr int limit = 6;
+    // The application's budget for clips beyond the six: at 1x it holds the idle faces a desktop
+    // of widgets cycles through, so they are not decoded again each time; at 2x six clips exceed it.
+    static constexpr qint64 defaultMemoryBudget = 48LL << 20;
     static constexpr int defaultPixelSize = 256;
     static constexpr double fetchTimeout = 3.0;
 
@@ -60,6 +63,10 @@ public:
     // The cached ids, least recently used first.
     QStringList cachedIds() const { return m_order; }
 
+    // More than `limit` clips are kept while all cached clips together take at most this many bytes
+    // of pixels; 0 (the default but for the application's store) keeps exactly `limit`.
+    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+
 private:
     struct Pending {
         std::vector<Completion> completions;
@@ -81,6 +88,8 @@ private:
     QHash<QString, std::weak_ptr<const Clip>> m_evicted;
     QHash<QString, Pending> m_pending;
     int m_pixelSize = defaultPixelSize;
+    qint64 m_memoryBudget = 0;
+    qint64 m_cachedBytes = 0;
     // Last: destroyed first, so the worker has stopped before anything it was given goes.
     SerialQueue m_queue;
 };

@@ -101,6 +101,33 @@ TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
     }
 }
 
+// Halving, what every face takes on a 1x screen, gives the pixels smooth scaling gives.
+TEST(FrameDecoderTest, HalvedFramesMatchSmoothScaling) {
+    const QString file = QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp");
+    const ClipPtr full = FrameDecoder::decodeFile(file, 0);
+    ASSERT_TRUE(full);
+    const QSize half = full->frames[0].size() / 2;
+    const ClipPtr halved = FrameDecoder::decodeFile(file, half.width());
+    ASSERT_TRUE(halved);
+    ASSERT_EQ(halved->frames.size(), full->frames.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < full->frames.size(); i += 7) {
+        const QImage smooth = full->frames[i].scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage& ours = halved->frames[i];
+        ASSERT_EQ(ours.size(), half);
+        for (int y = 0; y < half.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(smooth.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+            for (int x = 0; x < half.width(); ++x) {
+                worst = std::max({worst, std::abs(qAlpha(a[x]) - qAlpha(b[x])), std::abs(qRed(a[x]) - qRed(b[x])),
+                                  std::abs(qGreen(a[x]) - qGreen(b[x])), std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                EXPECT_LE(qRed(b[x]), qAlpha(b[x]));  // still premultiplied
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+}
+
 // A large widget (its side times the screen's scale) still gets its face, at the art's own size.
 TEST(FrameDecoderTest, LargeWidgetsGetTheirFace) {
     const QString file = QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp");

@@ -153,6 +153,27 @@ TEST_F(FrameStoreTest, KeepsTheSixMostRecentlyUsedClips) {
     EXPECT_EQ(m_decoder.count, 8);
 }
 
+TEST_F(FrameStoreTest, AMemoryBudgetKeepsMoreThanSixSmallClipsButNeverFewerThanSix) {
+    m_files.instant = true;
+    const qint64 clipBytes = 256 * 256 * 4;  // one frame at the default pixel size
+    m_store.setMemoryBudget(8 * clipBytes);
+    const auto request = [&](int count) {
+        Results results;
+        for (int i = 0; i < count; ++i) {
+            m_store.clip(QString("face%1").arg(i), results.add(i));
+            EXPECT_TRUE(waitUntil([&] { return results.calls.size() == std::size_t(i + 1); }));
+        }
+    };
+    request(9);
+    EXPECT_EQ(m_store.cachedIds().size(), 8);
+    EXPECT_EQ(m_store.cachedIds().first(), "face1");
+
+    // Four times the pixels each: six clips already exceed the budget, and six are kept.
+    m_store.setPixelSize(512);
+    request(8);
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face2", "face3", "face4", "face5", "face6", "face7"}));
+}
+
 TEST_F(FrameStoreTest, ANewPixelSizeEmptiesTheCacheAndOlderDecodingsAreNotKept) {
     m_files.instant = true;
     Results results;
