@@ -2,26 +2,13 @@
 """/pippet in the real Claude Code CLI's interactive mode, typed in full into a terminal (tmux) as the
 README tells users to, against our mock of the Messages API."""
 
-import time
 import unittest
 
-from harness import Sandbox, last_user_text
+from harness import Sandbox, last_user_text, wait_until
 
 ON = "Pippet widget is on for this session."
 ALREADY_ON = "Pippet widget is already on for this session."
 OFF = "Pippet widget is off for this session."
-WAIT = 30
-
-
-def wait_until(predicate, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError(f"gave up waiting for {what}")
-
 
 class InteractiveTest(unittest.TestCase):
     def setUp(self):

@@ -26,6 +26,8 @@ class QWindow;
 namespace pippet {
 
 class Model;
+class PluginSetup;
+class Updater;
 class SessionManager;
 class SessionWidget;
 class StatusItem;
@@ -50,6 +52,10 @@ struct AppServices {
     CompositingMonitor* compositingMonitor = nullptr;
     // Tests go without a status item.
     bool statusItem = true;
+    // Installs the Claude Code plugin at launch; none in tests that do not want it.
+    PluginSetup* plugin = nullptr;
+    // Looks for and installs new releases; none in tests that do not want it.
+    Updater* updater = nullptr;
 };
 
 // The application's spine: runs the start-up sequence, owns the long-lived objects (settings store,
@@ -93,6 +99,7 @@ public:
     Model* model() const { return m_model.get(); }
     SessionManager* sessions() const { return m_sessions.get(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    Updater* updater() const { return m_services.updater; }
 
     // Menu actions.
     void focusWidget(SessionWidget* widget);
@@ -101,6 +108,8 @@ public:
     void toggleLocked();
     void toggleCharacter();
     void quit();
+    // "Update to %@…": installs the release the updater found.
+    void installUpdate();
 
     // Makes the settings window the first time it is asked for; it is kept and only hidden when
     // closed. Without a maker there is no window to show yet.
