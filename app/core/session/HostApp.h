@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/TerminalServices.h"
+#include "session/TerminalTab.h"
 
 namespace pippet {
 
@@ -40,14 +41,25 @@ public:
     QString name() const { return m_name.isEmpty() ? QStringLiteral("Terminal") : m_name; }
     const WindowIcon& icon() const { return m_icon; }
     const std::optional<TmuxPane>& tmux() const { return m_tmux; }
-    // The key chord that pastes the clipboard in this terminal.
+    // The key chord that pastes the clipboard in this terminal by default.
     const KeyChord& pasteChord() const { return m_pasteChord; }
+    // The class of the terminal's windows ("XTerm"), which the paste-chord setting names.
+    const QString& windowClass() const { return m_windowClass; }
+    const std::optional<TerminalTab>& tab() const { return m_tab; }
+
+    // What the last focus brought forward: the very window when it is known (the session's text
+    // must go there and to no other window of the terminal).
+    const std::optional<WindowId>& focusedWindow() const { return m_focusedWindow; }
+    // Whether the last focus could not make the session's tab current in a window it shares with
+    // other tabs: text sent now would reach another tab.
+    bool tabHidden() const { return m_tabHidden; }
 
     // Whether the terminal's process still exists.
     bool running() const;
     // Brings the session's terminal forward: inside tmux the session's pane is made current first;
-    // of the terminal's windows the first (front to back) whose title contains the folder name of
-    // `cwd` is activated, else its frontmost one.
+    // then the session's tab is made current through the terminal's own interface where it has one
+    // (TerminalTab), and its window activated; otherwise, of the terminal's windows, the first (front
+    // to back) whose title contains the folder name of `cwd` is activated, else its frontmost one.
     void focus(const QString& cwd) const;
 
     // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
@@ -62,7 +74,11 @@ private:
     QString m_name;
     WindowIcon m_icon;
     std::optional<TmuxPane> m_tmux;
+    std::optional<TerminalTab> m_tab;
+    QString m_windowClass;
     KeyChord m_pasteChord{KeyChord::keyV, KeyChord::control | KeyChord::shift};
+    mutable std::optional<WindowId> m_focusedWindow;
+    mutable bool m_tabHidden = false;
 };
 
 }  // namespace pippet

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "session/PasteChord.h"
+
 namespace pippet {
 
 namespace {
@@ -59,9 +61,22 @@ void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done do
     check(current);
 }
 
+bool Typist::frontmost(const HostApp& host) const {
+    if (m_services.windows.activePid() != host.pid()) return false;
+    return !host.focusedWindow() || m_services.windows.activeWindow() == host.focusedWindow();
+}
+
+KeyChord Typist::pasteChordFor(const HostApp& host) const {
+    return PasteChord::fromSetting(m_pasteChordSetting, host.windowClass()).value_or(host.pasteChord());
+}
+
 void Typist::check(Delivery& delivery) {
     ++delivery.checks;
-    if (m_services.windows.activePid() == delivery.host.pid()) {
+    if (delivery.host.tabHidden()) {
+        finish(delivery, SendResult::noWindow);
+        return;
+    }
+    if (frontmost(delivery.host)) {
         delivery.next = m_scheduler.after(pasteDelay, [this, &delivery] { deliver(delivery); });
         return;
     }
@@ -69,14 +84,17 @@ void Typist::check(Delivery& delivery) {
         finish(delivery, SendResult::noWindow);
         return;
     }
-    if (delivery.checks % refocusEvery == 0) delivery.focusHost();
+    if (delivery.checks % refocusEvery == 0) {
+        // The terminal may have been looked up again, or its tab found elsewhere.
+        if (auto refreshed = delivery.focusHost()) delivery.host = std::move(*refreshed);
+    }
     delivery.next = m_scheduler.after(checkInterval, [this, &delivery] { check(delivery); });
 }
 
 void Typist::deliver(Delivery& delivery) {
     // Keys go to whatever has the focus: a terminal that lost it meanwhile gets nothing, rather
     // than the text landing in another program. A tmux pane is reached directly.
-    if (!delivery.host.tmux() && m_services.windows.activePid() != delivery.host.pid()) {
+    if (!delivery.host.tmux() && (!delivery.host.running() || !frontmost(delivery.host))) {
         finish(delivery, SendResult::noWindow);
         return;
     }
@@ -120,19 +138,19 @@ bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pan
 }
 
 bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {
-    Clipboard& clipboard = m_services.clipboard;
-    if (!m_restore.pending()) m_saved = clipboard.save();
-    clipboard.setText(text);
-    m_pasted = text;
-    if (!m_services.input.press(host.pasteChord())) {
+    const KeyChord chord = pasteChordFor(host);
+    take(m_services.clipboard, m_clipboard, text);
+    if (PasteChord::readsPrimary(chord)) take(m_services.primary, m_primary, text);
+    if (!m_services.input.press(chord)) {
         m_restore.cancel();
         restoreClipboard();
         return false;
     }
     if (submit) {
         // The terminal fetches the clipboard asynchronously: Return sent at once overtakes the text.
-        later(returnDelay, [this, pid = host.pid()] {
-            if (m_services.windows.activePid() == pid)
+        // A terminal that lost the focus meanwhile (or closed) gets none, nor does anyone else.
+        later(returnDelay, [this, host] {
+            if (host.running() && frontmost(host))
                 m_services.input.press(KeyChord{KeyChord::keyReturn, KeyChord::none});
         });
     }
@@ -146,11 +164,21 @@ void Typist::later(Scheduler::Duration delay, Scheduler::Callback callback) {
     m_keys.push_back(m_scheduler.after(delay, std::move(callback)));
 }
 
-void Typist::restoreClipboard() {
+void Typist::take(Clipboard& selection, Saved& saved, const QString& text) {
+    if (!saved.contents) saved.contents = selection.save();
+    selection.setText(text);
+    saved.pasted = text;
+}
+
+void Typist::giveBack(Clipboard& selection, Saved& saved) {
     // Something copied since the paste is the user's newer choice: it stays.
-    if (m_saved && m_services.clipboard.holdsOwnText(m_pasted)) m_services.clipboard.restore(*m_saved);
-    m_saved.reset();
-    m_pasted.clear();
+    if (saved.contents && selection.holdsOwnText(saved.pasted)) selection.restore(*saved.contents);
+    saved = Saved();
+}
+
+void Typist::restoreClipboard() {
+    giveBack(m_services.clipboard, m_clipboard);
+    giveBack(m_services.primary, m_primary);
 }
 
 }  // namespace pippet

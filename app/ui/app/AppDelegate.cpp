@@ -78,6 +78,7 @@ AppDelegate::Launch AppDelegate::launch() {
     // 9. The settings store; every saved change reaches the widgets.
     m_model = std::make_unique<Model>(*catalog, m_services.scheduler);
     m_model->onChange = [this](const Settings& previous) { settingsChanged(previous); };
+    m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
 
     // 11. The status item and its menu.
     if (m_services.statusItem) m_statusItem = std::make_unique<StatusItem>(*this);
@@ -155,6 +156,7 @@ void AppDelegate::received(const QDBusMessage& message) {
 
 void AppDelegate::settingsChanged(const Settings& previous) {
     Q_UNUSED(previous);  // the hot key compares its key and modifiers once it exists
+    if (m_model) m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
     if (m_sessions) m_sessions->applySettings();
 }
 

@@ -33,7 +33,7 @@ struct TypistTest : testing::Test {
     void SetUp() override {
         fake.processes.add(terminal, 1, "xterm");
         fake.processes.add(claude, terminal, "claude").tty = "/dev/pts/3";
-        fake.windows.add(1, terminal, "~/proj", "XTerm");
+        fake.windows.add(1, terminal, "~/proj", "Alacritty");
         fake.windows.add(2, 999, "browser", "Browser");
         fake.windows.setActive(2);
         fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
@@ -41,6 +41,10 @@ struct TypistTest : testing::Test {
             if (chord == pasteChord)
                 pastedTexts.push_back(QString::fromUtf8(fake.clipboard.contents.at(0).second));
         };
+    }
+    pippet::TopLevelWindow& terminalWindow() {
+        return *std::find_if(fake.windows.list.begin(), fake.windows.list.end(),
+                             [](const auto& window) { return window.id == 1; });
     }
     qint64 elapsed() const { return pippet::VirtualClock::defaultStart().msecsTo(clock.now()); }
     Typist::FocusHost focusHost() {
@@ -254,6 +258,80 @@ TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     EXPECT_EQ(results.front().first, SendResult::sent);
     EXPECT_EQ(pastedTexts, std::vector<QString>{QStringLiteral("hello")});
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsComeBack) {
+    const KeyChord shiftInsert{KeyChord::keyInsert, KeyChord::shift};
+    terminalWindow().appClass = QStringLiteral("XTerm");
+    fake.primary.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's selection")));
+    std::vector<QString> primaryAtPress;
+    fake.input.onPress = [&](const KeyChord& chord) {
+        if (chord == shiftInsert) primaryAtPress.push_back(QString::fromUtf8(fake.primary.contents.at(0).second));
+    };
+    send(QStringLiteral("héllo ✓ 世界"), true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{shiftInsert, 150}, {returnKey, 400}}));
+    EXPECT_EQ(primaryAtPress, std::vector<QString>{QStringLiteral("héllo ✓ 世界")});
+    EXPECT_EQ(fake.primary.contents, FakeClipboard::plainText(QStringLiteral("user's selection")));
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // The setting names the chord for this window class; the primary selection is left alone then.
+    typist.setPasteChordSetting(QStringLiteral("xterm=ctrl+shift+v; shift+insert"));
+    fake.input.presses.clear();
+    fake.primary.restores = 0;
+    send(QStringLiteral("again"), false);
+    scheduler.advance(2s);
+    ASSERT_EQ(fake.input.presses.size(), 1u);
+    EXPECT_EQ(fake.input.presses.front().chord, pasteChord);
+    EXPECT_EQ(fake.primary.restores, 0);
+}
+
+TEST_F(TypistTest, ATabTheTerminalCannotShowGetsNoWindowAndNoKeys) {
+    // An xfce4-terminal window holding the session's tab and another one: no interface selects it.
+    terminalWindow().appClass = QStringLiteral("Xfce4-terminal");
+    fake.processes.add(201, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.add(202, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.entry(claude).parent = 202;
+    send(QStringLiteral("hello"), true);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 0}}));
+    EXPECT_EQ(fake.windows.activePid(), terminal);  // the window did come forward
+    scheduler.advance(5s);
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.restores, 0);
+}
+
+TEST_F(TypistTest, KeysGoOnlyToTheWindowBroughtForwardAndOnlyWhileTheTerminalRuns) {
+    // Another window of the same terminal process takes the focus before the paste.
+    fake.windows.add(3, terminal, "another window of the terminal", "Alacritty");
+    send(QStringLiteral("one"), true);
+    scheduler.advance(100ms);
+    fake.windows.setActive(3);
+    scheduler.advance(2s);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 150}}));
+    EXPECT_TRUE(fake.input.presses.empty());
+
+    // The terminal exits between the paste and the Return: no Return for whatever follows.
+    results.clear();
+    send(QStringLiteral("two"), true);
+    scheduler.advance(200ms);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    fake.processes.entry(terminal).alive = false;
+    scheduler.advance(2s);
+    EXPECT_EQ(fake.input.presses.size(), 1u);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // It exits while the send waits to paste: nothing at all.
+    results.clear();
+    fake.processes.entry(terminal).alive = true;
+    fake.input.presses.clear();
+    send(QStringLiteral("three"), true);
+    scheduler.advance(100ms);
+    fake.processes.entry(terminal).alive = false;
+    scheduler.advance(2s);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
 }
 
 }  // namespace
