@@ -10,6 +10,9 @@ KeyChord PasteChord::forWindowClass(const QString& appClass) {
     // Shift+Insert pastes its primary selection.
     const QString name = appClass.toLower();
     if (name == QLatin1String("xterm") || name == QLatin1String("uxterm")) return shiftInsert;
+    // gnome-terminal's Ctrl+Shift+V left the text of another program's clipboard unpasted here, while
+    // its Shift+Insert pasted the primary selection every time.
+    if (name == QLatin1String("gnome-terminal") || name == QLatin1String("gnome-terminal-server")) return shiftInsert;
     // konsole, kitty, gnome-terminal, tilix, xfce4-terminal, alacritty, and most others.
     return controlShiftV;
 }

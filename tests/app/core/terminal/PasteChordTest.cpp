@@ -14,7 +14,7 @@ const KeyChord shiftInsert = PasteChord::shiftInsert;
 TEST(PasteChordTest, EachTerminalGetsTheChordItHonoursOutOfTheBox) {
     const std::pair<const char*, KeyChord> cases[] = {
         {"XTerm", shiftInsert},          {"UXTerm", shiftInsert},        {"konsole", controlShiftV},
-        {"kitty", controlShiftV},        {"Tilix", controlShiftV},       {"Gnome-terminal", controlShiftV},
+        {"kitty", controlShiftV},        {"Tilix", controlShiftV},       {"Gnome-terminal", shiftInsert},
         {"Xfce4-terminal", controlShiftV}, {"Alacritty", controlShiftV}, {"", controlShiftV},
         {"SomethingElse", controlShiftV},
     };
