@@ -33,9 +33,11 @@ public:
     // Sends one remote-control command (its JSON) to kitty listening at `address` ("unix:/path" or
     // "unix:@abstract-name"); kitty's JSON answer, nothing when nobody answered in time.
     virtual std::optional<QByteArray> kittyCommand(const QString& address, const QByteArray& command) = 0;
-    // Runs a program found on PATH with an argument vector, never through a shell; its standard
-    // output when it exits with status 0.
-    virtual std::optional<QString> run(const QString& program, const QStringList& arguments) = 0;
+    // Runs a program found on PATH with an argument vector, never through a shell, with "NAME=value"
+    // entries of `environment` added to this program's own; its standard output when it exits with
+    // status 0.
+    virtual std::optional<QString> run(const QString& program, const QStringList& arguments,
+                                       const QStringList& environment = {}) = 0;
 };
 
 }  // namespace pippet

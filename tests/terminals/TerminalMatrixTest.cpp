@@ -164,9 +164,9 @@ struct Matrix : testing::Test {
     }
     // Another program, whose window has the focus when the focus starts.
     WindowId elsewhere() {
-        QProcess& other = start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("elsewhere"),
-                                                          QStringLiteral("-e"), QStringLiteral("sleep"),
-                                                          QStringLiteral("600")});
+        QProcess& other = start(QStringLiteral("xterm"), QStringList{QStringLiteral("-title"), QStringLiteral("elsewhere"),
+                                                                     QStringLiteral("-e")} +
+                                                         shellRunning(QStringLiteral("elsewhere")));
         WindowId window = 0;
         waitFor([&] {
             const auto found = windowsOf(int32_t(other.processId()));
@@ -243,6 +243,7 @@ struct Matrix : testing::Test {
         }
         scheduler.advance(Typist::restoreDelay);
         EXPECT_EQ(readFile(other), QByteArray()) << "text reached the other tab";
+        EXPECT_EQ(readFile(path(QStringLiteral("elsewhere.out"))), QByteArray()) << "text reached another program";
 
         const QMimeData* after = QGuiApplication::clipboard()->mimeData();
         ASSERT_TRUE(after);
@@ -407,6 +408,84 @@ TEST_F(Matrix, Alacritty) {
         return message.waitForFinished(5000) && message.exitCode() == 0;
     }));
     check(Expect::sent, "Alacritty");
+}
+
+TEST_F(Matrix, ScreenInXterm) {
+    NEEDS_PROGRAM("screen");
+    environment.insert(QStringLiteral("SCREENDIR"), path(QStringLiteral("screen")));
+    QDir().mkpath(path(QStringLiteral("screen")));
+    QFile::setPermissions(path(QStringLiteral("screen")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(path(QStringLiteral("screenrc")),
+              QStringLiteral("screen -t other %1\nscreen -t session %2\nselect 0\n")
+                  .arg(commandLine(QStringLiteral("other")), commandLine(QStringLiteral("session"))));
+    start(QStringLiteral("xterm"), {QStringLiteral("-e"), QStringLiteral("screen"), QStringLiteral("-c"),
+                                    path(QStringLiteral("screenrc")), QStringLiteral("-S"), QStringLiteral("work")});
+    check(Expect::sent, "XTerm");
+    run(QStringLiteral("screen"), {QStringLiteral("-S"), QStringLiteral("work"), QStringLiteral("-X"), QStringLiteral("quit")});
+}
+
+// kitty listens, as its configuration says, but remote control stays off: every command is refused.
+TEST_F(Matrix, KittyRemoteControlRefused) {
+    NEEDS_PROGRAM("kitty");
+    writeFile(path(QStringLiteral("kitty.session")), kittySession(*this, "new_tab session"));
+    start(QStringLiteral("kitty"), {QStringLiteral("-o"), QStringLiteral("allow_remote_control=no"), QStringLiteral("--listen-on"),
+                                    QStringLiteral("unix:") + path(QStringLiteral("kitty.sock")), QStringLiteral("--session"),
+                                    path(QStringLiteral("kitty.session"))});
+    check(Expect::noWindow, "kitty");
+}
+
+// The session's tab is dragged out into a window of its own: its WINDOWID still names the first
+// window, which now shows the other tab.
+TEST_F(Matrix, KittyTabMovedToAnotherWindow) {
+    NEEDS_PROGRAM("kitty");
+    writeFile(path(QStringLiteral("kitty.session")), kittySession(*this, "new_tab session"));
+    const QString socket = QStringLiteral("unix:") + path(QStringLiteral("kitty.sock"));
+    QProcess& kitty = start(QStringLiteral("kitty"), {QStringLiteral("-o"), QStringLiteral("allow_remote_control=yes"),
+                                                      QStringLiteral("--listen-on"), socket, QStringLiteral("--session"),
+                                                      path(QStringLiteral("kitty.session"))});
+    const int32_t session = sessionPid();
+    ASSERT_GT(session, 0);
+    ASSERT_TRUE(waitFor([&] { return !windowsOf(int32_t(kitty.processId())).empty(); }));
+    run(QStringLiteral("kitty"), {QStringLiteral("@"), QStringLiteral("--to"), socket, QStringLiteral("detach-tab"),
+                                  QStringLiteral("--match"), QStringLiteral("pid:%1").arg(session)});
+    ASSERT_TRUE(waitFor([&] { return windowsOf(int32_t(kitty.processId())).size() == 2; }));
+    check(Expect::sent, "kitty");
+}
+
+// The terminal goes away after it came forward and before the paste: nothing is typed anywhere.
+TEST_F(Matrix, XtermClosingMidSend) {
+    NEEDS_PROGRAM("xterm");
+    start(QStringLiteral("xterm"), QStringList{QStringLiteral("-e")} + shellRunning(QStringLiteral("other")));
+    QProcess& terminal =
+        start(QStringLiteral("xterm"), QStringList{QStringLiteral("-e")} + shellRunning(QStringLiteral("session")));
+    const int32_t session = sessionPid();
+    ASSERT_GT(session, 0);
+    const WindowId away = elsewhere();
+    auto host = HostApp::find(services(), session);
+    ASSERT_TRUE(host);
+    QGuiApplication::clipboard()->setText(QStringLiteral("user's caption"));
+    Typist typist(services(), scheduler);
+    std::optional<SendResult> result;
+    typist.send(
+        text, true,
+        [&]() -> std::optional<HostApp> {
+            host->focus(QString());
+            return host;
+        },
+        [&](SendResult value) { result = value; });
+    ASSERT_TRUE(waitFor([&] { return windows().activePid() == host->pid(); }));
+    scheduler.advance(Typist::checkInterval);  // the check that sees it frontmost
+    terminal.kill();
+    terminal.waitForFinished(5000);
+    // The window manager hands the focus to another window, maybe another program's.
+    windows().activate(away);
+    ASSERT_TRUE(waitFor([&] { return windows().activeWindow() == away; }));
+    scheduler.advance(3s);
+    EXPECT_EQ(result, SendResult::noWindow);
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(readFile(path(QStringLiteral("elsewhere.out"))), QByteArray());
+    EXPECT_EQ(readFile(path(QStringLiteral("other.out"))), QByteArray());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("user's caption"));
 }
 
 }  // namespace

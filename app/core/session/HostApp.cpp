@@ -113,6 +113,28 @@ std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services,
     return std::nullopt;
 }
 
+// The screen window of a session whose STY names a screen server among its ancestors: a variable
+// inherited from elsewhere (a program started from a shell inside screen, then moved) does not count.
+std::optional<ScreenWindow> screenWindowOf(const ProcessTable& processes, int32_t pid) {
+    const auto session = processes.environment(pid, "STY");
+    const auto window = processes.environment(pid, "WINDOW");
+    if (!session || !window || window->empty()) return std::nullopt;
+    bool ok = false;
+    const QString name = QString::fromStdString(*session);
+    const int32_t server = name.section(u'.', 0, 0).toInt(&ok);
+    if (!ok || server < 2) return std::nullopt;
+    int32_t current = pid;
+    for (int step = 0; step < HostApp::maxSteps; ++step) {
+        const auto parent = processes.parent(current);
+        if (!parent || *parent < 2) return std::nullopt;
+        if (*parent == server)
+            return ScreenWindow{name, QString::fromStdString(*window),
+                                QString::fromStdString(processes.environment(pid, "SCREENDIR").value_or(""))};
+        current = *parent;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudePid) {
@@ -143,6 +165,7 @@ std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudeP
     HostApp host(services, *terminal);
     host.m_tty = tty;
     host.m_tmux = std::move(pane);
+    if (!host.m_tmux) host.m_screen = screenWindowOf(services.processes, claudePid);
     const auto first = std::find_if(windows.begin(), windows.end(),
                                     [&](const TopLevelWindow& window) { return window.pid == *terminal; });
     host.m_name = services.windows.applicationName(*first);
@@ -174,6 +197,14 @@ void HostApp::focus(const QString& cwd) const {
             services.tmux.run(
                 tmuxArguments(pane.socket, {QStringLiteral("switch-client"), QStringLiteral("-c"),
                                             pane.clientTty, QStringLiteral("-t"), pane.session}));
+    }
+
+    if (m_screen) {
+        // The display attached to the session shows the session's window.
+        services.remote.run(QStringLiteral("screen"),
+                            {QStringLiteral("-S"), m_screen->session, QStringLiteral("-X"), QStringLiteral("select"),
+                             m_screen->window},
+                            m_screen->environment());
     }
 
     std::vector<TopLevelWindow> own;

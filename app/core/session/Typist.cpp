@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "session/Typist.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <algorithm>
 
 #include "session/PasteChord.h"
@@ -11,6 +13,8 @@ namespace {
 
 // A named buffer, so the user's own tmux paste buffers are left alone.
 const QString tmuxBuffer = QStringLiteral("pippet");
+// A register of GNU screen's own, so its paste buffer (".") keeps what the user copied.
+const QString screenRegister = QStringLiteral("p");
 
 }  // namespace
 
@@ -94,12 +98,15 @@ void Typist::check(Delivery& delivery) {
 void Typist::deliver(Delivery& delivery) {
     // Keys go to whatever has the focus: a terminal that lost it meanwhile gets nothing, rather
     // than the text landing in another program. A tmux pane is reached directly.
-    if (!delivery.host.tmux() && (!delivery.host.running() || !frontmost(delivery.host))) {
+    const bool direct = delivery.host.tmux() || delivery.host.screen();
+    if (!direct && (!delivery.host.running() || !frontmost(delivery.host))) {
         finish(delivery, SendResult::noWindow);
         return;
     }
     const bool pasted = paste(delivery.text, delivery.submit, delivery.host);
-    finish(delivery, pasted ? SendResult::sent : SendResult::noPermission);
+    // A screen session that no longer answers is a terminal gone, not a missing permission.
+    const SendResult failed = delivery.host.screen() ? SendResult::noWindow : SendResult::noPermission;
+    finish(delivery, pasted ? SendResult::sent : failed);
 }
 
 void Typist::finish(Delivery& delivery, SendResult result) {
@@ -111,6 +118,8 @@ void Typist::finish(Delivery& delivery, SendResult result) {
 
 bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
     if (host.tmux() && pasteIntoTmux(text, submit, *host.tmux())) return true;
+    // A screen that refuses may show another of its windows: the clipboard would paste there.
+    if (host.screen()) return pasteIntoScreen(text, submit, *host.screen());
     return pasteThroughClipboard(text, submit, host);
 }
 
@@ -132,6 +141,31 @@ bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pan
         later(returnDelay, [this, server, target = pane.pane] {
             m_services.tmux.run(server + QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"),
                                                      target, QStringLiteral("Enter")});
+        });
+    }
+    return true;
+}
+
+bool Typist::pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window) {
+    // screen reads the text from a file of ours into one of its registers and pastes that into the
+    // session's window: no command line carries the text, and the user's paste buffer stays.
+    // The server reads the file after `screen -X` has returned: it stays until the restore delay.
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pippet-paste-XXXXXX"));
+    if (!file->open() || file->write(text.toUtf8()) != text.toUtf8().size() || !file->flush()) return false;
+    later(restoreDelay, [file] { file->remove(); });
+    const QStringList target{QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
+                             QStringLiteral("-X")};
+    TerminalRemote& remote = m_services.remote;
+    const QStringList environment = window.environment();
+    if (!remote.run(QStringLiteral("screen"),
+                    target + QStringList{QStringLiteral("readreg"), screenRegister, file->fileName()}, environment) ||
+        !remote.run(QStringLiteral("screen"), target + QStringList{QStringLiteral("paste"), screenRegister},
+                    environment))
+        return false;
+    if (submit) {
+        later(returnDelay, [this, target, environment] {
+            m_services.remote.run(QStringLiteral("screen"),
+                                  target + QStringList{QStringLiteral("stuff"), QStringLiteral("\r")}, environment);
         });
     }
     return true;

@@ -81,6 +81,7 @@ private:
     void deliver(Delivery& delivery);
     void finish(Delivery& delivery, SendResult result);
     bool pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane);
+    bool pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window);
     bool pasteThroughClipboard(const QString& text, bool submit, const HostApp& host);
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void restoreClipboard();

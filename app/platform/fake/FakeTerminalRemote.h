@@ -16,6 +16,7 @@ public:
     std::vector<BusCall> busCalls;
     std::vector<std::pair<QString, QByteArray>> kittyCommands;  // address, command
     std::vector<std::pair<QString, QStringList>> runs;
+    std::vector<QStringList> environments;
     std::map<QString, int32_t> busNames;  // name -> owner pid
 
     std::function<std::optional<QVariantList>(const BusCall&)> onCall;
@@ -34,7 +35,9 @@ public:
         kittyCommands.emplace_back(address, command);
         return onKitty ? onKitty(address, command) : std::nullopt;
     }
-    std::optional<QString> run(const QString& program, const QStringList& arguments) override {
+    std::optional<QString> run(const QString& program, const QStringList& arguments,
+                               const QStringList& environment = {}) override {
+        environments.push_back(environment);
         runs.emplace_back(program, arguments);
         return onRun ? onRun(program, arguments) : std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -115,10 +116,18 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
     return answer.mid(start + kittyPrefix.size(), answer.size() - start - kittyPrefix.size() - kittySuffix.size());
 }
 
-std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments) {
+std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments,
+                                                const QStringList& environment) {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) return std::nullopt;
     QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment combined = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment)
+            if (const qsizetype equals = entry.indexOf(u'='); equals > 0)
+                combined.insert(entry.left(equals), entry.mid(equals + 1));
+        process.setProcessEnvironment(combined);
+    }
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(path, arguments);
     if (!process.waitForStarted(timeoutMs)) return std::nullopt;

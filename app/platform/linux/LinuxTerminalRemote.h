@@ -15,7 +15,8 @@ public:
     std::optional<QVariantList> call(const BusCall& call) override;
     std::optional<int32_t> busNameOwnerPid(const QString& name) override;
     std::optional<QByteArray> kittyCommand(const QString& address, const QByteArray& command) override;
-    std::optional<QString> run(const QString& program, const QStringList& arguments) override;
+    std::optional<QString> run(const QString& program, const QStringList& arguments,
+                               const QStringList& environment = {}) override;
 };
 
 }  // namespace pippet

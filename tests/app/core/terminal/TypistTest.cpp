@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "common/VirtualScheduler.h"
@@ -332,6 +334,55 @@ TEST_F(TypistTest, KeysGoOnlyToTheWindowBroughtForwardAndOnlyWhileTheTerminalRun
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().first, SendResult::noWindow);
     EXPECT_TRUE(fake.input.presses.empty());
+}
+
+// Inside GNU screen the text goes through a file into a register of screen's, then into the window.
+TEST_F(TypistTest, InsideScreenTheTextIsPastedIntoTheSessionsWindowFromAFile) {
+    fake.processes.add(300, terminal, "screen");  // the server, child of the client in the terminal
+    fake.processes.entry(claude).parent = 300;
+    auto& variables = fake.processes.entry(claude).environment;
+    variables["STY"] = "300.work";
+    variables["WINDOW"] = "2";
+    variables["SCREENDIR"] = "/home/u/.screen";
+    std::vector<QByteArray> registers;
+    bool answers = true;
+    fake.remote.onRun = [&](const QString& program, const QStringList& arguments) -> std::optional<QString> {
+        EXPECT_EQ(program, QStringLiteral("screen"));
+        if (arguments.contains(QStringLiteral("readreg"))) {
+            QFile file(arguments.last());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            registers.push_back(file.readAll());
+        }
+        return answers ? std::optional<QString>(QString()) : std::nullopt;
+    };
+    const QString text = QStringLiteral("héllo ✓ $(rm -rf ~) ^A \\033");
+    send(text, true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    const QStringList target{"-S", "300.work", "-p", "2", "-X"};
+    ASSERT_EQ(fake.remote.runs.size(), 4u);
+    EXPECT_EQ(fake.remote.runs[0].second, (QStringList{"-S", "300.work", "-X", "select", "2"}));
+    EXPECT_EQ(fake.remote.runs[1].second.mid(0, 7), (target + QStringList{"readreg", "p"}));
+    EXPECT_EQ(fake.remote.runs[2].second, (target + QStringList{"paste", "p"}));
+    EXPECT_EQ(fake.remote.runs[3].second, (target + QStringList{"stuff", "\r"}));
+    for (const QStringList& environment : fake.remote.environments)
+        EXPECT_EQ(environment, QStringList{"SCREENDIR=/home/u/.screen"});
+    EXPECT_EQ(registers, std::vector<QByteArray>{text.toUtf8()});
+    EXPECT_FALSE(QFile::exists(fake.remote.runs[1].second.last()));  // the file is gone afterwards
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.restores, 0);
+
+    // A screen that does not answer: no clipboard paste into whatever window the terminal shows.
+    answers = false;
+    results.clear();
+    send(QStringLiteral("lost"), true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
+
+    // A STY inherited by a process that does not run inside that screen is not believed.
+    fake.processes.entry(claude).parent = terminal;
+    EXPECT_FALSE(HostApp::find(fake.services, claude)->screen());
 }
 
 }  // namespace
