@@ -55,7 +55,8 @@ QByteArray readFile(const QString& path) {
 
 // Skips the test when the terminal is not installed.
 #define NEEDS_PROGRAM(program)                                                                           \
-    if (QStandardPaths::findExecutable(QStringLiteral(program)).isEmpty())                              \
+    m_program = QStringLiteral(program);                                                                 \
+    if (QStandardPaths::findExecutable(m_program).isEmpty())                                             \
     GTEST_SKIP() << program << " is not installed; CI installs it"
 
 // What a row expects of the send.
@@ -193,7 +194,8 @@ struct Matrix : testing::Test {
 
         // A click on the face: the terminal comes forward.
         host->focus(QStringLiteral("/nowhere"));
-        EXPECT_TRUE(waitFor([&] { return windows().activePid() == host->pid(); }))
+        const bool cameForward = waitFor([&] { return windows().activePid() == host->pid(); });
+        EXPECT_TRUE(cameForward)
             << "the terminal's window did not come forward";
         EXPECT_EQ(host->tabHidden(), expect == Expect::noWindow);
         if (host->focusedWindow()) {
@@ -250,8 +252,44 @@ struct Matrix : testing::Test {
         EXPECT_EQ(after->text(), QStringLiteral("user's caption"));
         EXPECT_EQ(qvariant_cast<QImage>(after->imageData()).convertToFormat(QImage::Format_ARGB32), picture);
         EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("user's selection"));
-        std::printf("matrix: %s | tab hidden: %s | result: %s\n", terminalClass, host->tabHidden() ? "yes" : "no",
-                    result == SendResult::sent ? "sent" : "noWindow");
+        const bool typed = result == SendResult::sent && readFile(out) == text.toUtf8() + '\n';
+        QString paste = QStringLiteral("no: `noWindow`, nothing typed");
+        if (typed && host->screen()) paste = QStringLiteral("yes, screen's `paste`");
+        else if (typed) paste = QStringLiteral("yes, ") + chordName(typist.pasteChordFor(*host));
+        record(cameForward, !host->tabHidden() && (expect == Expect::noWindow || typed), paste);
+    }
+
+    QString m_program;
+
+    static QString chordName(const pippet::KeyChord& chord) {
+        QString name;
+        if (chord.modifiers & pippet::KeyChord::control) name += QStringLiteral("Ctrl+");
+        if (chord.modifiers & pippet::KeyChord::shift) name += QStringLiteral("Shift+");
+        if (chord.modifiers & pippet::KeyChord::alt) name += QStringLiteral("Alt+");
+        if (chord.keysym == pippet::KeyChord::keyInsert) return name + QStringLiteral("Insert (primary selection too)");
+        return name + QChar(char16_t(chord.keysym)).toUpper();
+    }
+    // The Debian package's version of the program, as `dpkg-query` tells it.
+    QString versionOf(const QString& program) {
+        const QString path = QStandardPaths::findExecutable(program);
+        const QString owner = run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), path}).section(u':', 0, 0).trimmed();
+        if (owner.isEmpty()) return program;
+        return owner + u' ' +
+               run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), owner}).trimmed();
+    }
+    // One row of the support table, when PIPPET_TERMINAL_MATRIX_RESULTS names a folder for them.
+    void record(bool focus, bool tab, const QString& paste) {
+        const QString folder = qEnvironmentVariable("PIPPET_TERMINAL_MATRIX_RESULTS");
+        const QString row = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QString version = versionOf(m_program);
+        const QString line = QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                                 .arg(row, version.isEmpty() ? m_program : version, focus ? QStringLiteral("yes") : QStringLiteral("no"),
+                                      tab ? QStringLiteral("yes") : QStringLiteral("no"), paste);
+        std::printf("matrix: %s", line.toUtf8().constData());
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        QFile file(folder + u'/' + row + QStringLiteral(".md"));
+        if (file.open(QIODevice::WriteOnly)) file.write(line.toUtf8());
     }
     int32_t waitForPidFile(const QString& name) {
         int32_t pid = 0;
@@ -486,6 +524,7 @@ TEST_F(Matrix, XtermClosingMidSend) {
     EXPECT_EQ(readFile(path(QStringLiteral("elsewhere.out"))), QByteArray());
     EXPECT_EQ(readFile(path(QStringLiteral("other.out"))), QByteArray());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("user's caption"));
+    record(true, true, QStringLiteral("closed before the paste: `noWindow`, nothing typed"));
 }
 
 }  // namespace
