@@ -98,6 +98,11 @@ struct Matrix : testing::Test {
 
         real = pippet::LinuxTerminalServices::create();
         ASSERT_EQ(real->backend(), QStringLiteral("x11"));
+        if (!waitFor([&] { return windows().available(); }, 10000)) {
+            // On a loaded machine the session's window manager may not have come up: start one.
+            std::printf("no window manager after 10 s; starting openbox\n");
+            start(QStringLiteral("openbox"), {});
+        }
         ASSERT_TRUE(waitFor([&] { return windows().available(); })) << "needs a window manager";
     }
     void TearDown() override {

@@ -156,17 +156,23 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
     if (const auto born = shellVariable("KONSOLE_DBUS_WINDOW"); born && windows.removeAll(*born) > 0)
         windows.prepend(*born);
 
+    // A konsole that stops answering is given up at its first silence, not once per session.
+    bool answering = true;
     const auto processOf = [&](const QString& session) -> int32_t {
+        if (!answering) return 0;
         const auto reply = remote.call({service, QStringLiteral("/Sessions/") + session,
                                         QStringLiteral("org.kde.konsole.Session"), QStringLiteral("processId"), {}});
+        answering = reply.has_value();
         return reply && !reply->isEmpty() ? reply->first().toInt() : 0;
     };
     for (const QString& window : windows) {
         const auto sessions = remote.call({service, window, konsoleWindowInterface, QStringLiteral("sessionList"), {}});
-        if (!sessions || sessions->isEmpty()) continue;
+        if (!sessions) return std::nullopt;
+        if (sessions->isEmpty()) continue;
         const QStringList list = sessions->first().toStringList();
         const auto ours = std::find_if(list.begin(), list.end(),
                                        [&](const QString& session) { return processOf(session) == m_shell; });
+        if (!answering) return std::nullopt;
         if (ours == list.end()) continue;
         if (!remote.call({service, window, konsoleWindowInterface, QStringLiteral("setCurrentSession"),
                           {ours->toInt()}}))

@@ -76,7 +76,9 @@ KeyChord Typist::pasteChordFor(const HostApp& host) const {
 
 void Typist::check(Delivery& delivery) {
     ++delivery.checks;
-    if (delivery.host.tabHidden()) {
+    // tmux and screen take the text straight into the session's pane or window, whatever tab shows.
+    const bool direct = delivery.host.tmux() || delivery.host.screen();
+    if (delivery.host.tabHidden() && !direct) {
         finish(delivery, SendResult::noWindow);
         return;
     }
@@ -104,8 +106,8 @@ void Typist::deliver(Delivery& delivery) {
         return;
     }
     const bool pasted = paste(delivery.text, delivery.submit, delivery.host);
-    // A screen session that no longer answers is a terminal gone, not a missing permission.
-    const SendResult failed = delivery.host.screen() ? SendResult::noWindow : SendResult::noPermission;
+    // A tmux or screen server that no longer answers is a terminal gone, not a missing permission.
+    const SendResult failed = direct ? SendResult::noWindow : SendResult::noPermission;
     finish(delivery, pasted ? SendResult::sent : failed);
 }
 
@@ -117,7 +119,12 @@ void Typist::finish(Delivery& delivery, SendResult result) {
 }
 
 bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
-    if (host.tmux() && pasteIntoTmux(text, submit, *host.tmux())) return true;
+    if (host.tmux()) {
+        if (pasteIntoTmux(text, submit, *host.tmux())) return true;
+        // tmux refused: the clipboard reaches the pane only through the terminal's window showing it,
+        // and never through whichever window has the focus now.
+        if (host.tabHidden() || !host.running() || !frontmost(host)) return false;
+    }
     // A screen that refuses may show another of its windows: the clipboard would paste there.
     if (host.screen()) return pasteIntoScreen(text, submit, *host.screen());
     return pasteThroughClipboard(text, submit, host);

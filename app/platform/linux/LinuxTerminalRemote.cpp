@@ -118,6 +118,12 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
 
 std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments,
                                                 const QStringList& environment) {
+    return runProgram(program, arguments, {}, environment, timeoutMs);
+}
+
+std::optional<QString> LinuxTerminalRemote::runProgram(const QString& program, const QStringList& arguments,
+                                                       const QByteArray& input, const QStringList& environment,
+                                                       int timeout) {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) return std::nullopt;
     QProcess process;
@@ -130,11 +136,12 @@ std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QS
     }
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(path, arguments);
-    if (!process.waitForStarted(timeoutMs)) return std::nullopt;
+    if (!process.waitForStarted(timeout)) return std::nullopt;
+    if (!input.isEmpty()) process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(timeout)) {
         process.kill();
-        process.waitForFinished(timeoutMs);
+        process.waitForFinished(timeout);
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;

@@ -17,6 +17,12 @@ public:
     std::optional<QByteArray> kittyCommand(const QString& address, const QByteArray& command) override;
     std::optional<QString> run(const QString& program, const QStringList& arguments,
                                const QStringList& environment = {}) override;
+
+    // Runs `program` from PATH with `input` on its standard input and "NAME=value" entries added to
+    // the environment, waiting at most `timeout` ms for each step; its standard output on status 0.
+    static std::optional<QString> runProgram(const QString& program, const QStringList& arguments,
+                                             const QByteArray& input, const QStringList& environment,
+                                             int timeout);
 };
 
 }  // namespace pippet

@@ -253,6 +253,18 @@ TEST_F(TypistTmuxTest, TheTextIsLoadedFromStandardInputAndPastedIntoThePane) {
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
 }
 
+TEST_F(TypistTmuxTest, APaneReachedDirectlyNeedsNoVisibleTab) {
+    // tmux runs in one of two xfce4-terminal tabs sharing a window, which cannot be selected.
+    terminalWindow().appClass = QStringLiteral("Xfce4-terminal");
+    fake.processes.add(201, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.add(202, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.entry(400).parent = 202;
+    send(QStringLiteral("hello"), false);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(pasteCommands().size(), 2u);
+}
+
 TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     tmuxWorks = false;
     send(QStringLiteral("hello"), false);
@@ -260,6 +272,16 @@ TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     EXPECT_EQ(results.front().first, SendResult::sent);
     EXPECT_EQ(pastedTexts, std::vector<QString>{QStringLiteral("hello")});
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // Not while another program has the focus: the keys would go there.
+    results.clear();
+    fake.input.presses.clear();
+    send(QStringLiteral("secret"), true);
+    scheduler.advance(100ms);
+    fake.windows.setActive(2);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
 }
 
 TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsComeBack) {
