@@ -3,6 +3,7 @@
 // sequence itself is AppDelegate::launch().
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -20,6 +21,9 @@
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "platform/linux/SignedTreeVerifier.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "shared/Settings.h"
 
 int main(int argc, char** argv) {
@@ -43,7 +47,14 @@ int main(int argc, char** argv) {
     const std::unique_ptr<X11OutsideClickMonitor> outsideClicks =
         terminal->backend() == QLatin1String("x11") ? X11OutsideClickMonitor::open() : nullptr;
 
+    PluginSetup plugin;
+    const SignedTreeVerifier verifier;
+    Updater updater(Updater::systemEnvironment(), scheduler, verifier);
+    updater.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    updater.quit = [] { QCoreApplication::quit(); };
     AppServices services(clock, scheduler, terminal->services(), typist);
+    services.plugin = &plugin;
+    services.updater = &updater;
     services.outsideClicks = outsideClicks.get();
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
@@ -65,7 +76,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<DebugProbe> probe;
     if (DebugProbe::wanted())
+    {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
+        probe->watchPlugin(plugin);
+        probe->watchUpdater(updater);
+    }
 
     const int status = QApplication::exec();
     delegate.terminate();

@@ -22,6 +22,8 @@
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
 #include "setup/Installer.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "shared/Catalog.h"
 
 namespace pippet {
@@ -74,6 +76,11 @@ AppDelegate::Launch AppDelegate::launch() {
     Installer::writePid();
     const QString program = QCoreApplication::applicationFilePath();
     if (!program.isEmpty()) Installer::writeActivationFile(program);
+
+    // 7. The Claude Code plugin, off the main thread; unchanged, it costs two small reads.
+    if (m_services.plugin) m_services.plugin->ensure(false);
+    // 8. Updates: the first look 20 s from now, then every six hours.
+    if (m_services.updater) m_services.updater->start();
 
     // 9. The settings store; every saved change reaches the widgets.
     m_model = std::make_unique<Model>(*catalog, m_services.scheduler);
@@ -206,6 +213,10 @@ void AppDelegate::toggleCharacter() {
 
 void AppDelegate::quit() {
     QCoreApplication::quit();
+}
+
+void AppDelegate::installUpdate() {
+    if (m_services.updater) m_services.updater->install();
 }
 
 }  // namespace pippet

@@ -25,6 +25,8 @@ class QWindow;
 namespace pippet {
 
 class Model;
+class PluginSetup;
+class Updater;
 class SessionManager;
 class SessionWidget;
 class StatusItem;
@@ -48,6 +50,10 @@ struct AppServices {
     std::function<void(QWindow&)> decoratePanel;
     // Tests go without a status item.
     bool statusItem = true;
+    // Installs the Claude Code plugin at launch; none in tests that do not want it.
+    PluginSetup* plugin = nullptr;
+    // Looks for and installs new releases; none in tests that do not want it.
+    Updater* updater = nullptr;
 };
 
 // The application's spine: runs the start-up sequence, owns the long-lived objects (settings store,
@@ -91,6 +97,7 @@ public:
     Model* model() const { return m_model.get(); }
     SessionManager* sessions() const { return m_sessions.get(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    Updater* updater() const { return m_services.updater; }
 
     // Menu actions.
     void focusWidget(SessionWidget* widget);
@@ -99,6 +106,8 @@ public:
     void toggleLocked();
     void toggleCharacter();
     void quit();
+    // "Update to %@…": installs the release the updater found.
+    void installUpdate();
 
     // Makes the settings window the first time it is asked for; it is kept and only hidden when
     // closed. Without a maker there is no window to show yet.
