@@ -10,6 +10,7 @@ ON = "Pippet widget is on for this session."
 ALREADY_ON = "Pippet widget is already on for this session."
 OFF = "Pippet widget is off for this session."
 
+
 class InteractiveTest(unittest.TestCase):
     def setUp(self):
         self.box = Sandbox({"replies": [{"text": "Done."}] * 20})
