@@ -16,15 +16,27 @@
 #include "common/SystemClock.h"
 #include "i18n/Translations.h"
 #include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/LinuxVoicePermissions.h"
+#include "platform/linux/PocketSphinxModels.h"
+#include "platform/linux/Cld2LanguageRecognizer.h"
+#include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/PulseCapture.h"
+#include "platform/linux/SpeechDispatcherSynthesizer.h"
+#include "platform/linux/SpeexConverter.h"
+#include "platform/linux/X11GlobalShortcut.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "session/WidgetVoiceBridge.h"
 #include "platform/linux/SignedTreeVerifier.h"
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
 #include "shared/Settings.h"
+#include "voice/ReplyVoice.h"
+#include "voice/VoiceController.h"
+#include "voice/VoiceInput.h"
 
 int main(int argc, char** argv) {
     using namespace pippet;
@@ -61,6 +73,25 @@ int main(int argc, char** argv) {
     const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
     if (panels)
         services.decoratePanel = [decorator = panels.get()](QWindow& window) { decorator->decorate(window); };
+    // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
+    PulseCapture capture;
+    PocketSphinxModels models;
+    LinuxVoicePermissions permissions(models);
+    VoiceInput input({&capture, &models, &SpeexConverter::create}, scheduler);
+    SpeechDispatcherSynthesizer synthesizer;
+    PulseAudioOutput soundOutput;
+    Cld2LanguageRecognizer languages;
+    Speaker replySpeaker(Speaker::Services{
+        .synthesizer = synthesizer, .audio = soundOutput, .languages = languages, .clock = clock});
+    SpeakerReplyVoice speaker(replySpeaker);
+    VoiceController::Services voiceServices(input, speaker, permissions, scheduler, clock);
+    voiceServices.supportedLocales = [&models] { return models.supportedLocales(); };
+    VoiceController controller(std::move(voiceServices));
+    WidgetVoiceBridge voice(controller);
+    services.voice = &voice;
+    const std::unique_ptr<X11GlobalShortcut> shortcut =
+        terminal->backend() == QLatin1String("x11") ? X11GlobalShortcut::open() : nullptr;
+    services.shortcut = shortcut.get();
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 

@@ -104,6 +104,8 @@ QString DebugProbe::Widgets() const {
             {QStringLiteral("size"), frame.width()},
             {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
             {QStringLiteral("ringOpen"), widget->ring().open()},
+            {QStringLiteral("mic"), static_cast<int>(widget->ring().mic())},
+            {QStringLiteral("caption"), widget->captionOn() ? widget->ring().captionText() : QString()},
         });
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
