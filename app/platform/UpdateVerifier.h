@@ -40,7 +40,8 @@ public:
 
     virtual ~UpdateVerifier() = default;
 
-    // The fingerprint of the publisher key the tree carries; none for an unsigned (development) tree.
+    // The fingerprint of the publisher key the tree carries, when the tree is exactly what that key
+    // signed; none for an unsigned (development) tree or one with files added, changed or missing.
     virtual std::optional<std::string> teamID(const std::filesystem::path& tree) const = 0;
     // Checks `zip` and unpacks it below `into`; the result names the new tree.
     virtual Result unpackAndVerify(const std::filesystem::path& zip, const std::filesystem::path& into,

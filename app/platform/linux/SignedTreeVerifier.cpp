@@ -14,7 +14,11 @@ namespace pippet {
 namespace fs = std::filesystem;
 
 std::optional<std::string> SignedTreeVerifier::teamID(const fs::path& tree) const {
-    return TreeSignature::fingerprint(tree);
+    // Only a tree that is exactly what its publisher signed may be swapped out whole: a key lying in
+    // a shared folder (a tree unpacked into /usr, say) gives no team, so nothing there is replaced.
+    const auto team = TreeSignature::fingerprint(tree);
+    if (!team || !TreeSignature::verify(tree, *team)) return std::nullopt;
+    return team;
 }
 
 std::optional<UpdateVerifier::Failure> SignedTreeVerifier::checkTree(const fs::path& tree, const std::string& version,

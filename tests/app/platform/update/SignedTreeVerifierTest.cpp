@@ -89,8 +89,11 @@ TEST_F(SignedTreeVerifierTest, ATreeSignedByTheSameKeyPasses) {
     ASSERT_TRUE(result.ok()) << (result.failure ? UpdateVerifier::describe(*result.failure) : result.error);
     EXPECT_EQ(readFile(result.tree / "bin/pippet"), "program 1.1");
     EXPECT_EQ(SignedTreeVerifier().teamID(result.tree), team());
-    // A development build carries no key: no team, so no update in place.
+    // A development build carries no key: no team, so no update in place. Neither has a signed tree
+    // with anything added: its folder holds more than Pippet, and is never swapped out.
     EXPECT_EQ(SignedTreeVerifier().teamID(tree("development")), std::nullopt);
+    put(result.tree / "lib" / "other-program", "not Pippet's");
+    EXPECT_EQ(SignedTreeVerifier().teamID(result.tree), std::nullopt);
 }
 
 TEST_F(SignedTreeVerifierTest, EveryTamperingIsRefused) {
