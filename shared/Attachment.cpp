@@ -74,6 +74,11 @@ std::optional<Attachment> Attachment::load(int32_t pid) {
     return decode(*text);
 }
 
+bool Attachment::exists(int32_t pid) {
+    std::error_code error;
+    return std::filesystem::exists(url(pid), error);
+}
+
 std::vector<Attachment> Attachment::all() {
     std::vector<Attachment> out;
     std::error_code error;

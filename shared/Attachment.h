@@ -29,6 +29,8 @@ struct Attachment {
 
     static std::filesystem::path url(int32_t pid);
     static std::optional<Attachment> load(int32_t pid);
+    // Whether a record file for `pid` is there, without reading it.
+    static bool exists(int32_t pid);
     static std::vector<Attachment> all();
     void save() const;
     static void remove(int32_t pid);

@@ -2,7 +2,6 @@
 #include "app/AppDelegate.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QMap>
@@ -18,6 +17,7 @@
 #include "app/StatusItem.h"
 #include "common/Bundle.h"
 #include "emotion/EmojiFiles.h"
+#include "platform/linux/BusEventReader.h"
 #include "session/Model.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
@@ -46,9 +46,12 @@ bool isOwnWindow(WindowId id) {
 }  // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_intake([this] { QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection); }) {}
 
 AppDelegate::~AppDelegate() {
+    m_eventReader.reset();
     // The widgets go first: they still reach their host while they close.
     m_sessions.reset();
     m_statusItem.reset();
@@ -94,13 +97,11 @@ AppDelegate::Launch AppDelegate::launch() {
                                   m_services.decoratePanel};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
-    // 13. Session events. QtDBus names its receivers by signature text.
-    if (m_services.bus.isConnected() &&
-        !m_services.bus.connect(QString(), QString::fromLatin1(eventPath),
-                                QString::fromLatin1(eventInterface), QString::fromLatin1(eventMember), this,
-                                SLOT(received(QDBusMessage)))) {
-        std::fprintf(stderr, "Pippet: event signal: %s\n", qPrintable(m_services.bus.lastError().message()));
-    }
+    // 13. Session events, read on a connection and thread of their own.
+    std::string error;
+    m_eventReader =
+        BusEventReader::start(m_services.eventBus, eventPath, eventInterface, eventMember, m_intake, error);
+    if (!m_eventReader) std::fprintf(stderr, "Pippet: event signal: %s\n", error.c_str());
 
     // 14. The widgets of sessions still attached appear now.
     m_sessions->start();
@@ -134,23 +135,12 @@ void AppDelegate::terminate() {
     Installer::clearPid();
 }
 
-void AppDelegate::received(const QDBusMessage& message) {
-    // Only the one a{ss} argument is user information; anything else is no event.
-    if (message.type() != QDBusMessage::SignalMessage || message.signature() != QLatin1String("a{ss}"))
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 1 || !arguments.first().canConvert<QDBusArgument>()) return;
-    QMap<QString, QString> map;
-    arguments.first().value<QDBusArgument>() >> map;
-    QVariantMap info;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) info.insert(it.key(), it.value());
-    // Handled one after another in arrival order, after the work already waiting.
-    QMetaObject::invokeMethod(
-        this,
-        [this, info] {
-            if (m_sessions) m_sessions->handle(info);
-        },
-        Qt::QueuedConnection);
+void AppDelegate::drainEvents() {
+    static constexpr std::size_t batch = 32;
+    // Handled one after another in arrival order.
+    for (const QVariantMap& info : m_intake.take(batch))
+        if (m_sessions) m_sessions->handle(info);
+    if (m_intake.waiting() > 0) QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection);
 }
 
 void AppDelegate::settingsChanged(const Settings& previous) {

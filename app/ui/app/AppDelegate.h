@@ -2,19 +2,20 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "common/Clock.h"
 #include "common/Scheduler.h"
 #include "emotion/FrameStore.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
+#include "session/EventIntake.h"
 #include "session/Typist.h"
 #include "session/WidgetHost.h"
 
@@ -26,6 +27,7 @@ namespace pippet {
 
 class Model;
 class SessionManager;
+class BusEventReader;
 class SessionWidget;
 class StatusItem;
 
@@ -39,8 +41,10 @@ struct AppServices {
     Scheduler& scheduler;
     TerminalServices& terminal;
     Typist& typist;
-    // The bus the single-instance name is owned on and session events arrive from.
+    // The bus the single-instance name is owned on.
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // The address of the bus session events arrive from; empty: the session bus.
+    std::string eventBus;
     // None: rings close only from their own controls.
     OutsideClickMonitor* outsideClicks = nullptr;
     // Handed to every widget (see WidgetServices).
@@ -105,11 +109,13 @@ public:
     using SettingsWindowMaker = std::function<std::unique_ptr<QWidget>()>;
     void setSettingsWindowMaker(SettingsWindowMaker maker) { m_settingsWindowMaker = std::move(maker); }
 
-public slots:
-    // One event signal from the bus; called by QtDBus by name.
-    void received(const QDBusMessage& message);
+    // The events that came in and wait to be handled.
+    const EventIntake& intake() const { return m_intake; }
 
 private:
+    // Handles waiting events a batch at a time, so drawing and timers run between batches.
+    void drainEvents();
+
     bool ownBusName();
     void settingsChanged(const Settings& previous);
 
@@ -121,6 +127,8 @@ private:
     std::unique_ptr<QWidget> m_settingsWindow;
     SettingsWindowMaker m_settingsWindowMaker;
     Scheduler::Handle m_prefetch;
+    EventIntake m_intake;
+    std::unique_ptr<BusEventReader> m_eventReader;
     bool m_outsideClicks = false;
     bool m_terminated = false;
 };

@@ -91,7 +91,11 @@ void SessionManager::handle(const QVariantMap& info) {
     const auto pid = parsePid(pidValue.toString());
     if (!pid) return;
 
-    if (*kind == EventKind::attach || *kind == EventKind::detach || !m_widgets.contains(*pid)) sync();
+    // A pid without a widget reads the folder only when its record is there: events for other
+    // processes cost one look-up, not a scan of every record.
+    if (*kind == EventKind::attach || *kind == EventKind::detach ||
+        (!m_widgets.contains(*pid) && Attachment::exists(*pid)))
+        sync();
     SessionWidget* target = widget(*pid);
     if (!target) return;
 

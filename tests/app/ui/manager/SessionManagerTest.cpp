@@ -254,9 +254,9 @@ TEST_F(SessionManagerTest, MalformedEventsAreDroppedWithoutASync) {
     for (const QVariantMap& info : bad) m_manager->handle(info);
     EXPECT_TRUE(pids().empty());
 
-    // A well-formed event for a process without widget synchronises once, then finds none for it.
+    // Nor does a well-formed event for a process without record: anyone on the bus can send those.
     m_manager->handle(event(QStringLiteral("stop"), QStringLiteral("999")));
-    EXPECT_EQ(pids(), (std::vector<int32_t>{401}));
+    EXPECT_TRUE(pids().empty());
 }
 
 TEST_F(SessionManagerTest, EventsReachTheWidgetOfTheirProcess) {

@@ -94,6 +94,7 @@ protected:
     AppDelegate& make() {
         AppServices services(m_clock, m_scheduler, m_terminal.services, m_typist);
         services.bus = m_bus.connect(QStringLiteral("app"));
+        services.eventBus = m_bus.address().toStdString();
         services.outsideClicks = &m_clicks;
         services.compositing = [] { return true; };
         services.statusItem = false;
