@@ -23,6 +23,8 @@ public:
     // One variable of the environment the process started with; nothing when unset or unreadable.
     virtual std::optional<std::string> environment(int32_t pid, std::string_view name) const = 0;
     virtual bool alive(int32_t pid) const = 0;
+    // When the process started (clock ticks after boot); nothing when unknown.
+    virtual std::optional<uint64_t> startTime(int32_t) const { return std::nullopt; }
 };
 
 }  // namespace pippet

@@ -16,6 +16,7 @@ public:
         std::optional<std::string> tty;
         std::map<std::string, std::string, std::less<>> environment;
         bool alive = true;
+        std::optional<uint64_t> started;
     };
 
     Entry& add(int32_t pid, int32_t parent, std::string name = {}) {
@@ -50,6 +51,10 @@ public:
     bool alive(int32_t pid) const override {
         const Entry* entry = find(pid);
         return entry && entry->alive;
+    }
+    std::optional<uint64_t> startTime(int32_t pid) const override {
+        const Entry* entry = find(pid);
+        return entry ? entry->started : std::nullopt;
     }
 
 private:

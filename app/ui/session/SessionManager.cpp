@@ -55,7 +55,10 @@ void SessionManager::sync() {
                      [](const Attachment& a, const Attachment& b) { return a.pid < b.pid; });
     std::set<int32_t> seen;
     for (const Attachment& record : records) {
-        if (!m_services.terminal.processes.alive(record.pid)) {
+        // A record outlives its process when the app was not running; a new process that has its
+        // pid since is not that session.
+        const ProcessTable& processes = m_services.terminal.processes;
+        if (!processes.alive(record.pid) || !record.matches(processes.startTime(record.pid))) {
             Attachment::remove(record.pid);
             continue;
         }
