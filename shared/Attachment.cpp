@@ -103,7 +103,7 @@ std::vector<Attachment> Attachment::all() {
 
 void Attachment::save() const {
     Support::ensureDir();
-    writeFileAtomically(url(pid), encode(), 0644, Durability::unsynced);
+    writeFileAtomically(url(pid), encode(), 0600, Durability::unsynced);
 }
 
 void Attachment::remove(int32_t pid) {

@@ -37,7 +37,10 @@ public:
     // The service file's text for the program at `exePath`; nothing unless the path is absolute and
     // fits on one line.
     static std::optional<QString> activationFileText(const QString& exePath);
-    // Writes the service file (only when its text changes); false when it cannot.
+    // Whether the bus may start `program`: not when others could replace it (it, or a folder on its
+    // path, writable by other users), or the bus would run their program in our session.
+    static bool safeToActivate(const std::filesystem::path& program);
+    // Writes the service file (only when its text changes); false when it cannot or must not.
     static bool writeActivationFile(const QString& exePath);
 };
 
