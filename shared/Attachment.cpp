@@ -14,6 +14,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int maxTried = 5;  // the process itself and four ancestors
+constexpr std::size_t maxRecordBytes = 256 * 1024;  // two paths, a session id and a pid
 
 std::optional<std::string> stringAt(const json& object, const char* key) {
     const auto it = object.find(key);
@@ -75,7 +76,7 @@ std::filesystem::path Attachment::url(int32_t pid) {
 }
 
 std::optional<Attachment> Attachment::load(int32_t pid) {
-    const auto text = readFile(url(pid));
+    const auto text = readFile(url(pid), maxRecordBytes);
     if (!text) return std::nullopt;
     return decode(*text);
 }
@@ -94,7 +95,7 @@ std::vector<Attachment> Attachment::all() {
         if (error) break;
         const auto& path = it->path();
         if (path.extension() != ".json") continue;
-        const auto text = readFile(path);
+        const auto text = readFile(path, maxRecordBytes);
         if (!text) continue;
         if (auto record = decode(*text)) out.push_back(std::move(*record));
     }

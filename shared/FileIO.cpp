@@ -74,6 +74,38 @@ std::optional<std::string> readFile(const char* path, std::size_t maxBytes) {
     return data;
 }
 
+bool jsonDepthWithin(std::string_view json, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> readJsonFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                        std::size_t maxDepth) {
+    auto text = readFile(path, maxBytes);
+    if (!text || !jsonDepthWithin(*text, maxDepth)) return std::nullopt;
+    return text;
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode,
                          Durability durability) {
     if (path.filename().empty()) return false;
