@@ -121,9 +121,9 @@ void Installer::prepare(const Catalog& catalog) {
     seedPersona();
 }
 
-void Installer::writePid() {
+bool Installer::writePid() {
     Support::ensureDir();
-    writeFileAtomically(Support::pid(), ownPid());
+    return writeFileAtomically(Support::pid(), ownPid());
 }
 
 void Installer::clearPid() {

@@ -23,8 +23,9 @@ public:
     // with "{{EMOTIONS}}" filled in; seeds "character.md" with the default persona when it is missing.
     static void prepare(const Catalog& catalog);
 
-    // "app.pid": this process's id in decimal digits, no newline.
-    static void writePid();
+    // "app.pid": this process's id in decimal digits, no newline. False when it cannot be written
+    // (a read-only or full disk): pipctl then sends no session events at all.
+    static bool writePid();
     // Removes "app.pid" when it still names this process: a newer instance's file is left alone.
     static void clearPid();
 

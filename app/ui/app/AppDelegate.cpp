@@ -10,7 +10,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QSystemTrayIcon>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/AppMenus.h"
@@ -23,6 +27,7 @@
 #include "session/SessionWidget.h"
 #include "setup/Installer.h"
 #include "shared/Catalog.h"
+#include "shared/Support.h"
 
 namespace pippet {
 
@@ -74,7 +79,6 @@ AppDelegate::Launch AppDelegate::launch() {
     EmojiFiles::configure(*catalog);
     m_prefetch = m_services.scheduler.after(prefetchDelay,
                                             [ids = iconStateFaces(*catalog)] { EmojiFiles::prefetch(ids); });
-    Installer::writePid();
     const QString program = QCoreApplication::applicationFilePath();
     if (!program.isEmpty()) Installer::writeActivationFile(program);
 
@@ -84,6 +88,9 @@ AppDelegate::Launch AppDelegate::launch() {
 
     // 11. The status item and its menu.
     if (m_services.statusItem) m_statusItem = std::make_unique<StatusItem>(*this);
+    // The pid file, through which pipctl knows we run; after the status item, which tells a desktop
+    // user when it cannot be written.
+    publishPid(*catalog);
 
     // 12. The session manager, with this delegate as every widget's host.
     WidgetServices widgetServices{m_services.clock,
@@ -113,6 +120,24 @@ AppDelegate::Launch AppDelegate::launch() {
         });
     }
     return Launch::running;
+}
+
+void AppDelegate::publishPid(const Catalog& catalog) {
+    if (Installer::writePid()) return;
+    const int error = errno;
+    const QString message =
+        tr("Pippet cannot write to its data folder %1 (%2): Claude Code sessions cannot reach it until "
+           "it can. It tries again every few seconds.")
+            .arg(QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error)));
+    std::fprintf(stderr, "Pippet: %s\n", qPrintable(message));
+    if (m_statusItem && QSystemTrayIcon::supportsMessages())
+        m_statusItem->trayIcon().showMessage(QStringLiteral("Pippet"), message, QSystemTrayIcon::Warning);
+    m_dataRetry = m_services.scheduler.every(dataRetryInterval, [this, catalog] {
+        Installer::prepare(catalog);
+        if (!Installer::writePid()) return;
+        m_dataRetry.cancel();
+        std::fprintf(stderr, "Pippet: the data folder can be written again\n");
+    });
 }
 
 bool AppDelegate::ownBusName() {

@@ -28,6 +28,7 @@ namespace pippet {
 class Model;
 class SessionManager;
 class BusEventReader;
+struct Catalog;
 class SessionWidget;
 class StatusItem;
 
@@ -73,6 +74,8 @@ public:
     static constexpr char eventInterface[] = "dev.hollin.pippet";
     static constexpr char eventMember[] = "event";
     static constexpr char catalogMissing[] = "catalog.json is missing from the bundle";
+    // While the data directory cannot be written, it is tried again this often.
+    static constexpr Scheduler::Duration dataRetryInterval{5000};
     // The icon pictures of the catalogue are fetched this long after launch.
     static constexpr Scheduler::Duration prefetchDelay{5000};
 
@@ -109,6 +112,9 @@ public:
     using SettingsWindowMaker = std::function<std::unique_ptr<QWidget>()>;
     void setSettingsWindowMaker(SettingsWindowMaker maker) { m_settingsWindowMaker = std::move(maker); }
 
+    // Whether the data directory took "app.pid"; until it does, no session can reach us.
+    bool dataWritable() const { return !m_dataRetry.pending(); }
+
     // The events that came in and wait to be handled.
     const EventIntake& intake() const { return m_intake; }
 
@@ -118,6 +124,8 @@ private:
 
     bool ownBusName();
     void settingsChanged(const Settings& previous);
+    // Writes "app.pid"; on failure says so once and tries again until it works.
+    void publishPid(const Catalog& catalog);
 
     AppServices m_services;
     FrameStore m_store;  // before the widgets, which draw from it, so it outlives them
@@ -127,6 +135,7 @@ private:
     std::unique_ptr<QWidget> m_settingsWindow;
     SettingsWindowMaker m_settingsWindowMaker;
     Scheduler::Handle m_prefetch;
+    Scheduler::Handle m_dataRetry;
     EventIntake m_intake;
     std::unique_ptr<BusEventReader> m_eventReader;
     bool m_outsideClicks = false;
