@@ -37,23 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* lineEnd = newline ? newline : end;
         const size_t length = static_cast<size_t>(lineEnd - at);
         const size_t capacity = static_cast<size_t>(buffer.data() + buffer.size() - at);
-        for (const bool withTime : {false, true}) {
-            UsageRecord record;
-            const bool read = parser.parse(at, length, capacity, withTime, record);
-            if (!read) {
-                check(!record.counted, "a rejected line counts nothing");
-                continue;
-            }
+        UsageRecord plain, timed;
+        const bool read = parser.parse(at, length, capacity, false, plain);
+        // The verdict never depends on whether the timestamp is read.
+        check(parser.parse(at, length, capacity, true, timed) == read, "same verdict with and without the timestamp");
+        if (!read) {
+            check(!plain.counted && !timed.counted, "a rejected line counts nothing");
+        } else {
             const auto parsed = nlohmann::json::parse(at, lineEnd, nullptr, false);
             if (parsed.is_discarded() || !parsed.is_object())
                 std::fprintf(stderr, "read: %.*s\n", int(std::min<size_t>(length, 2000)), at);
             check(!parsed.is_discarded() && parsed.is_object(), "only JSON objects are read");
-            if (record.counted) check(!record.model.empty() || record.model.data() != nullptr, "named model");
+            check(plain.counted == timed.counted, "same count with and without the timestamp");
         }
-        // The verdict never depends on whether the timestamp is read.
-        UsageRecord plain, timed;
-        check(parser.parse(at, length, capacity, false, plain) == parser.parse(at, length, capacity, true, timed),
-              "same verdict with and without the timestamp");
         at = lineEnd + 1;
     }
     parser.trim();

@@ -9,7 +9,7 @@ import json
 import sys
 from pathlib import Path
 
-TARGET = 256 * 1024
+TARGET = 250 * 1024
 COUNT = 4
 
 

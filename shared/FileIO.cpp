@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
+
+#include "shared/Proc.h"
 
 namespace pippet {
 
@@ -38,6 +41,27 @@ std::filesystem::path temporaryName(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return;
+        // ".<name>.<pid>-<salt>.tmp"
+        const std::string name = it->path().filename().string();
+        if (name.size() < 6 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+        const auto dash = name.rfind('-');
+        const auto dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
+        if (dot == std::string::npos || dot == 0) continue;
+        int32_t pid = 0;
+        const auto [last, ec] = std::from_chars(name.data() + dot + 1, name.data() + dash, pid);
+        if (ec != std::errc() || last != name.data() + dash || pid <= 0) continue;
+        if (Proc::alive(pid)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readFile(path.c_str(), maxBytes);

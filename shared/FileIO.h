@@ -26,6 +26,10 @@ bool jsonDepthWithin(std::string_view json, std::size_t limit);
 std::optional<std::string> readJsonFile(const std::filesystem::path& path, std::size_t maxBytes,
                                         std::size_t maxDepth);
 
+// Removes the temporary files writeFileAtomically left in `folder` when their writer was killed
+// mid-save: those whose writing process is gone. A save in progress is left alone.
+void removeStaleTemporaries(const std::filesystem::path& folder);
+
 // `synced` files survive a crash of the machine; `unsynced` ones skip the fsync. Records that only
 // describe running processes (attachments, injected context) are worthless after a crash, and an fsync
 // can cost a Claude Code hook a hundred milliseconds on a busy disk.

@@ -115,6 +115,8 @@ void Installer::prepare(const Catalog& catalog) {
     struct stat info {};
     if (::stat(Support::dir().c_str(), &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 077) != 0)
         ::chmod(Support::dir().c_str(), 0700);
+    for (const auto& folder : {Support::dir(), Support::attached(), Support::sessions()})
+        removeStaleTemporaries(folder);
     copyHelper();
     copyCatalog();
     writeEmotionsPrompt(catalog);
