@@ -108,7 +108,9 @@ AppDelegate::Launch AppDelegate::launch() {
     std::string error;
     m_eventReader =
         BusEventReader::start(m_services.eventBus, eventPath, eventInterface, eventMember, m_intake, error);
-    if (!m_eventReader) std::fprintf(stderr, "Pippet: event signal: %s\n", error.c_str());
+    // Without a bus the reason was given already.
+    if (!m_eventReader && m_services.bus.isConnected())
+        std::fprintf(stderr, "Pippet: event signal: %s\n", error.c_str());
 
     // 14. The widgets of sessions still attached appear now.
     m_sessions->start();
@@ -143,8 +145,12 @@ void AppDelegate::publishPid(const Catalog& catalog) {
 bool AppDelegate::ownBusName() {
     QDBusConnection& bus = m_services.bus;
     if (!bus.isConnected() || !bus.interface()) {
-        // Without a bus no event can arrive, but attached sessions still show their faces.
-        std::fprintf(stderr, "Pippet: session bus: %s\n", qPrintable(bus.lastError().message()));
+        // Without a bus no event can arrive, but attached sessions still show their faces. Qt's own
+        // message names a helper that may not even be installed: say what is missing.
+        std::fprintf(stderr,
+                     "Pippet: no session bus (DBUS_SESSION_BUS_ADDRESS is %s): Claude Code sessions cannot "
+                     "reach Pippet. Start it in a desktop session.\n",
+                     qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ? "not set" : "not reachable");
         return true;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
