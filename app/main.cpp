@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <cstdio>
 #include <memory>
 
 #include "app/AppDelegate.h"
@@ -16,6 +17,7 @@
 #include "common/SystemClock.h"
 #include "i18n/Translations.h"
 #include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/X11Connection.h"
 #include "platform/linux/LinuxVoicePermissions.h"
 #include "platform/linux/PocketSphinxModels.h"
 #include "platform/linux/Cld2LanguageRecognizer.h"
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
 
     // The interface language is chosen once per run, before any text is made.
     const Settings settings = Settings::load();
+    // Without a display Qt aborts and blames the installation: say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !X11Connection::open()) {
+        const QByteArray display = qgetenv("DISPLAY");
+        if (display.isEmpty())
+            std::fprintf(stderr, "Pippet: no display: DISPLAY is not set. Start Pippet in a desktop session.\n");
+        else
+            std::fprintf(stderr, "Pippet: cannot open the display %s. Start Pippet in a desktop session.\n",
+                         display.constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     // The panels only show ready-made frames: Qt Quick's software renderer draws them for a quarter
     // of the memory of a GL context and render thread per panel. QT_QUICK_BACKEND still chooses.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -106,11 +107,34 @@ std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
     return command;
 }
 
-bool spawnDetached(const std::vector<std::string>& command) {
+std::vector<std::string> desktopEnvironment(const char* const* environment) {
+    static constexpr std::string_view names[] = {
+        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "USER", "LOGNAME",
+        "PATH",    "LANG",            "LANGUAGE",   "TZ",                       "SHELL"};
+    static constexpr std::string_view prefixes[] = {"XDG_", "LC_"};
+    std::vector<std::string> kept;
+    for (const char* const* entry = environment; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos || equals == 0) continue;
+        const std::string_view name = text.substr(0, equals);
+        const bool wanted =
+            std::find(std::begin(names), std::end(names), name) != std::end(names) ||
+            std::any_of(std::begin(prefixes), std::end(prefixes),
+                        [name](std::string_view prefix) { return name.starts_with(prefix); });
+        if (wanted) kept.emplace_back(text);
+    }
+    return kept;
+}
+
+bool spawnDetached(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
     if (command.empty()) return false;
     std::vector<char*> argv;
     for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0) return false;
@@ -133,7 +157,9 @@ bool spawnDetached(const std::vector<std::string>& command) {
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(argv[0], argv.data());
+        // The session's folder may be unmounted or removed while the app runs.
+        if (::chdir("/") != 0) ::_exit(127);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;
@@ -147,7 +173,7 @@ void launchApp() {
     if (result != SessionBus::StartResult::failed) return;
     const auto text = Text::readFile(serviceFile(), serviceFileLimit);
     if (!text) return;
-    if (const auto command = serviceCommand(*text)) spawnDetached(*command);
+    if (const auto command = serviceCommand(*text)) spawnDetached(*command, desktopEnvironment(environ));
 }
 
 }  // namespace pippet::AppLauncher

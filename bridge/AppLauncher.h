@@ -22,9 +22,14 @@ std::filesystem::path serviceFile();
 // bus reads them). Nothing without one, or when the program is not an absolute path.
 std::optional<std::vector<std::string>> serviceCommand(std::string_view serviceFileText);
 
-// Runs the command with no shell, in its own session, detached from our standard streams and
-// never our child for long. False when it could not be forked.
-bool spawnDetached(const std::vector<std::string>& command);
+// Of an environment ("NAME=value" entries), what a desktop application needs, as the bus would
+// start it: display, X authority, bus address, XDG folders, home, user, locale, path. Nothing of
+// the Claude Code session it was called from (service URLs, debug switches, LD_*, proxies) passes.
+std::vector<std::string> desktopEnvironment(const char* const* environment);
+
+// Runs the command with no shell from "/" with `environment`, in its own session, detached from our
+// standard streams and never our child for long. False when it could not be forked.
+bool spawnDetached(const std::vector<std::string>& command, const std::vector<std::string>& environment);
 
 void launchApp();
 

@@ -136,7 +136,7 @@ AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
 
     if (!off) {
         const bool already = Attachment::load(*pid).has_value();
-        Attachment{*pid, session, cwd, findTranscript(host, session, cwd)}.save();
+        Attachment{*pid, session, cwd, findTranscript(host, session, cwd), host.startTime(*pid)}.save();
         if (host.isAppRunning())
             host.post(Event{EventKind::attach, *pid, session, "", {}});
         else

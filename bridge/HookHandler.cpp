@@ -38,7 +38,7 @@ std::string runHook(const std::optional<HookInput>& maybeInput, Host& host) {
     const std::string& event = input.event;
     const std::string& session = input.session;
 
-    auto record = Attachment::owner(host.parentPid(), [&host](int32_t pid) { return host.parentOf(pid); });
+    auto record = ownerRecord(host);
     if (!record) {
         if (event == "UserPromptSubmit") return emitContext(event, reconcile(session, false, false));
         if (event == "SessionStart") pruneSessions(host);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/Event.h"
+#include "shared/Attachment.h"
 
 namespace pippet {
 
@@ -21,6 +22,8 @@ public:
     // Nothing when the table has no entry or the parent id is 0 or less.
     virtual std::optional<int32_t> parentOf(int32_t pid) = 0;
     virtual std::string processName(int32_t pid) = 0;
+    // When the process started (Proc::startTime); nothing when unknown.
+    virtual std::optional<uint64_t> startTime(int32_t) { return std::nullopt; }
     // EPERM counts as alive.
     virtual bool alive(int32_t pid) = 0;
     virtual bool isAppRunning() = 0;
@@ -34,5 +37,13 @@ public:
     // Starts the application in the background; a failure is not reported.
     virtual void launchApp() = 0;
 };
+
+// The record of the session that started pipctl, found through the host's process table.
+inline std::optional<Attachment> ownerRecord(Host& host) {
+    return Attachment::owner(host.parentPid(),
+                             Attachment::Processes{[&host](int32_t pid) { return host.parentOf(pid); },
+                                                   [&host](int32_t pid) { return host.processName(pid); },
+                                                   [&host](int32_t pid) { return host.startTime(pid); }});
+}
 
 }  // namespace pippet

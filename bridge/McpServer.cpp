@@ -123,7 +123,7 @@ Json McpServer::emote(const std::string& emotion) {
     }
     if (valid && m_host.isAppRunning()) {
         const auto record =
-            Attachment::owner(m_host.parentPid(), [this](int32_t pid) { return m_host.parentOf(pid); });
+            ownerRecord(m_host);
         if (record) m_host.post(Event{EventKind::emote, record->pid, record->session, emotion, {}});
     }
     return valid ? toolResult("ok", false) : toolResult("unknown emotion id", true);
@@ -135,7 +135,7 @@ Json McpServer::showIcon(const std::string& query) {
     const auto icon = catalog->icon(query);
     if (icon && m_host.isAppRunning()) {
         const auto record =
-            Attachment::owner(m_host.parentPid(), [this](int32_t pid) { return m_host.parentOf(pid); });
+            ownerRecord(m_host);
         if (record) m_host.post(Event{EventKind::icon, record->pid, record->session, icon->id, {}});
     }
     if (icon) return toolResult("ok: " + icon->name, false);

@@ -25,6 +25,10 @@ std::string SystemHost::processName(int32_t pid) {
     return Proc::name(pid);
 }
 
+std::optional<uint64_t> SystemHost::startTime(int32_t pid) {
+    return Proc::startTime(pid);
+}
+
 bool SystemHost::alive(int32_t pid) {
     // Signal 0 to 0 or a negative id would ask about a whole process group.
     return pid > 0 && Proc::alive(pid);

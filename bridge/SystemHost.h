@@ -11,6 +11,7 @@ public:
     int32_t parentPid() override;
     std::optional<int32_t> parentOf(int32_t pid) override;
     std::string processName(int32_t pid) override;
+    std::optional<uint64_t> startTime(int32_t pid) override;
     bool alive(int32_t pid) override;
     bool isAppRunning() override;
     std::optional<std::string> env(const char* name) override;

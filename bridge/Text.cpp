@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bridge/Text.h"
 
+#include "shared/FileIO.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,28 +117,7 @@ std::string forBus(std::string_view text) {
 }
 
 bool depthWithin(std::string_view json, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : json) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
+    return jsonDepthWithin(json, limit);
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit) {

@@ -14,6 +14,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int maxTried = 5;  // the process itself and four ancestors
+constexpr std::size_t maxRecordBytes = 256 * 1024;  // two paths, a session id and a pid
 
 std::optional<std::string> stringAt(const json& object, const char* key) {
     const auto it = object.find(key);
@@ -42,6 +43,7 @@ std::optional<int32_t> pidAt(const json& object) {
 
 std::string Attachment::encode() const {
     json object = {{"pid", pid}, {"session", session}, {"cwd", cwd}, {"transcript", transcript}};
+    if (started) object["started"] = *started;
     const std::string compact = object.dump(-1, ' ', false, json::error_handler_t::replace);
     // Every "/" in this object lies inside one of its strings, so escaping all of them is safe.
     std::string out;
@@ -61,7 +63,12 @@ std::optional<Attachment> Attachment::decode(std::string_view text) {
     auto cwd = stringAt(object, "cwd");
     auto transcript = stringAt(object, "transcript");
     if (!pid || !session || !cwd || !transcript) return std::nullopt;
-    return Attachment{*pid, std::move(*session), std::move(*cwd), std::move(*transcript)};
+    std::optional<uint64_t> started;
+    if (const auto it = object.find("started"); it != object.end()) {
+        if (!it->is_number_unsigned()) return std::nullopt;
+        started = it->get<uint64_t>();
+    }
+    return Attachment{*pid, std::move(*session), std::move(*cwd), std::move(*transcript), started};
 }
 
 std::filesystem::path Attachment::url(int32_t pid) {
@@ -69,9 +76,14 @@ std::filesystem::path Attachment::url(int32_t pid) {
 }
 
 std::optional<Attachment> Attachment::load(int32_t pid) {
-    const auto text = readFile(url(pid));
+    const auto text = readFile(url(pid), maxRecordBytes);
     if (!text) return std::nullopt;
     return decode(*text);
+}
+
+bool Attachment::exists(int32_t pid) {
+    std::error_code error;
+    return std::filesystem::exists(url(pid), error);
 }
 
 std::vector<Attachment> Attachment::all() {
@@ -83,7 +95,7 @@ std::vector<Attachment> Attachment::all() {
         if (error) break;
         const auto& path = it->path();
         if (path.extension() != ".json") continue;
-        const auto text = readFile(path);
+        const auto text = readFile(path, maxRecordBytes);
         if (!text) continue;
         if (auto record = decode(*text)) out.push_back(std::move(*record));
     }
@@ -92,7 +104,7 @@ std::vector<Attachment> Attachment::all() {
 
 void Attachment::save() const {
     Support::ensureDir();
-    writeFileAtomically(url(pid), encode(), 0644, Durability::unsynced);
+    writeFileAtomically(url(pid), encode(), 0600, Durability::unsynced);
 }
 
 void Attachment::remove(int32_t pid) {
@@ -101,16 +113,22 @@ void Attachment::remove(int32_t pid) {
 }
 
 std::optional<Attachment> Attachment::owner(int32_t from) {
-    return owner(from, &Proc::parent);
+    return owner(from, Processes{&Proc::parent, &Proc::name, &Proc::startTime});
 }
 
 std::optional<Attachment> Attachment::owner(int32_t from, const ParentLookup& parentOf) {
+    return owner(from, Processes{parentOf, {}, {}});
+}
+
+std::optional<Attachment> Attachment::owner(int32_t from, const Processes& processes) {
     int32_t p = from;
     for (int tried = 0; tried < maxTried; ++tried) {
         if (p <= 1) return std::nullopt;
-        if (auto record = load(p)) return record;
+        if (auto record = load(p); record && record->matches(processes.started ? processes.started(p) : std::nullopt))
+            return record;
+        if (processes.name && processes.name(p) == "claude") return std::nullopt;
         if (tried + 1 == maxTried) break;
-        const auto parent = parentOf(p);
+        const auto parent = processes.parent(p);
         if (!parent || *parent < 1) return std::nullopt;
         p = *parent;
     }

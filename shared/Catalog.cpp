@@ -107,7 +107,8 @@ std::optional<Catalog> Catalog::decode(std::string_view text) {
 }
 
 std::optional<Catalog> Catalog::load(const std::filesystem::path& path) {
-    const auto text = readFile(path);
+    // The shipped catalogue is some 25 KB and four levels deep.
+    const auto text = readJsonFile(path, 4u << 20, 16);
     if (!text) return std::nullopt;
     return decode(*text);
 }

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
+
+#include "shared/Proc.h"
 
 namespace pippet {
 
@@ -38,6 +41,27 @@ std::filesystem::path temporaryName(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return;
+        // ".<name>.<pid>-<salt>.tmp"
+        const std::string name = it->path().filename().string();
+        if (name.size() < 6 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+        const auto dash = name.rfind('-');
+        const auto dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
+        if (dot == std::string::npos || dot == 0) continue;
+        int32_t pid = 0;
+        const auto [last, ec] = std::from_chars(name.data() + dot + 1, name.data() + dash, pid);
+        if (ec != std::errc() || last != name.data() + dash || pid <= 0) continue;
+        if (Proc::alive(pid)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readFile(path.c_str(), maxBytes);
@@ -72,6 +96,38 @@ std::optional<std::string> readFile(const char* path, std::size_t maxBytes) {
     }
     ::close(fd);
     return data;
+}
+
+bool jsonDepthWithin(std::string_view json, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> readJsonFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                        std::size_t maxDepth) {
+    auto text = readFile(path, maxBytes);
+    if (!text || !jsonDepthWithin(*text, maxDepth)) return std::nullopt;
+    return text;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view data, mode_t mode,

@@ -18,6 +18,18 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
 // Files under /proc report size 0 and are read to their end all the same.
 std::optional<std::string> readFile(const char* path, std::size_t maxBytes = 64u << 20);
 
+// Whether JSON text nests arrays and objects no deeper than `limit` (strings are skipped).
+bool jsonDepthWithin(std::string_view json, std::size_t limit);
+// A JSON file as readFile gives it, or nothing when it nests deeper than `maxDepth`: the files the
+// app and every hook read are capped to sizes real ones have, so an absurd one costs no time and
+// counts as missing.
+std::optional<std::string> readJsonFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                        std::size_t maxDepth);
+
+// Removes the temporary files writeFileAtomically left in `folder` when their writer was killed
+// mid-save: those whose writing process is gone. A save in progress is left alone.
+void removeStaleTemporaries(const std::filesystem::path& folder);
+
 // `synced` files survive a crash of the machine; `unsynced` ones skip the fsync. Records that only
 // describe running processes (attachments, injected context) are worthless after a crash, and an fsync
 // can cost a Claude Code hook a hundred milliseconds on a busy disk.

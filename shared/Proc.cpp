@@ -71,6 +71,13 @@ std::optional<ProcInfo> parseStat(std::string_view text) {
         const unsigned minor = (encoded & 0xff) | ((encoded >> 12) & 0xfff00);
         info.ttyDevice = makedev(major, minor);
     }
+    // tpgid, flags, minflt, cminflt, majflt, cmajflt, utime, stime, cutime, cstime, priority, nice,
+    // num_threads, itrealvalue, then starttime.
+    int64_t skipped = 0;
+    for (int field = 0; field < 14; ++field)
+        if (!readNumber(rest, skipped)) return info;
+    uint64_t start = 0;
+    if (readNumber(rest, start)) info.startTime = start;
     return info;
 }
 
@@ -110,6 +117,12 @@ std::optional<std::string> ttyPath(dev_t device) {
     }
     if (!sameDevice(candidate, device)) return std::nullopt;
     return candidate;
+}
+
+std::optional<uint64_t> startTime(int32_t pid) {
+    const auto entry = info(pid);
+    if (!entry || entry->startTime == 0) return std::nullopt;
+    return entry->startTime;
 }
 
 std::optional<std::string> tty(int32_t pid) {

@@ -15,6 +15,7 @@ struct ProcInfo {
     int32_t ppid = 0;
     std::string comm;     // at most 15 bytes, as the kernel keeps it
     dev_t ttyDevice = 0;  // 0 when the process has no controlling terminal
+    uint64_t startTime = 0;  // clock ticks after boot; 0 when the entry does not say
 };
 
 namespace Proc {
@@ -29,6 +30,8 @@ std::optional<std::string> tty(int32_t pid);
 // The path of a terminal device number: "/dev/pts/N", "/dev/ttyN", or a serial line or the console
 // when its /dev node has that number; nothing otherwise.
 std::optional<std::string> ttyPath(dev_t device);
+// When the process started, in clock ticks after boot: with the pid, it names one process for good.
+std::optional<uint64_t> startTime(int32_t pid);
 // kill(pid, 0) succeeds or fails with EPERM.
 bool alive(int32_t pid);
 

@@ -120,7 +120,8 @@ std::string Settings::encode() const {
 }
 
 Settings Settings::load() {
-    const auto text = readFile(Support::settings());
+    // A real settings file is about a kilobyte and three levels deep.
+    const auto text = readJsonFile(Support::settings(), 256 * 1024, 16);
     if (!text) return Settings();
     return decode(*text);
 }

@@ -3,6 +3,7 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -106,6 +107,9 @@ std::filesystem::path attached() {
 
 void ensureDir() {
     std::error_code error;
+    // Project paths, session ids and the persona are nobody else's business.
+    std::filesystem::create_directories(dir().parent_path(), error);
+    ::mkdir(dir().c_str(), 0700);
     std::filesystem::create_directories(sessions(), error);
     std::filesystem::create_directories(attached(), error);
 }

@@ -29,6 +29,8 @@ public:
         (void)pid;
         return {};
     }
+    // When the process started (clock ticks after boot); nothing when unknown.
+    virtual std::optional<uint64_t> startTime(int32_t) const { return std::nullopt; }
 };
 
 }  // namespace pippet

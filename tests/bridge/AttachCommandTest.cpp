@@ -35,6 +35,11 @@ TEST_F(AttachCommandTest, AttachWritesTheRecordPostsAndGivesContext) {
         m_host.homeDir.string() + "/.claude/projects/-home-ann-work/" + sessionId + ".jsonl";
     EXPECT_EQ(Attachment::load(3000), (Attachment{3000, sessionId, "/home/ann/work", transcript}));
     ASSERT_EQ(m_host.posts.size(), 1u);
+    // With the process's start time known, the record keeps it.
+    m_host.starts[3000] = 4242;
+    attach();
+    EXPECT_EQ(Attachment::load(3000)->started, 4242u);
+    m_host.posts.erase(m_host.posts.begin() + 1);
     EXPECT_EQ(m_host.posts[0], (Event{EventKind::attach, 3000, sessionId, "", {}}));
     EXPECT_EQ(m_host.launches, 0);
 

@@ -33,6 +33,7 @@ public:
     std::map<int32_t, int32_t> parents;
     std::map<int32_t, std::string> names;
     std::vector<int32_t> living = {4000};
+    std::map<int32_t, uint64_t> starts;
     bool running = true;
     std::map<std::string, std::string> environment;
     std::filesystem::path homeDir;
@@ -49,6 +50,11 @@ public:
     std::string processName(int32_t pid) override {
         const auto it = names.find(pid);
         return it == names.end() ? std::string() : it->second;
+    }
+    std::optional<uint64_t> startTime(int32_t pid) override {
+        const auto it = starts.find(pid);
+        if (it == starts.end()) return std::nullopt;
+        return it->second;
     }
     bool alive(int32_t pid) override { return std::find(living.begin(), living.end(), pid) != living.end(); }
     bool isAppRunning() override { return running; }

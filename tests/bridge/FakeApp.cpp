@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Stands in for the application when a test starts it: takes the bus name dev.hollin.pippet and leaves.
+// With a file name as argument it first writes its working folder and environment there, a line each.
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::ofstream report(argv[1]);
+        char folder[4096] = {};
+        report << (::getcwd(folder, sizeof folder) ? folder : "?") << '\n';
+        for (char** entry = environ; *entry; ++entry) report << *entry << '\n';
+    }
     sd_bus* bus = nullptr;
     // Started by the bus: the starter address; started by pipctl: the session bus it inherited.
     if (const char* starter = std::getenv("DBUS_STARTER_ADDRESS")) {

@@ -92,6 +92,25 @@ TEST_F(HookHandlerTest, RecordIsFoundUpTheProcessTreeAndRefreshed) {
     EXPECT_EQ(Attachment::load(3000), expected);
 }
 
+TEST_F(HookHandlerTest, ASessionInsideAnAttachedOneOrOnItsReusedPidPostsNothing) {
+    // pipctl <- sh 4000 <- claude -p 3500 <- bash 3400 <- claude 3000, which has the record.
+    m_host.parents = {{4000, 3500}, {3500, 3400}, {3400, 3000}, {3000, 1}};
+    m_host.names = {{4000, "sh"}, {3500, "claude"}, {3400, "bash"}, {3000, "claude"}};
+    m_host.starts = {{3000, 100}};
+    Attachment{3000, "outer", "/w", "/w/t.jsonl", 100}.save();
+    hookFixture("PreToolUse.json");
+    EXPECT_TRUE(m_host.posts.empty());
+    EXPECT_EQ(Attachment::load(3000)->session, "outer");
+
+    // The outer session's own hooks still reach it; once its pid is another process's, they do not.
+    m_host.parents[4000] = 3000;
+    hookFixture("PreToolUse.json");
+    EXPECT_EQ(m_host.posts.size(), 1u);
+    m_host.starts[3000] = 101;
+    hookFixture("PreToolUse.json");
+    EXPECT_EQ(m_host.posts.size(), 1u);
+}
+
 TEST_F(HookHandlerTest, SameInputTwiceWritesTheRecordOnce) {
     record.save();
     hookFixture("PreToolUse.json");

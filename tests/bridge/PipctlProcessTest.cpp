@@ -258,16 +258,32 @@ TEST_F(PipctlProcessTest, AttachStartsTheAppByBusActivation) {
     EXPECT_TRUE(Attachment::load(self()).has_value());
 }
 
-// The bus cannot start it: pipctl runs the command of the file the application left for the bus.
+// The bus cannot start it: pipctl runs the command of the file the application left for the bus,
+// from "/" and with a desktop application's environment only, as the bus would have.
 TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
     startBus();
     std::filesystem::create_directories(m_root / "data/dbus-1/services");
-    ASSERT_TRUE(
-        writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service", serviceFile()));
-    const auto result = pipctl({"attach"}, {}, {"CLAUDE_PID=" + std::to_string(self())});
+    const auto report = m_root / "started.txt";
+    ASSERT_TRUE(writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service",
+                                    serviceFile() + "Exec=" + FAKE_APP_PATH + " " + report.string() + "\n"));
+    const auto result =
+        pipctl({"attach"}, {},
+               {"CLAUDE_PID=" + std::to_string(self()), "DISPLAY=:7", "LC_ALL=C.UTF-8", "PIPPET_DEBUG=1",
+                "PIPPET_ICON_SERVER=http://127.0.0.1:9", "LD_LIBRARY_PATH=/tmp", "https_proxy=http://127.0.0.1:9"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");
     EXPECT_TRUE(m_bus->waitForOwner());
+
+    std::istringstream lines(readFile(report).value_or(""));
+    std::string folder;
+    std::getline(lines, folder);
+    EXPECT_EQ(folder, "/");
+    std::vector<std::string> environment;
+    for (std::string line; std::getline(lines, line);) environment.push_back(line);
+    std::sort(environment.begin(), environment.end());
+    std::vector<std::string> expected = env({"DISPLAY=:7", "LC_ALL=C.UTF-8"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(environment, expected);
 }
 
 }  // namespace

@@ -160,8 +160,10 @@ class Attach(BridgeTest):
         self.assertEqual(first.stdout.strip(), "Pippet is on.")
         call = box.model_calls()[0]
         session = call["headers"]["X-Claude-Code-Session-Id"]
-        self.assertEqual(box.attachment(pid), {"pid": pid, "session": session, "cwd": str(box.work),
-                                               "transcript": box.transcript(session)})
+        record = box.attachment(pid)
+        self.assertIsInstance(record.pop("started"), int)  # the process's start time; it has ended
+        self.assertEqual(record, {"pid": pid, "session": session, "cwd": str(box.work),
+                                  "transcript": box.transcript(session)})
         self.assertTrue(Path(box.transcript(session)).exists())
         # The slash command's output is what the assistant reads: the confirmation, then its context.
         on_with_context = f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>"
@@ -189,8 +191,10 @@ class Attach(BridgeTest):
         sid = first["session_id"]
         self.assertEqual(Path(f"/proc/{session.pid}/comm").read_text().strip(), "claude")
         record = box.attachment(session.pid)
+        # The process's start time, as /proc gives it after the name.
+        started = int(Path(f"/proc/{session.pid}/stat").read_text().rsplit(")", 1)[1].split()[19])
         self.assertEqual(record, {"pid": session.pid, "session": sid, "cwd": str(box.work),
-                                  "transcript": box.transcript(sid)})
+                                  "transcript": box.transcript(sid), "started": started})
         self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>",
                       last_user_text(box.model_calls()[0]["body"]))
 

@@ -149,7 +149,8 @@ class Update(unittest.TestCase):
 
     def release(self, version):
         out = self.root / f"release-{version}"
-        env = dict(os.environ, PIPPET_RELEASE_BUILD=RELEASE_BUILD)
+        # The test drives the released program through the debug object, which only test builds have.
+        env = dict(os.environ, PIPPET_RELEASE_BUILD=RELEASE_BUILD, PIPPET_TEST_PROBE="ON")
         env.pop("PIPPET_UPDATE_HOST", None)
         subprocess.run([str(SOURCE / "scripts" / "release"), version, str(self.root / "key.pem"), str(out)],
                        check=True, env=env, stdout=subprocess.DEVNULL, timeout=1800)

@@ -24,6 +24,9 @@ TEST(AttachmentRecord, EncodesCompactWithEscapedSlashes) {
     const Attachment tricky{-3, "quote \" back \\ slash /", "tab\t/\u00e9", ""};
     EXPECT_EQ(Attachment::decode(tricky.encode()), tricky);
     EXPECT_EQ(Attachment::decode(sample.encode()), sample);
+    Attachment timed = sample;
+    timed.started = 123456789;
+    EXPECT_EQ(Attachment::decode(timed.encode()), timed);
 }
 
 TEST(AttachmentRecord, DecodesStrictly) {
@@ -52,6 +55,9 @@ TEST(AttachmentRecord, DecodesStrictly) {
         {R"({"pid":501,"session":"s","cwd":"c","transcript":"t"} trailing)", false},
         {"", false},
         {"{\"pid\":1,\"session\":\"\xff\",\"cwd\":\"c\",\"transcript\":\"t\"}", false},
+        {R"({"pid":501,"session":"s","cwd":"c","transcript":"t","started":12345})", true},
+        {R"({"pid":501,"session":"s","cwd":"c","transcript":"t","started":-1})", false},
+        {R"({"pid":501,"session":"s","cwd":"c","transcript":"t","started":"12345"})", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Attachment::decode(c.text).has_value(), c.readable) << c.text;
 }
@@ -129,6 +135,41 @@ TEST_F(Attachments, OwnerWalksUpAtMostFiveProcesses) {
     asked.clear();
     EXPECT_EQ(Attachment::owner(500, parentOf), std::nullopt);
     EXPECT_EQ(asked, (std::vector<int32_t>{500, 400, 300, 200}));
+}
+
+TEST_F(Attachments, OwnerIsTheNearestClaudeCodeProcessStillRunningAsRecorded) {
+    // pipctl's parent 700 is a shell in an inner `claude -p` 600, run by a tool of the attached
+    // session 500 through the shell 550.
+    const std::map<int32_t, int32_t> parents = {{700, 600}, {600, 550}, {550, 500}, {500, 10}};
+    const std::map<int32_t, std::string> names = {{700, "sh"}, {600, "claude"}, {550, "bash"}, {500, "claude"}};
+    std::map<int32_t, uint64_t> starts = {{700, 90}, {600, 80}, {550, 70}, {500, 60}};
+    const Attachment::Processes table{
+        [&](int32_t pid) -> std::optional<int32_t> {
+            const auto it = parents.find(pid);
+            return it == parents.end() ? std::nullopt : std::optional<int32_t>(it->second);
+        },
+        [&](int32_t pid) { return names.contains(pid) ? names.at(pid) : std::string(); },
+        [&](int32_t pid) -> std::optional<uint64_t> {
+            const auto it = starts.find(pid);
+            return it == starts.end() ? std::nullopt : std::optional<uint64_t>(it->second);
+        }};
+    Attachment outer = sample;
+    outer.pid = 500;
+    outer.started = 60;
+    outer.save();
+    EXPECT_EQ(Attachment::owner(700, table), std::nullopt) << "the inner session took the outer record";
+    EXPECT_EQ(Attachment::owner(550, table), outer);
+
+    // The session ended and a new process got its pid: the record is not its.
+    starts[500] = 61;
+    EXPECT_EQ(Attachment::owner(550, table), std::nullopt);
+    // A record written before start times were kept still belongs to whoever runs under its pid.
+    outer.started.reset();
+    outer.save();
+    EXPECT_EQ(Attachment::owner(550, table), outer);
+    const Attachment inner{600, "inner", "/w", "/t", 80};
+    inner.save();
+    EXPECT_EQ(Attachment::owner(700, table), inner);
 }
 
 TEST_F(Attachments, OwnerStopsAtProcessOneAndAtMissingEntries) {

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "TempDataDir.h"
 #include "shared/FileIO.h"
@@ -23,6 +27,22 @@ TEST_F(FileIO, WritesReplacesAndLeavesNoTemporaryFile) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_root)) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileIO, TemporariesOfKilledSavesAreRemovedAndSavesInProgressKept) {
+    std::filesystem::create_directories(m_dir);
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".settings.json." + std::to_string(gone) + "-42.tmp";
+    const std::string live = ".settings.json." + std::to_string(::getpid()) + "-43.tmp";
+    for (const std::string& name : {dead, live, std::string(".notes.tmp"), std::string("a.1-2.tmp")})
+        std::ofstream(m_dir / name) << "x";
+    removeStaleTemporaries(m_dir);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / dead));
+    for (const char* kept : {".notes.tmp", "a.1-2.tmp"}) EXPECT_TRUE(std::filesystem::exists(m_dir / kept)) << kept;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / live));
+    removeStaleTemporaries(m_dir / "missing");  // no folder: nothing happens
 }
 
 TEST_F(FileIO, PrivateFileIsCreatedPrivate) {

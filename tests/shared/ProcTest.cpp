@@ -74,7 +74,11 @@ TEST(Proc, ReadsAChildAndForgetsItOnceReaped) {
     EXPECT_EQ(Proc::parent(pid), ::getpid());
     EXPECT_EQ(Proc::name(pid), "a) b (c d e f g");  // the kernel keeps 15 bytes
     EXPECT_TRUE(Proc::alive(pid));
+    // Started after us: a later start time, which names this process and no later one with its pid.
+    ASSERT_TRUE(Proc::startTime(pid) && Proc::startTime(::getpid()));
+    EXPECT_GE(*Proc::startTime(pid), *Proc::startTime(::getpid()));
     child.reap();
+    EXPECT_EQ(Proc::startTime(pid), std::nullopt);
     EXPECT_FALSE(Proc::alive(pid));
     EXPECT_EQ(Proc::info(pid), std::nullopt);
     EXPECT_EQ(Proc::parent(pid), std::nullopt);

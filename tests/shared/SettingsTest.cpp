@@ -172,6 +172,21 @@ TEST_F(SettingsStore, UnknownKeysAreGoneAfterTheNextSave) {
     EXPECT_EQ(Settings::load(), loaded);
 }
 
+// Every hook reads the settings: files far larger or deeper than real ones count as missing, whatever
+// they hold, instead of costing each hook the time to parse them.
+TEST_F(SettingsStore, AbsurdFilesReadAsDefaults) {
+    std::filesystem::create_directories(m_dir);
+    const std::string huge = R"({"locked": true, "padding": ")" + std::string(2 << 20, 'x') + R"("})";
+    const std::string deep = R"({"locked": true, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& text : {huge, deep}) {
+        std::ofstream(m_dir / "settings.json", std::ios::trunc) << text;
+        EXPECT_EQ(Settings::load(), Settings()) << text.size();
+    }
+    // The same key in a file of real size is read.
+    std::ofstream(m_dir / "settings.json", std::ios::trunc) << R"({"locked": true, "hotKey": {"a": [1]}})";
+    EXPECT_TRUE(Settings::load().locked);
+}
+
 TEST_F(SettingsStore, SaveIntoAnUnwritablePlaceIsQuiet) {
     std::ofstream(m_dir) << "a file where the folder belongs";
     Settings s;

@@ -132,17 +132,17 @@ void Brain::handle(EventKind kind, const QString& detail) {
             break;
         case EventKind::emote:
             if (liveIcon(now))
-                m_queued.push_back({detail, 4.5});
+                enqueue({detail, 4.5}, false);
             else
                 m_overlay = Overlay{detail, now + 4500, false};
             break;
         case EventKind::icon:
             if (liveIcon(now)) {
-                m_queued.push_back({detail, 3.2});
+                enqueue({detail, 3.2}, false);
             } else {
                 // The interrupted face comes back after the picture, for at least a moment.
                 if (m_overlay)
-                    m_queued.push_front({m_overlay->id, std::max(1.5, (m_overlay->until - now) / 1000.0)});
+                    enqueue({m_overlay->id, std::max(1.5, (m_overlay->until - now) / 1000.0)}, true);
                 m_overlay = Overlay{detail, now + 3200, true};
                 m_shownAt = distantPast;
             }
@@ -266,6 +266,16 @@ std::optional<QString> Brain::pick(const QStringList& faces) {
     if (faces.isEmpty()) return std::nullopt;
     const int last = static_cast<int>(faces.size()) - 1;
     return faces.at(std::clamp(m_random(last + 1), 0, last));
+}
+
+void Brain::enqueue(Queued queued, bool first) {
+    if (first) {
+        m_queued.push_front(std::move(queued));
+        if (m_queued.size() > maxQueued) m_queued.pop_back();
+    } else {
+        m_queued.push_back(std::move(queued));
+        if (m_queued.size() > maxQueued) m_queued.pop_front();
+    }
 }
 
 bool Brain::liveIcon(qint64 now) const {

@@ -47,6 +47,10 @@ public:
         bool operator==(const Queued&) const = default;
     };
 
+    // Faces waiting behind a picture at most: a burst of pictures may not hold back the session's
+    // own face for long. The oldest waiting make room for newer ones.
+    static constexpr std::size_t maxQueued = 3;
+
     using SettingsSource = std::function<Settings()>;
     using Display = std::function<void(const QString& face)>;
 
@@ -84,6 +88,7 @@ private:
     std::optional<QString> first(const QString& state) const;
     std::optional<QString> pick(const QStringList& faces);
     bool liveIcon(qint64 now) const;
+    void enqueue(Queued queued, bool first);
 
     QHash<QString, QStringList> m_states;
     QStringList m_idleFun;

@@ -111,15 +111,21 @@ std::string ownPid() {
 
 void Installer::prepare(const Catalog& catalog) {
     Support::ensureDir();
+    // Older versions made the folder with the umask: it becomes private like a new one.
+    struct stat info {};
+    if (::stat(Support::dir().c_str(), &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 077) != 0)
+        ::chmod(Support::dir().c_str(), 0700);
+    for (const auto& folder : {Support::dir(), Support::attached(), Support::sessions()})
+        removeStaleTemporaries(folder);
     copyHelper();
     copyCatalog();
     writeEmotionsPrompt(catalog);
     seedPersona();
 }
 
-void Installer::writePid() {
+bool Installer::writePid() {
     Support::ensureDir();
-    writeFileAtomically(Support::pid(), ownPid());
+    return writeFileAtomically(Support::pid(), ownPid());
 }
 
 void Installer::clearPid() {
@@ -155,9 +161,24 @@ std::optional<QString> Installer::activationFileText(const QString& exePath) {
            QStringLiteral("\nExec='") + quoted + QStringLiteral("'\n");
 }
 
+bool Installer::safeToActivate(const std::filesystem::path& program) {
+    // Every existing step of the path must be ours or root's, and none writable by others, except a
+    // sticky folder (like /tmp), where others cannot replace what is ours.
+    const uid_t self = ::getuid();
+    for (std::filesystem::path at = program;; at = at.parent_path()) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) == 0) {
+            if (info.st_uid != self && info.st_uid != 0) return false;
+            const bool sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+            if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky) return false;
+        }
+        if (at == at.parent_path()) return true;
+    }
+}
+
 bool Installer::writeActivationFile(const QString& exePath) {
     const auto text = activationFileText(exePath);
-    if (!text) return false;
+    if (!text || !safeToActivate(exePath.toStdString())) return false;
     const QByteArray bytes = text->toUtf8();
     const std::filesystem::path path = activationFile();
     if (const auto current = readFile(path); current && view(bytes) == *current) return true;

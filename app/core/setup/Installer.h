@@ -23,8 +23,9 @@ public:
     // with "{{EMOTIONS}}" filled in; seeds "character.md" with the default persona when it is missing.
     static void prepare(const Catalog& catalog);
 
-    // "app.pid": this process's id in decimal digits, no newline.
-    static void writePid();
+    // "app.pid": this process's id in decimal digits, no newline. False when it cannot be written
+    // (a read-only or full disk): pipctl then sends no session events at all.
+    static bool writePid();
     // Removes "app.pid" when it still names this process: a newer instance's file is left alone.
     static void clearPid();
 
@@ -37,7 +38,10 @@ public:
     // The service file's text for the program at `exePath`; nothing unless the path is absolute and
     // fits on one line.
     static std::optional<QString> activationFileText(const QString& exePath);
-    // Writes the service file (only when its text changes); false when it cannot.
+    // Whether the bus may start `program`: not when others could replace it (it, or a folder on its
+    // path, writable by other users), or the bus would run their program in our session.
+    static bool safeToActivate(const std::filesystem::path& program);
+    // Writes the service file (only when its text changes); false when it cannot or must not.
     static bool writeActivationFile(const QString& exePath);
 };
 

@@ -21,19 +21,158 @@ namespace {
 // Memory kept between lines; a parser grown past this by one huge line is replaced.
 constexpr size_t kKeptCapacity = 1 << 20;
 
+// Whether the text of a string, from after its opening quote to its closing one, is valid JSON: no
+// control characters, and only the escapes JSON has, surrogates in pairs. The on-demand parser
+// checks neither for a string it does not unescape. The line's structure is already known to be
+// sound, so the closing quote is there.
+bool validString(const char* text) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    const auto hex4 = [](const unsigned char* p, unsigned& value) {
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char c = p[i];
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) return false;
+            value = value * 16 + unsigned(digit);
+        }
+        return true;
+    };
+    for (;;) {
+#if defined(__x86_64__)
+        // Sixteen bytes at a time while none is a quote, a backslash or a control character. The
+        // line's padding makes reading past its end safe.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1f);
+        for (;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask != 0) {
+                at += __builtin_ctz(unsigned(mask));
+                break;
+            }
+            at += 16;
+        }
+#endif
+        const unsigned char c = *at;
+        if (c == '"') return true;
+        if (c < 0x20) return false;
+        if (c != '\\') {
+            ++at;
+            continue;
+        }
+        const unsigned char e = at[1];
+        if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+            at += 2;
+            continue;
+        }
+        unsigned unit = 0;
+        if (e != 'u' || !hex4(at + 2, unit)) return false;
+        at += 6;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            unsigned low = 0;
+            if (at[0] != '\\' || at[1] != 'u' || !hex4(at + 2, low) || low < 0xDC00 || low > 0xDFFF) return false;
+            at += 6;
+        }
+    }
+}
+
+// Consumes a value the meter does not need, checking that it is valid JSON all the same: a line
+// broken only inside such a value is no JSON, and is not counted.
+simdjson::error_code skip(od::value value, int depth = 0) {
+    if (depth > 1024) return simdjson::DEPTH_ERROR;
+    od::json_type type;
+    if (auto error = value.type().get(type)) return error;
+    switch (type) {
+        case od::json_type::object: {
+            od::object object;
+            if (auto error = value.get_object().get(object)) return error;
+            for (auto result : object) {
+                od::field field;
+                if (auto error = std::move(result).get(field)) return error;
+                if (!validString(field.key().raw())) return simdjson::STRING_ERROR;
+                if (auto error = skip(field.value(), depth + 1)) return error;
+            }
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::array: {
+            od::array array;
+            if (auto error = value.get_array().get(array)) return error;
+            for (auto result : array) {
+                od::value element;
+                if (auto error = std::move(result).get(element)) return error;
+                if (auto error = skip(element, depth + 1)) return error;
+            }
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::string: {
+            od::raw_json_string text;
+            if (auto error = value.get_raw_json_string().get(text)) return error;
+            return validString(text.raw()) ? simdjson::SUCCESS : simdjson::STRING_ERROR;
+        }
+        case od::json_type::number: {
+            double number = 0;
+            return value.get_double().get(number);
+        }
+        case od::json_type::boolean: {
+            bool flag = false;
+            return value.get_bool().get(flag);
+        }
+        case od::json_type::null: {
+            bool null = false;
+            if (auto error = value.is_null().get(null)) return error;
+            return null ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+        }
+    }
+    return simdjson::INCORRECT_TYPE;
+}
+
+// Reads a string value, or checks and skips a value of another type (its text is then nothing).
+simdjson::error_code readString(od::value value, std::optional<std::string_view>& out) {
+    out.reset();
+    od::json_type type;
+    if (auto error = value.type().get(type)) return error;
+    if (type != od::json_type::string) return skip(value);
+    std::string_view text;
+    if (auto error = value.get_string().get(text)) return error;
+    out = text;
+    return simdjson::SUCCESS;
+}
+
 // A JSON number as a whole count: fractions are dropped, anything that is not a number counts 0,
 // and values beyond 64 bits are held at the limits instead of overflowing.
-int64_t tokenCount(od::value value) {
+simdjson::error_code tokenCount(od::value value, int64_t& count) {
+    count = 0;
+    od::json_type type;
+    if (auto error = value.type().get(type)) return error;
+    if (type != od::json_type::number) return skip(value);
     int64_t integer = 0;
-    if (value.get_int64().get(integer) == simdjson::SUCCESS) return integer;
+    if (value.get_int64().get(integer) == simdjson::SUCCESS) {
+        count = integer;
+        return simdjson::SUCCESS;
+    }
     uint64_t unsignedInteger = 0;
-    if (value.get_uint64().get(unsignedInteger) == simdjson::SUCCESS)
-        return std::numeric_limits<int64_t>::max();
+    if (value.get_uint64().get(unsignedInteger) == simdjson::SUCCESS) {
+        count = std::numeric_limits<int64_t>::max();
+        return simdjson::SUCCESS;
+    }
+    // Not even a double: the number is malformed, and so is the line.
     double real = 0;
-    if (value.get_double().get(real) != simdjson::SUCCESS) return 0;
-    if (real >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-    if (real <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(real);
+    if (auto error = value.get_double().get(real)) return error;
+    if (real >= 9223372036854775807.0)
+        count = std::numeric_limits<int64_t>::max();
+    else if (real <= -9223372036854775808.0)
+        count = std::numeric_limits<int64_t>::min();
+    else
+        count = static_cast<int64_t>(real);
+    return simdjson::SUCCESS;
 }
 
 // cache_creation_input_tokens minus the 1-hour writes when that leaves at least one token.
@@ -54,35 +193,57 @@ struct Usage {
     bool fast = false;
 };
 
+// The key of a field, checked like any string of the line; its raw text for matching.
+simdjson::error_code keyOf(od::field& field, od::raw_json_string& key) {
+    key = field.key();
+    return validString(key.raw()) ? simdjson::SUCCESS : simdjson::STRING_ERROR;
+}
+
 simdjson::error_code readUsage(od::object usage, Usage& out) {
     for (auto result : usage) {
         od::field field;
         if (auto error = std::move(result).get(field)) return error;
-        const od::raw_json_string key = field.key();
+        od::raw_json_string key;
+        if (auto error = keyOf(field, key)) return error;
         od::value value = field.value();
+        simdjson::error_code error = simdjson::SUCCESS;
         if (key.unsafe_is_equal("input_tokens")) {
-            out.input = tokenCount(value);
+            error = tokenCount(value, out.input);
         } else if (key.unsafe_is_equal("output_tokens")) {
-            out.output = tokenCount(value);
+            error = tokenCount(value, out.output);
         } else if (key.unsafe_is_equal("cache_read_input_tokens")) {
-            out.read = tokenCount(value);
+            error = tokenCount(value, out.read);
         } else if (key.unsafe_is_equal("cache_creation_input_tokens")) {
-            out.creation = tokenCount(value);
+            error = tokenCount(value, out.creation);
         } else if (key.unsafe_is_equal("cache_creation")) {
-            od::object creation;
             out.oneHour = 0;
-            if (value.get_object().get(creation) != simdjson::SUCCESS) continue;
-            for (auto inner : creation) {
-                od::field entry;
-                if (auto error = std::move(inner).get(entry)) return error;
-                if (entry.key().unsafe_is_equal("ephemeral_1h_input_tokens")) {
-                    out.oneHour = tokenCount(entry.value());
+            od::json_type type;
+            if ((error = value.type().get(type))) return error;
+            if (type != od::json_type::object) {
+                error = skip(value);
+            } else {
+                od::object creation;
+                if ((error = value.get_object().get(creation))) return error;
+                for (auto inner : creation) {
+                    od::field entry;
+                    if ((error = std::move(inner).get(entry))) return error;
+                    od::raw_json_string name;
+                    if ((error = keyOf(entry, name))) return error;
+                    if (name.unsafe_is_equal("ephemeral_1h_input_tokens"))
+                        error = tokenCount(entry.value(), out.oneHour);
+                    else
+                        error = skip(entry.value());
+                    if (error) return error;
                 }
             }
         } else if (key.unsafe_is_equal("speed")) {
-            std::string_view speed;
-            out.fast = value.get_string().get(speed) == simdjson::SUCCESS && speed == "fast";
+            std::optional<std::string_view> speed;
+            error = readString(value, speed);
+            out.fast = speed == "fast";
+        } else {
+            error = skip(value);
         }
+        if (error) return error;
     }
     return simdjson::SUCCESS;
 }
@@ -98,24 +259,31 @@ simdjson::error_code readMessage(od::object message, MessageFields& out) {
     for (auto result : message) {
         od::field field;
         if (auto error = std::move(result).get(field)) return error;
-        const od::raw_json_string key = field.key();
+        od::raw_json_string key;
+        if (auto error = keyOf(field, key)) return error;
         od::value value = field.value();
+        simdjson::error_code error = simdjson::SUCCESS;
         if (key.unsafe_is_equal("id")) {
-            std::string_view id;
-            out.id.reset();
-            if (value.get_string().get(id) == simdjson::SUCCESS) out.id = id;
+            error = readString(value, out.id);
         } else if (key.unsafe_is_equal("model")) {
-            std::string_view model;
-            out.model.reset();
-            if (value.get_string().get(model) == simdjson::SUCCESS) out.model = model;
+            error = readString(value, out.model);
         } else if (key.unsafe_is_equal("usage")) {
-            od::object usage;
             out.hasUsage = false;
             out.usage = {};
-            if (value.get_object().get(usage) != simdjson::SUCCESS) continue;
-            if (auto error = readUsage(usage, out.usage)) return error;
-            out.hasUsage = true;
+            od::json_type type;
+            if ((error = value.type().get(type))) return error;
+            if (type != od::json_type::object) {
+                error = skip(value);
+            } else {
+                od::object usage;
+                if ((error = value.get_object().get(usage))) return error;
+                if ((error = readUsage(usage, out.usage))) return error;
+                out.hasUsage = true;
+            }
+        } else {
+            error = skip(value);
         }
+        if (error) return error;
     }
     return simdjson::SUCCESS;
 }
@@ -270,23 +438,35 @@ bool UsageLineParser::parse(const char* line, size_t size, size_t capacity, bool
     for (auto result : object) {
         od::field field;
         if (std::move(result).get(field)) return false;
-        const od::raw_json_string key = field.key();
+        od::raw_json_string key;
+        if (keyOf(field, key)) return false;
         od::value value = field.value();
+        simdjson::error_code error = simdjson::SUCCESS;
         if (key.unsafe_is_equal("type")) {
-            std::string_view type;
-            assistant = value.get_string().get(type) == simdjson::SUCCESS && type == "assistant";
+            std::optional<std::string_view> type;
+            error = readString(value, type);
+            assistant = type == "assistant";
         } else if (key.unsafe_is_equal("message")) {
-            od::object inner;
             hasMessage = false;
             message = {};
-            if (value.get_object().get(inner) != simdjson::SUCCESS) continue;
-            if (readMessage(inner, message)) return false;
-            hasMessage = true;
+            od::json_type type;
+            if (value.type().get(type)) return false;
+            if (type != od::json_type::object) {
+                error = skip(value);
+            } else {
+                od::object inner;
+                if (value.get_object().get(inner) || readMessage(inner, message)) return false;
+                hasMessage = true;
+            }
         } else if (wantTimestamp && key.unsafe_is_equal("timestamp")) {
-            std::string_view text;
+            std::optional<std::string_view> text;
+            error = readString(value, text);
             timestamp.reset();
-            if (value.get_string().get(text) == simdjson::SUCCESS) timestamp = parseInternetDateTime(text);
+            if (text) timestamp = parseInternetDateTime(*text);
+        } else {
+            error = skip(value);
         }
+        if (error) return false;
     }
     // Trailing bytes after the object make the line invalid JSON.
     const char* trailing = nullptr;

@@ -21,6 +21,7 @@ namespace pippet {
 namespace {
 
 std::atomic<long long> timeoutMs{HTTP::defaultTimeout.count()};
+std::atomic<qint64> maxReplyBytes{HTTP::defaultMaxReplyBytes};
 
 constexpr int maxDetailLength = 300;
 // Shorter values are no real key, and hiding them would garble the message.
@@ -32,6 +33,7 @@ struct Outcome {
     QString errorString;
     bool timedOut = false;
     bool redirectRefused = false;
+    bool tooLarge = false;
     QVariant status;
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
@@ -110,6 +112,7 @@ VoiceResult<HttpResponse> interpret(const Outcome& outcome, const QString& label
         return VoiceError{prefix + QStringLiteral("the request timed out.")};
     if (outcome.redirectRefused)
         return VoiceError{prefix + QStringLiteral("Redirect to another host refused")};
+    if (outcome.tooLarge) return VoiceError{prefix + QStringLiteral("the response is too large.")};
     if (isTransportFailure(outcome)) return VoiceError{redact(prefix + outcome.errorString, secrets)};
     bool isNumber = false;
     const int status = outcome.status.toInt(&isNumber);
@@ -138,6 +141,10 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     }
     return {};
+}
+
+void HTTP::setMaxReplyBytes(qint64 bytes) {
+    maxReplyBytes = bytes;
 }
 
 void HTTP::setTimeout(std::chrono::milliseconds timeout) {
@@ -185,6 +192,15 @@ void HTTP::send(const HttpRequest& request, const QString& label, const VoiceCal
                              emit reply->redirectAllowed();
                          } else {
                              outcome->redirectRefused = true;
+                             reply->abort();
+                         }
+                     });
+
+    // The body is stopped as soon as it grows past the limit, not read whole and judged after.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, outcome, limit = maxReplyBytes.load()](qint64 received, qint64 total) {
+                         if ((received > limit || total > limit) && !outcome->tooLarge) {
+                             outcome->tooLarge = true;
                              reply->abort();
                          }
                      });

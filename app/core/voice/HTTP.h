@@ -39,6 +39,11 @@ public:
     static void setTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds timeout();
 
+    // The largest reply body taken in: far beyond any transcript or the speech of one reply, so a
+    // broken or hostile server cannot fill the memory. A larger one fails as too large.
+    static constexpr qint64 defaultMaxReplyBytes = 64LL << 20;
+    static void setMaxReplyBytes(qint64 bytes);
+
     // Session thread only (inside VoiceCall::start's work); `done` runs there too, exactly once.
     static void send(const HttpRequest& request, const QString& label, const VoiceCall& call, Reply done);
     // send, then the body must be a JSON object.

@@ -12,16 +12,21 @@ namespace pippet {
 namespace {
 
 constexpr mode_t privateMode = 0600;
+constexpr std::size_t maxKeysBytes = 1 << 20;  // a handful of keys; anything larger is not ours
 
-// The stored object; anything but an object of texts counts as empty.
+// The stored keys: the text members of the stored object. A member of another kind is dropped
+// alone, so one damaged entry never costs the others; a file that is no object counts as empty.
 QJsonObject readKeys() {
-    const auto bytes = readFile(Support::keys());
+    const auto bytes = readFile(Support::keys(), maxKeysBytes);
     if (!bytes) return {};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
     if (!document.isObject()) return {};
-    const QJsonObject keys = document.object();
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        if (!it.value().isString()) return {};
+    QJsonObject keys = document.object();
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (it.value().isString())
+            ++it;
+        else
+            it = keys.erase(it);
     }
     return keys;
 }

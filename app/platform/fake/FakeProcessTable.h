@@ -16,6 +16,7 @@ public:
         std::optional<std::string> tty;
         std::map<std::string, std::string, std::less<>> environment;
         bool alive = true;
+        std::optional<uint64_t> started;
     };
 
     Entry& add(int32_t pid, int32_t parent, std::string name = {}) {
@@ -56,6 +57,10 @@ public:
         for (const auto& [child, entry] : m_entries)
             if (entry.parent == pid && pid > 0) result.push_back(child);
         return result;
+    }
+    std::optional<uint64_t> startTime(int32_t pid) const override {
+        const Entry* entry = find(pid);
+        return entry ? entry->started : std::nullopt;
     }
 
 private:

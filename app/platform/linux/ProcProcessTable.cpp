@@ -40,6 +40,10 @@ std::optional<std::string> ProcProcessTable::environment(int32_t pid, std::strin
     return std::nullopt;
 }
 
+std::optional<uint64_t> ProcProcessTable::startTime(int32_t pid) const {
+    return Proc::startTime(pid);
+}
+
 bool ProcProcessTable::alive(int32_t pid) const {
     return Proc::alive(pid);
 }

@@ -14,6 +14,7 @@ public:
     std::optional<std::string> environment(int32_t pid, std::string_view name) const override;
     bool alive(int32_t pid) const override;
     std::vector<int32_t> children(int32_t pid) const override;
+    std::optional<uint64_t> startTime(int32_t pid) const override;
 };
 
 }  // namespace pippet

@@ -2,7 +2,6 @@
 #include "app/AppDelegate.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QMap>
@@ -12,13 +11,18 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QSystemTrayIcon>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "app/AppMenus.h"
 #include "app/StatusItem.h"
 #include "common/Bundle.h"
 #include "emotion/EmojiFiles.h"
+#include "platform/linux/BusEventReader.h"
 #include "session/Model.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
@@ -27,6 +31,7 @@
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
 #include "shared/Catalog.h"
+#include "shared/Support.h"
 
 namespace pippet {
 
@@ -50,9 +55,13 @@ bool isOwnWindow(WindowId id) {
 }  // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_hotKey(m_services.shortcut) {}
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_hotKey(m_services.shortcut),
+      m_intake([this] { QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection); }) {}
 
 AppDelegate::~AppDelegate() {
+    m_eventReader.reset();
     // The widgets go first: they still reach their host while they close.
     m_sessions.reset();
     m_statusItem.reset();
@@ -75,7 +84,6 @@ AppDelegate::Launch AppDelegate::launch() {
     EmojiFiles::configure(*catalog);
     m_prefetch = m_services.scheduler.after(prefetchDelay,
                                             [ids = iconStateFaces(*catalog)] { EmojiFiles::prefetch(ids); });
-    Installer::writePid();
     const QString program = QCoreApplication::applicationFilePath();
     if (!program.isEmpty()) Installer::writeActivationFile(program);
 
@@ -97,6 +105,9 @@ AppDelegate::Launch AppDelegate::launch() {
 
     // 11. The status item and its menu.
     if (m_services.statusItem) m_statusItem = std::make_unique<StatusItem>(*this);
+    // The pid file, through which pipctl knows we run; after the status item, which tells a desktop
+    // user when it cannot be written.
+    publishPid(*catalog);
 
     // 12. The session manager, with this delegate as every widget's host.
     WidgetServices widgetServices{m_services.clock,
@@ -111,13 +122,13 @@ AppDelegate::Launch AppDelegate::launch() {
                                   m_services.compositingMonitor};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
-    // 13. Session events. QtDBus names its receivers by signature text.
-    if (m_services.bus.isConnected() &&
-        !m_services.bus.connect(QString(), QString::fromLatin1(eventPath),
-                                QString::fromLatin1(eventInterface), QString::fromLatin1(eventMember), this,
-                                SLOT(received(QDBusMessage)))) {
-        std::fprintf(stderr, "Pippet: event signal: %s\n", qPrintable(m_services.bus.lastError().message()));
-    }
+    // 13. Session events, read on a connection and thread of their own.
+    std::string error;
+    m_eventReader =
+        BusEventReader::start(m_services.eventBus, eventPath, eventInterface, eventMember, m_intake, error);
+    // Without a bus the reason was given already.
+    if (!m_eventReader && m_services.bus.isConnected())
+        std::fprintf(stderr, "Pippet: event signal: %s\n", error.c_str());
 
     // 14. The widgets of sessions still attached appear now.
     m_sessions->start();
@@ -134,11 +145,33 @@ AppDelegate::Launch AppDelegate::launch() {
     return Launch::running;
 }
 
+void AppDelegate::publishPid(const Catalog& catalog) {
+    if (Installer::writePid()) return;
+    const int error = errno;
+    const QString message =
+        tr("Pippet cannot write to its data folder %1 (%2): Claude Code sessions cannot reach it until "
+           "it can. It tries again every few seconds.")
+            .arg(QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error)));
+    std::fprintf(stderr, "Pippet: %s\n", qPrintable(message));
+    if (m_statusItem && QSystemTrayIcon::supportsMessages())
+        m_statusItem->trayIcon().showMessage(QStringLiteral("Pippet"), message, QSystemTrayIcon::Warning);
+    m_dataRetry = m_services.scheduler.every(dataRetryInterval, [this, catalog] {
+        Installer::prepare(catalog);
+        if (!Installer::writePid()) return;
+        m_dataRetry.cancel();
+        std::fprintf(stderr, "Pippet: the data folder can be written again\n");
+    });
+}
+
 bool AppDelegate::ownBusName() {
     QDBusConnection& bus = m_services.bus;
     if (!bus.isConnected() || !bus.interface()) {
-        // Without a bus no event can arrive, but attached sessions still show their faces.
-        std::fprintf(stderr, "Pippet: session bus: %s\n", qPrintable(bus.lastError().message()));
+        // Without a bus no event can arrive, but attached sessions still show their faces. Qt's own
+        // message names a helper that may not even be installed: say what is missing.
+        std::fprintf(stderr,
+                     "Pippet: no session bus (DBUS_SESSION_BUS_ADDRESS is %s): Claude Code sessions cannot "
+                     "reach Pippet. Start it in a desktop session.\n",
+                     qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ? "not set" : "not reachable");
         return true;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
@@ -154,23 +187,12 @@ void AppDelegate::terminate() {
     Installer::clearPid();
 }
 
-void AppDelegate::received(const QDBusMessage& message) {
-    // Only the one a{ss} argument is user information; anything else is no event.
-    if (message.type() != QDBusMessage::SignalMessage || message.signature() != QLatin1String("a{ss}"))
-        return;
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() != 1 || !arguments.first().canConvert<QDBusArgument>()) return;
-    QMap<QString, QString> map;
-    arguments.first().value<QDBusArgument>() >> map;
-    QVariantMap info;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) info.insert(it.key(), it.value());
-    // Handled one after another in arrival order, after the work already waiting.
-    QMetaObject::invokeMethod(
-        this,
-        [this, info] {
-            if (m_sessions) m_sessions->handle(info);
-        },
-        Qt::QueuedConnection);
+void AppDelegate::drainEvents() {
+    static constexpr std::size_t batch = 32;
+    // Handled one after another in arrival order.
+    for (const QVariantMap& info : m_intake.take(batch))
+        if (m_sessions) m_sessions->handle(info);
+    if (m_intake.waiting() > 0) QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection);
 }
 
 void AppDelegate::settingsChanged(const Settings& previous) {

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "common/Clock.h"
 #include "common/Scheduler.h"
@@ -17,6 +17,7 @@
 #include "platform/GlobalShortcut.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
+#include "session/EventIntake.h"
 #include "session/Typist.h"
 #include "session/WidgetHost.h"
 #include "voice/HotKey.h"
@@ -31,6 +32,8 @@ class Model;
 class PluginSetup;
 class Updater;
 class SessionManager;
+class BusEventReader;
+struct Catalog;
 class SessionWidget;
 class StatusItem;
 class WidgetVoiceBridge;
@@ -45,8 +48,10 @@ struct AppServices {
     Scheduler& scheduler;
     TerminalServices& terminal;
     Typist& typist;
-    // The bus the single-instance name is owned on and session events arrive from.
+    // The bus the single-instance name is owned on.
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // The address of the bus session events arrive from; empty: the session bus.
+    std::string eventBus;
     // None: rings close only from their own controls.
     OutsideClickMonitor* outsideClicks = nullptr;
     // Handed to every widget (see WidgetServices).
@@ -84,6 +89,8 @@ public:
     static constexpr char eventInterface[] = "dev.hollin.pippet";
     static constexpr char eventMember[] = "event";
     static constexpr char catalogMissing[] = "catalog.json is missing from the bundle";
+    // While the data directory cannot be written, it is tried again this often.
+    static constexpr Scheduler::Duration dataRetryInterval{5000};
     // The icon pictures of the catalogue are fetched this long after launch.
     static constexpr Scheduler::Duration prefetchDelay{5000};
 
@@ -128,13 +135,20 @@ public:
     using SettingsWindowMaker = std::function<std::unique_ptr<QWidget>()>;
     void setSettingsWindowMaker(SettingsWindowMaker maker) { m_settingsWindowMaker = std::move(maker); }
 
-public slots:
-    // One event signal from the bus; called by QtDBus by name.
-    void received(const QDBusMessage& message);
+    // Whether the data directory took "app.pid"; until it does, no session can reach us.
+    bool dataWritable() const { return !m_dataRetry.pending(); }
+
+    // The events that came in and wait to be handled.
+    const EventIntake& intake() const { return m_intake; }
 
 private:
+    // Handles waiting events a batch at a time, so drawing and timers run between batches.
+    void drainEvents();
+
     bool ownBusName();
     void settingsChanged(const Settings& previous);
+    // Writes "app.pid"; on failure says so once and tries again until it works.
+    void publishPid(const Catalog& catalog);
     void registerHotKey();
 
     AppServices m_services;
@@ -146,6 +160,9 @@ private:
     SettingsWindowMaker m_settingsWindowMaker;
     HotKey m_hotKey;
     Scheduler::Handle m_prefetch;
+    Scheduler::Handle m_dataRetry;
+    EventIntake m_intake;
+    std::unique_ptr<BusEventReader> m_eventReader;
     bool m_outsideClicks = false;
     bool m_terminated = false;
 };

@@ -60,8 +60,10 @@ DebugProbe::DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* p
     : QObject(parent), m_sessions(sessions), m_bus(std::move(bus)) {
     for (SessionWidget* widget : m_sessions.ordered()) watch(widget);
     connect(&m_sessions, &SessionManager::widgetAdded, this, &DebugProbe::watch);
+#ifdef PIPPET_TEST_PROBE
     if (m_bus.isConnected())
         m_bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAllSlots);
+#endif
 }
 
 void DebugProbe::watch(SessionWidget* widget) {

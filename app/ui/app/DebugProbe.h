@@ -16,7 +16,8 @@ class Updater;
 // Instruments a running Pippet for end-to-end tests and benchmarks; on only when PIPPET_DEBUG=1.
 // Writes a line to standard error when a widget's new face reaches the screen:
 //   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
-// and answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
+// and, only in builds configured with PIPPET_TEST_PROBE (any program on the bus could call it),
+// answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
 //   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
 //   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
 //   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer

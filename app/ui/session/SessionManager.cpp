@@ -55,7 +55,10 @@ void SessionManager::sync() {
                      [](const Attachment& a, const Attachment& b) { return a.pid < b.pid; });
     std::set<int32_t> seen;
     for (const Attachment& record : records) {
-        if (!m_services.terminal.processes.alive(record.pid)) {
+        // A record outlives its process when the app was not running; a new process that has its
+        // pid since is not that session.
+        const ProcessTable& processes = m_services.terminal.processes;
+        if (!processes.alive(record.pid) || !record.matches(processes.startTime(record.pid))) {
             Attachment::remove(record.pid);
             continue;
         }
@@ -91,7 +94,11 @@ void SessionManager::handle(const QVariantMap& info) {
     const auto pid = parsePid(pidValue.toString());
     if (!pid) return;
 
-    if (*kind == EventKind::attach || *kind == EventKind::detach || !m_widgets.contains(*pid)) sync();
+    // A pid without a widget reads the folder only when its record is there: events for other
+    // processes cost one look-up, not a scan of every record.
+    if (*kind == EventKind::attach || *kind == EventKind::detach ||
+        (!m_widgets.contains(*pid) && Attachment::exists(*pid)))
+        sync();
     SessionWidget* target = widget(*pid);
     if (!target) return;
 

@@ -192,6 +192,18 @@ TEST_F(BrainTest, TimedOverlaysAndTheirQueue) {
     }
 }
 
+TEST_F(BrainTest, ABurstOfPicturesWaitsBoundedAndTheStopStillShowsSoon) {
+    started();
+    at(10'000);
+    for (int i = 0; i < 5000; ++i) brain->handle(E::icon, QStringLiteral("pic%1").arg(i));
+    EXPECT_EQ(brain->queued().size(), Brain::maxQueued);
+    // The newest pictures wait; the stop's face follows them.
+    EXPECT_EQ(brain->queued().back().id, QStringLiteral("pic4999"));
+    event(10'100, E::stop);
+    at(10'000 + 3700 * (Brain::maxQueued + 1));  // each picture 3.2 s, taken at the next tick
+    EXPECT_EQ(last().substr(0, 6), "done1@");
+}
+
 TEST_F(BrainTest, StopFailedDropsTheOverlayButKeepsTheQueue) {
     started();
     event(10'000, E::icon, "pic");

@@ -196,6 +196,35 @@ TEST_F(InstallerTest, TheActivationFileStartsThisProgram) {
     }
 }
 
+TEST_F(InstallerTest, NoActivationFileForAProgramOthersCanReplace) {
+    const fs::path file = Installer::activationFile();
+    const auto program = [&](const char* folder, fs::perms folderMode, fs::perms mode) {
+        const fs::path path = m_root / folder / "pippet";
+        put(path, "#!/bin/sh\n");
+        fs::permissions(path, mode);
+        fs::permissions(path.parent_path(), folderMode);
+        return QString::fromStdString(path.string());
+    };
+    EXPECT_FALSE(Installer::writeActivationFile(program("open", fs::perms(0777), fs::perms(0755))));
+    EXPECT_FALSE(Installer::writeActivationFile(program("group", fs::perms(0775), fs::perms(0755))));
+    EXPECT_FALSE(Installer::writeActivationFile(program("loose", fs::perms(0755), fs::perms(0666))));
+    EXPECT_FALSE(fs::exists(file));
+    // A sticky folder like /tmp is fine: only we can replace what is ours in it.
+    EXPECT_TRUE(Installer::writeActivationFile(program("sticky", fs::perms(01777), fs::perms(0755))));
+    EXPECT_TRUE(Installer::writeActivationFile(program("own", fs::perms(0755), fs::perms(0755))));
+}
+
+TEST_F(InstallerTest, TheDataDirectoryIsPrivate) {
+    const mode_t previous = ::umask(022);
+    Installer::prepare(faces);
+    EXPECT_EQ(fs::status(m_dir).permissions() & fs::perms::all, fs::perms(0700));
+    // One an older version made with the umask becomes private too.
+    fs::permissions(m_dir, fs::perms(0755));
+    Installer::prepare(faces);
+    ::umask(previous);
+    EXPECT_EQ(fs::status(m_dir).permissions() & fs::perms::all, fs::perms(0700));
+}
+
 // The bus itself reads the file: a program in a folder with blanks, quotes, a dollar sign and a
 // backslash in its name is the one it starts.
 TEST_F(InstallerTest, TheSessionBusStartsTheProgramTheFileNames) {

@@ -64,6 +64,46 @@ TEST_F(Malformed, BadLinesAreDroppedAndGoodOnesCountedOnce) {
     EXPECT_EQ(snapshot.models, QStringList{"claude-opus-4-5"});
 }
 
+// Lines broken only inside values the meter has no use for are no JSON either: none is counted, and
+// none has a different verdict when its timestamp is read.
+TEST(UsageLine, ALineBrokenAnywhereIsNoRecord) {
+    const std::string prefix = R"({"type":"assistant","message":{"id":"m","model":"claude-opus-4-5",)"
+                               R"("usage":{"output_tokens":5)";
+    const std::string broken[] = {
+        R"(,"x":tru}},"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(,"x":{"a" 1}}},"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"content":[1 2],"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"content":{"a":1:2},"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"text":"bad \q escape","timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"text":"lone \ud800","timestamp":"2025-01-02T03:04:05.678Z"})",
+        std::string("}},\"text\":\"tab") + '\t' + R"(inside","timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"n":1.e5,"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"timestamp":"2025-01-02T03:04:05.678Z","x":nul})",
+        R"(,"cache_creation":{"ephemeral_1h_input_tokens":-}}}})",
+        R"(}},"bad\xkey":1})",
+    };
+    UsageLineParser parser;
+    for (const std::string& tail : broken) {
+        std::string line = prefix + tail;
+        const size_t size = line.size();
+        line.resize(size + UsageLineParser::padding, ' ');
+        for (const bool withTime : {false, true}) {
+            UsageRecord record;
+            EXPECT_FALSE(parser.parse(line.data(), size, line.size(), withTime, record)) << tail;
+            EXPECT_FALSE(record.counted) << tail;
+        }
+    }
+    // The same line, whole, is a record with all it says.
+    std::string good = prefix + R"(,"x":true,"y":{"a":[1,2.5e3,null,"\u00e9\ud83d\ude00"]}}},"timestamp":"2025-01-02T03:04:05.678Z"})";
+    const size_t size = good.size();
+    good.resize(size + UsageLineParser::padding, ' ');
+    UsageRecord record;
+    ASSERT_TRUE(parser.parse(good.data(), size, good.size(), true, record));
+    EXPECT_TRUE(record.counted);
+    EXPECT_EQ(record.output, 5);
+    EXPECT_TRUE(record.timestamp.has_value());
+}
+
 TEST_F(Malformed, NumbersOfTheWrongKindCountZeroAndHugeOnesDoNotOverflow) {
     struct Case {
         const char* usage;

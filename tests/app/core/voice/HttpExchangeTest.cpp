@@ -116,6 +116,17 @@ TEST_F(HttpExchange, TenMegabyteErrorPageGivesAShortMessage) {
     EXPECT_EQ(message, "OpenAI: HTTP 502, " + QString::fromLatin1(page.left(300)) + QChar(0x2026));
 }
 
+TEST_F(HttpExchange, AReplyBeyondTheLimitFailsAsTooLarge) {
+    HTTP::setMaxReplyBytes(1 << 20);
+    server.enqueue(CannedReply::bytes(200, "audio/mpeg", QByteArray((1 << 20) + 1, 'a')));
+    EXPECT_EQ(failure(send(request())), "OpenAI: the response is too large.");
+    server.enqueue(CannedReply::bytes(200, "audio/mpeg", QByteArray(1 << 20, 'a')));
+    const auto result = send(request());
+    HTTP::setMaxReplyBytes(HTTP::defaultMaxReplyBytes);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->body.size(), 1 << 20);
+}
+
 TEST_F(HttpExchange, AServerEchoingTheKeyNeverPutsItInTheMessage) {
     server.enqueue(CannedReply::json(401, R"({"error":{"message":"Incorrect API key provided: )" +
                                               fakeKey.toUtf8() + R"(. Check it."}})"));

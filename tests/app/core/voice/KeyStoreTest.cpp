@@ -66,13 +66,18 @@ TEST_F(KeyStoreTest, BlankKeyRemovesOnlyThatProvider) {
 }
 
 TEST_F(KeyStoreTest, BrokenFilesReadAsEmptyAndAreReplaced) {
-    for (const char* broken : {R"(["fk-1"])", R"({"openai":"fk-1","xai":7})", "{not json", "", "\"fk\""}) {
+    for (const char* broken : {R"(["fk-1"])", "{not json", "", "\"fk\""}) {
         Support::ensureDir();
         ASSERT_TRUE(writeFileAtomically(Support::keys(), broken, 0600));
         EXPECT_TRUE(KeyStore::get(KeyProvider::openai).isEmpty()) << "file #" << std::string(broken).size();
         KeyStore::set(KeyProvider::gemini, openAIKey);
         EXPECT_TRUE(fileObject() == QJsonObject({{"gemini", openAIKey}}));
     }
+    // One damaged member is dropped alone: the other keys stay.
+    ASSERT_TRUE(writeFileAtomically(Support::keys(), R"({"openai":"fk-1","xai":7,"groq":"gk-2"})", 0600));
+    EXPECT_EQ(KeyStore::get(KeyProvider::openai), "fk-1");
+    KeyStore::set(KeyProvider::gemini, openAIKey);
+    EXPECT_TRUE(fileObject() == QJsonObject({{"openai", "fk-1"}, {"groq", "gk-2"}, {"gemini", openAIKey}}));
     // A file that cannot be read at all (a folder in its place) also reads as empty.
     std::filesystem::remove(Support::keys());
     std::filesystem::create_directory(Support::keys());

@@ -72,6 +72,9 @@ public:
             return QStringLiteral(
                 "needs an X display and Xvfb, openbox, xcompmgr, xterm, xdotool, xprop, "
                 "ImageMagick and dbus-daemon");
+#ifndef PIPPET_TEST_PROBE
+        return QStringLiteral("configure with -DPIPPET_TEST_PROBE=ON (the ci preset does)");
+#endif
         if (!fs::exists(pippet()) || !fs::exists(pipctl()))
             return QStringLiteral("build pippet and pipctl first");
         if (!fs::exists(hookInput("Stop")))

@@ -143,6 +143,18 @@ TEST_F(SessionManagerTest, SyncFollowsRecordsAndLiveProcesses) {
     m_manager->sync();
     EXPECT_TRUE(pids().empty());
     EXPECT_FALSE(recordExists(101));
+
+    // A record whose pid another process has taken since is a dead session's too.
+    Attachment reused{104, "s", "/w", "/t", 500};
+    reused.save();
+    m_terminal.processes.add(104, 1, "claude").started = 501;
+    m_manager->sync();
+    EXPECT_TRUE(pids().empty());
+    EXPECT_FALSE(recordExists(104));
+    reused.save();
+    m_terminal.processes.entry(104).started = 500;
+    m_manager->sync();
+    EXPECT_EQ(pids(), (std::vector<int32_t>{104}));
 }
 
 TEST_F(SessionManagerTest, StartSynchronisesNowAndEveryThreeSeconds) {
@@ -254,9 +266,9 @@ TEST_F(SessionManagerTest, MalformedEventsAreDroppedWithoutASync) {
     for (const QVariantMap& info : bad) m_manager->handle(info);
     EXPECT_TRUE(pids().empty());
 
-    // A well-formed event for a process without widget synchronises once, then finds none for it.
+    // Nor does a well-formed event for a process without record: anyone on the bus can send those.
     m_manager->handle(event(QStringLiteral("stop"), QStringLiteral("999")));
-    EXPECT_EQ(pids(), (std::vector<int32_t>{401}));
+    EXPECT_TRUE(pids().empty());
 }
 
 TEST_F(SessionManagerTest, EventsReachTheWidgetOfTheirProcess) {

@@ -96,6 +96,7 @@ protected:
     AppDelegate& make() {
         AppServices services(m_clock, m_scheduler, m_terminal.services, m_typist);
         services.bus = m_bus.connect(QStringLiteral("app"));
+        services.eventBus = m_bus.address().toStdString();
         services.outsideClicks = &m_clicks;
         services.compositing = [] { return true; };
         services.statusItem = false;
@@ -236,6 +237,26 @@ TEST_F(AppDelegateTest, BusEventsReachTheirWidgetInArrivalOrder) {
     post({info(QStringLiteral("stop"))});
     ASSERT_TRUE(
         waitUntil([&] { return widget->brain().base() == Brain::Base::of(Brain::Base::Kind::done); }));
+}
+
+TEST_F(AppDelegateTest, AnUnwritableDataFolderIsReportedAndUsedOnceItCanBeWritten) {
+    // A file where the folder belongs: nothing can be written into it, as on a read-only disk.
+    fs::create_directories(m_data.parent_path());
+    { std::ofstream(m_data) << "in the way"; }
+    testing::internal::CaptureStderr();
+    AppDelegate& app = launched();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Pippet cannot write to its data folder " + m_data.string()), std::string::npos)
+        << errors;
+    EXPECT_FALSE(app.dataWritable());
+
+    m_scheduler.advance(AppDelegate::dataRetryInterval);
+    EXPECT_FALSE(app.dataWritable());
+    fs::remove(m_data);
+    m_scheduler.advance(AppDelegate::dataRetryInterval);
+    EXPECT_TRUE(app.dataWritable());
+    EXPECT_EQ(readText(m_data / "app.pid"), std::to_string(::getpid()));
+    EXPECT_TRUE(fs::exists(m_data / "catalog.json")) << "the rest of the folder is made too";
 }
 
 TEST_F(AppDelegateTest, TerminationFlushesThePersonaAndRemovesThePidFile) {

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include <systemd/sd-bus.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "AppWorld.h"
+#include "shared/Attachment.h"
+
+namespace pippet {
+namespace {
+
+using test::AppWorld;
+using test::waitUntil;
+namespace fs = std::filesystem;
+
+constexpr const char* path = "/dev/hollin/pippet";
+constexpr const char* interface = "dev.hollin.pippet";
+constexpr const char* member = "event";
+
+// Sends `count` event signals of every shape as fast as the bus takes them: valid events of every
+// kind for `pid`, unknown kinds and pids, other signatures, many keys, and every hundredth a 1 MB
+// value. Any program on the session bus can do this.
+bool flood(int count, int pid) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return false;
+    const std::string big(1 << 20, 'x');
+    const std::string self = std::to_string(pid);
+    static const char* kinds[] = {"prompt", "tool", "toolDone", "notify", "stop", "emote", "icon", "sessionStart"};
+    static const char* details[] = {"Bash", "rocket", "happy", "permission_prompt", "", "question"};
+    std::mt19937 rng(7);
+    int r = 0;
+    for (int i = 0; i < count && r >= 0; ++i) {
+        sd_bus_message* m = nullptr;
+        r = sd_bus_message_new_signal(bus, &m, path, interface, member);
+        const int variety = i % 100 == 99 ? 9 : int(rng() % 9);
+        const char* kind = kinds[rng() % 8];
+        const char* detail = details[rng() % 6];
+        auto pairs = [&](std::initializer_list<std::pair<const char*, const char*>> list) {
+            if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{ss}");
+            for (const auto& [key, value] : list)
+                if (r >= 0) r = sd_bus_message_append(m, "{ss}", key, value);
+            if (r >= 0) r = sd_bus_message_close_container(m);
+        };
+        switch (variety) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                pairs({{"kind", kind}, {"pid", self.c_str()}, {"session", "s"}, {"detail", detail}});
+                break;
+            case 4:
+                pairs({{"kind", "explode"}, {"pid", self.c_str()}});
+                break;
+            case 5:
+                pairs({{"kind", kind}, {"pid", std::to_string(rng() % 4000000).c_str()}});
+                break;
+            case 6:
+                if (r >= 0) r = sd_bus_message_append(m, "ss", kind, self.c_str());
+                break;
+            case 7:
+                if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{ss}");
+                for (int k = 0; k < 2000 && r >= 0; ++k)
+                    r = sd_bus_message_append(m, "{ss}", ("k" + std::to_string(k)).c_str(), "v");
+                if (r >= 0) r = sd_bus_message_close_container(m);
+                break;
+            case 8:
+                break;  // no arguments at all
+            case 9:
+                pairs({{"kind", "stop"}, {"pid", self.c_str()}, {"detail", big.c_str()}, {"text", big.c_str()}});
+                break;
+        }
+        if (r >= 0) r = sd_bus_send(bus, m, nullptr);
+        if (r == -ENOBUFS) r = sd_bus_flush(bus) >= 0 ? sd_bus_send(bus, m, nullptr) : r;
+        if (i % 500 == 499 && r >= 0) r = sd_bus_flush(bus);
+        sd_bus_message_unref(m);
+    }
+    sd_bus_flush_close_unref(bus);
+    return r >= 0;
+}
+
+TEST(FloodEndToEndTest, AfterAFloodOfSignalsHooksChangeFacesAgainWithinSeconds) {
+    if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    AppWorld world;
+    ASSERT_TRUE(world.ready());
+    ASSERT_TRUE(world.startApp()) << world.appErrors();
+
+    // The flood is aimed at one attached session; a hook of another one must get through after it.
+    QProcess target;
+    target.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(target.waitForStarted());
+    const int targetPid = int(target.processId());
+    std::ofstream(world.data() / "attached" / (std::to_string(targetPid) + ".json"))
+        << Attachment{targetPid, "flooded", "/tmp", ""}.encode();
+    auto session = world.openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0")});
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(AppWorld::command(*session, "attach"));
+    ASSERT_TRUE(waitUntil([&] { return world.faceSince(session->claudePid, 0).has_value(); }));
+
+    ASSERT_TRUE(flood(30000, targetPid));
+
+    // Prompt and stop in turn until the session's face follows; each hook is a real pipctl run.
+    const qint64 start = test::monotonicNanoseconds();
+    bool answered = false;
+    for (int turn = 0; turn < 20 && !answered; ++turn) {
+        const char* hook = turn % 2 == 0 ? "Stop" : "UserPromptSubmit";
+        const qint64 sent = test::monotonicNanoseconds();
+        ASSERT_TRUE(AppWorld::command(*session, "hook " + AppWorld::hookInput(hook).string()));
+        answered = waitUntil([&] { return world.faceSince(session->claudePid, sent).has_value(); },
+                             std::chrono::milliseconds(1000));
+    }
+    EXPECT_TRUE(answered) << "no face changed in "
+                          << (test::monotonicNanoseconds() - start) / 1'000'000 << " ms after the flood";
+    EXPECT_EQ(world.app()->state(), QProcess::Running);
+    target.kill();
+    target.waitForFinished();
+}
+
+}  // namespace
+}  // namespace pippet
