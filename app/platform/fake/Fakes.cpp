@@ -5,3 +5,4 @@
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeLanguageRecognizer.h"
 #include "platform/fake/FakeSpeechSynthesizer.h"
+#include "platform/fake/FakeVoice.h"
