@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace pippet {
 
@@ -92,11 +93,37 @@ int SpeechDispatcherSynthesizer::daemonRate(double rate) {
 }
 
 QList<SystemVoice> SpeechDispatcherSynthesizer::voices() {
-    if (m_voices.isEmpty() && !m_voicesAsked) {
-        m_voicesAsked = true;
-        m_queue->async([this] { return connect(); }, [this](const QString&) { m_voicesAsked = false; });
+    // One list for the process, shared by every synthesiser; a failed load is tried again later.
+    struct Loaded {
+        std::mutex mutex;
+        bool loading = false;
+        QList<SystemVoice> voices;
+    };
+    static auto* loaded = new Loaded;  // the loading thread may outlive every synthesiser
+    std::lock_guard lock(loaded->mutex);
+    if (loaded->voices.isEmpty() && !loaded->loading) {
+        loaded->loading = true;
+        std::thread([autospawn = m_autospawn] {
+            QList<SystemVoice> found;
+            if (SPDConnection* connection =
+                    spd_open2("pippet", "voices", nullptr, SPD_MODE_SINGLE, nullptr, autospawn, nullptr)) {
+                SPDVoice** list = spd_list_synthesis_voices(connection);
+                for (SPDVoice** each = list; each && *each; ++each) {
+                    const SPDVoice& voice = **each;
+                    if (!voice.name || (voice.variant && std::strcmp(voice.variant, "none") != 0)) continue;
+                    const QString name = QString::fromUtf8(voice.name);
+                    found.append({name, name, QString::fromUtf8(voice.language ? voice.language : ""),
+                                  SystemVoice::standard, false});
+                }
+                if (list) free_spd_voices(list);
+                spd_close(connection);
+            }
+            std::lock_guard done(loaded->mutex);
+            loaded->voices = found;
+            loaded->loading = false;
+        }).detach();
     }
-    return m_voices;
+    return loaded->voices;
 }
 
 void SpeechDispatcherSynthesizer::speak(const Utterance& utterance) {
@@ -160,18 +187,6 @@ QString SpeechDispatcherSynthesizer::connect() {
     };
     spd_set_notification_on(spd(m_connection), SPD_END);
     spd_set_notification_on(spd(m_connection), SPD_CANCEL);
-
-    QList<SystemVoice> found;
-    SPDVoice** list = spd_list_synthesis_voices(spd(m_connection));
-    for (SPDVoice** each = list; each && *each; ++each) {
-        const SPDVoice& voice = **each;
-        if (!voice.name || (voice.variant && std::strcmp(voice.variant, "none") != 0)) continue;
-        const QString voiceName = QString::fromUtf8(voice.name);
-        found.append({voiceName, voiceName, QString::fromUtf8(voice.language ? voice.language : ""),
-                      SystemVoice::standard, false});
-    }
-    if (list) free_spd_voices(list);
-    QMetaObject::invokeMethod(&m_home, [this, found] { m_voices = found; }, Qt::QueuedConnection);
     return {};
 }
 

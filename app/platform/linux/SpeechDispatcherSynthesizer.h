@@ -23,7 +23,10 @@ public:
     explicit SpeechDispatcherSynthesizer(bool autospawn = true);
     ~SpeechDispatcherSynthesizer() override;
 
-    // Plain voices only: espeak-ng's effect variants ("English+Demonic") are left out.
+    // Plain voices only: espeak-ng's effect variants ("English+Demonic") are left out. Listing them
+    // takes speech-dispatcher seconds (espeak-ng has some 13,000 voices with their variants), so the
+    // list is loaded once per process on a thread of its own, never holding up a reading; until it
+    // is there, readings choose their voice by language alone.
     QList<SystemVoice> voices() override;
     double minimumRate() const override { return 0.5; }
     double defaultRate() const override { return 1.0; }
@@ -63,8 +66,6 @@ private:
     quint64 m_serial = 0;
     size_t m_message = 0;  // the utterance being read, 0 before the daemon has answered
     QHash<size_t, bool> m_early;  // events that arrived before the daemon's answer to speak()
-    QList<SystemVoice> m_voices;
-    bool m_voicesAsked = false;
     QTimer m_watch;
     QTimer m_deadline;
 

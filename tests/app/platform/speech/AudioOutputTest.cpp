@@ -116,8 +116,7 @@ TEST_F(AudioOutputTest, UnreadableBytesMakeNoPlayer) {
 }
 
 TEST(AudioOutputFailureTest, NoSoundServerIsReportedNotHung) {
-    const QByteArray saved = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/pulse.sock");
+    const test::ScopedVariable noServer("PULSE_SERVER", "unix:/nonexistent/pulse.sock");
     PulseAudioOutput output;
     QString error;
     auto player = output.makePlayer(*WAV::wrap(test::tone(16000, 0.2), 16000), error);
@@ -125,13 +124,7 @@ TEST(AudioOutputFailureTest, NoSoundServerIsReportedNotHung) {
     std::optional<std::pair<bool, QString>> finished;
     player->onFinish = [&finished](bool successfully, const QString& failure) { finished.emplace(successfully, failure); };
     player->play();
-    EXPECT_TRUE(test::waitUntil([&] { return finished.has_value(); }));
-    if (saved.isEmpty()) {
-        qunsetenv("PULSE_SERVER");
-    } else {
-        qputenv("PULSE_SERVER", saved);
-    }
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(test::waitUntil([&] { return finished.has_value(); }));
     EXPECT_FALSE(finished->first);
     EXPECT_TRUE(finished->second.startsWith(QStringLiteral("No sound output: "))) << finished->second.toStdString();
 }

@@ -57,9 +57,11 @@ QString SoundServers::startPulse() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_directory.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_directory.filePath(QStringLiteral("home")));
-    environment.remove(QStringLiteral("PULSE_SERVER"));
-    // Off the session bus: the test session's own sound server holds the bus name a second one would claim.
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // Nothing of a sound server the session may run: its socket, runtime folder, state, cookie, or
+    // the session bus where that server owns PulseAudio's one name (a second server would quit).
+    for (const char* variable :
+         {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH", "PULSE_COOKIE", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(variable));
     m_pulse = std::make_unique<QProcess>();
     m_pulse->setProcessEnvironment(environment);
     m_pulse->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,6 +73,7 @@ QString SoundServers::startPulse() {
                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
                     QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=speaker_test")});
     qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    qunsetenv("PULSE_COOKIE");
     const bool up = waitUntil([] {
         QProcess info;
         info.start(QStringLiteral("pactl"), {QStringLiteral("info")});

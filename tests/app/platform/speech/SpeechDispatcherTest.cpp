@@ -67,7 +67,8 @@ TEST_F(SpeechDispatcherTest, ReadsAloudIntoTheSoundServerAndReportsTheEnd) {
     EXPECT_FALSE(synthesizer.isSpeaking());
     EXPECT_GT(monitor.stop(), 0.02);
 
-    // The voice list arrived with the connection: plain voices with language tags, English among them.
+    // The voice list comes on its own time: plain voices with language tags, English among them.
+    ASSERT_TRUE(test::waitUntil([&] { return !synthesizer.voices().isEmpty(); }, 60s));
     const QList<SystemVoice> voices = synthesizer.voices();
     EXPECT_TRUE(std::any_of(voices.begin(), voices.end(), [](const SystemVoice& voice) {
         return voice.language == QStringLiteral("en-US") && !voice.identifier.isEmpty();
@@ -108,10 +109,9 @@ TEST_F(SpeechDispatcherTest, StopSilencesWithoutACallbackAndTheNextReadingWorks)
 }
 
 TEST(SpeechDispatcherFailureTest, NoDaemonFailsAtOnceAndTheDaemonQuittingEndsTheReading) {
-    const QByteArray saved = qgetenv("SPEECHD_ADDRESS");
     QTemporaryDir folder;
     const QString socket = folder.filePath(QStringLiteral("sock"));
-    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + socket).toUtf8());
+    const test::ScopedVariable address("SPEECHD_ADDRESS", ("unix_socket:" + socket).toUtf8());
     {
         SpeechDispatcherSynthesizer synthesizer(false);
         std::optional<Ending> ending;
@@ -121,7 +121,6 @@ TEST(SpeechDispatcherFailureTest, NoDaemonFailsAtOnceAndTheDaemonQuittingEndsThe
         EXPECT_EQ(ending->kind, Ending::failed);
         EXPECT_EQ(ending->message, QStringLiteral("No system voice: speech-dispatcher is not available."));
         EXPECT_FALSE(synthesizer.isSpeaking());
-        EXPECT_TRUE(synthesizer.voices().isEmpty());
 
         // The daemon appears later: the next reading connects; it quits half-way: the reading ends.
         if (!test::SoundServers::shared().startPulse().isEmpty()) GTEST_SKIP() << "no PulseAudio server";
@@ -151,11 +150,6 @@ TEST(SpeechDispatcherFailureTest, NoDaemonFailsAtOnceAndTheDaemonQuittingEndsThe
         EXPECT_EQ(ending->message, QStringLiteral("The system voice did not finish: no sound came out."));
         daemon->kill();
         daemon->waitForFinished(3000);
-    }
-    if (saved.isEmpty()) {
-        qunsetenv("SPEECHD_ADDRESS");
-    } else {
-        qputenv("SPEECHD_ADDRESS", saved);
     }
 }
 
