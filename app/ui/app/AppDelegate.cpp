@@ -107,7 +107,8 @@ AppDelegate::Launch AppDelegate::launch() {
                                   systemRandom(),
                                   {},
                                   m_services.compositing,
-                                  m_services.decoratePanel};
+                                  m_services.decoratePanel,
+                                  m_services.compositingMonitor};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
     // 13. Session events. QtDBus names its receivers by signature text.

@@ -20,6 +20,7 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/Scheduler.h"
+#include "platform/CompositingMonitor.h"
 #include "platform/TerminalServices.h"
 #include "session/HostApp.h"
 #include "session/Typist.h"
@@ -58,6 +59,9 @@ struct WidgetServices {
     // Called once for each panel after its native window exists, to keep it on every desktop and
     // out of the task bar and the pager; empty: nothing beyond the window flags.
     std::function<void(QWindow&)> decoratePanel = {};
+    // Followed while the widget lives: both panels are shaped when the compositing manager stops and
+    // unshaped when one starts. Takes the place of `compositing` when set.
+    CompositingMonitor* compositingMonitor = nullptr;
 };
 
 // The on-screen presence of one attached Claude Code process: a frameless floating panel with the
@@ -164,6 +168,8 @@ private:
     void panelMoved();
     void placePanel();
     QRegion ringShape() const;
+    // Shapes both panels to what they draw, or lifts their shapes so translucency blends.
+    void setCompositing(bool compositing);
 
     Attachment m_attachment;
     WidgetHost::Ref m_hostApp;

@@ -111,6 +111,13 @@ void SessionWidget::relayout() {
     }
 }
 
+void SessionWidget::setCompositing(bool compositing) {
+    if (compositing == m_compositing || m_closed) return;
+    m_compositing = compositing;
+    m_emojiView->setShaped(!compositing);
+    m_ringPanel->setMask(compositing ? QRegion() : ringShape());
+}
+
 // Without a compositing manager the ring panel shows only where the ring draws: its bubbles and
 // its caption. Elsewhere it would be an opaque black box around the emoji.
 QRegion SessionWidget::ringShape() const {

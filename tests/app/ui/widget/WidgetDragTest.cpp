@@ -7,6 +7,7 @@
 #include "WidgetFixture.h"
 #include "emotion/Brain.h"
 #include "emotion/EmojiView.h"
+#include "platform/fake/FakeCompositingMonitor.h"
 #include "ring/RingModel.h"
 
 using namespace std::chrono_literals;
@@ -226,4 +227,26 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     plain.openRing();
     advance(30ms);
     EXPECT_TRUE(plain.ringPanel().mask().isEmpty());
+}
+
+TEST_F(WidgetTest, PanelsAreShapedAndUnshapedAsTheCompositingManagerStopsAndStarts) {
+    FakeCompositingMonitor monitor(true);
+    compositingMonitor = &monitor;
+    SessionWidget& w = make({300, 200});
+    w.openRing();
+    advance(30ms);
+    ASSERT_FALSE(w.ring().offsets().isEmpty());
+    const QSizeF offset = w.ring().offsets().first();
+    const QPoint bubble = (w.ring().emojiCenter() + QPointF(offset.width(), offset.height())).toPoint();
+    for (const bool running : {false, true, false}) {
+        SCOPED_TRACE(running);
+        monitor.set(running);
+        EXPECT_EQ(w.emojiView().shaped(), !running);
+        EXPECT_EQ(w.ringPanel().mask().isEmpty(), running);
+        EXPECT_EQ(w.ringPanel().mask().contains(bubble), !running);
+    }
+    // The ring keeps its shape as it changes while no compositing manager runs.
+    w.closeRing();
+    advance(1s);
+    EXPECT_FALSE(w.ringPanel().mask().contains(bubble));
 }

@@ -122,6 +122,7 @@ struct WidgetTest : testing::Test {
     FakeVoice voice;
     QPointF pointerAt{0, 0};
     bool compositing = true;
+    CompositingMonitor* compositingMonitor = nullptr;  // when set, followed instead of `compositing`
     std::function<QPointF()> pointerFn;  // when set, where the pointer is instead of pointerAt
     QTemporaryDir dir;
     Catalog catalog;
@@ -155,6 +156,7 @@ struct WidgetTest : testing::Test {
         services.random = [](int) { return 0; };
         services.pointer = [this] { return pointerFn ? pointerFn() : pointerAt; };
         services.compositing = [this] { return compositing; };
+        services.compositingMonitor = compositingMonitor;
         widget =
             std::make_unique<SessionWidget>(attachment, catalog, origin, host.get(), std::move(services));
         settleFaces();
