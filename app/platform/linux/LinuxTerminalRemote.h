@@ -9,8 +9,9 @@ namespace pippet {
 // QProcess. Main thread only; each call waits for its answer, at most `timeoutMs`.
 class LinuxTerminalRemote final : public TerminalRemote {
 public:
-    // Terminals answer in milliseconds (kitty's socket in 3 ms, konsole's bus in 40 ms).
-    static constexpr int timeoutMs = 1000;
+    // Terminals answer in milliseconds (kitty's socket in 3 ms, konsole's bus in 40 ms); a kitty still
+    // starting on a loaded machine was seen taking over a second.
+    static constexpr int timeoutMs = 2000;
 
     std::optional<QVariantList> call(const BusCall& call) override;
     std::optional<int32_t> busNameOwnerPid(const QString& name) override;
