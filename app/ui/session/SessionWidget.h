@@ -36,6 +36,7 @@ namespace pippet {
 class Brain;
 class EmojiView;
 class RingModel;
+class RingView;
 class UsageMeter;
 struct UsageSnapshot;
 class WidgetVoice;
@@ -125,6 +126,7 @@ public:
     // The panels and the face player, for the ring view, the menus and tests.
     QQuickWindow& panel() { return *m_panel; }
     QQuickWindow& ringPanel() { return *m_ringPanel; }
+    RingView& ringView() { return *m_ringView; }
     EmojiView& emojiView() { return *m_emojiView; }
     Brain& brain() { return *m_brain; }
     // The face id requested last; empty before the first.
@@ -158,6 +160,7 @@ private:
     void speakAfterStop(const QVariantMap& info);
     void showMenu(QPointF globalPosition);
     void wireRing();
+    void makeRingView();
     void setSpeakerOn(bool on);
     QPointF pointer() const;
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<RingModel> m_ring;
     std::unique_ptr<QQuickWindow> m_panel;
     std::unique_ptr<QQuickWindow> m_ringPanel;
+    std::unique_ptr<RingView> m_ringView;  // draws into the ring panel: goes before it
     EmojiView* m_emojiView = nullptr;  // owned by the emoji panel
     std::unique_ptr<Brain> m_brain;
     std::unique_ptr<UsageMeter> m_meter;

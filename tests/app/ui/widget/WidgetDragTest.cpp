@@ -211,7 +211,7 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     SessionWidget& w = make({300, 200});
     EXPECT_TRUE(w.emojiView().shaped());
     w.openRing();
-    advance(30ms);
+    advance(1500ms);  // the bubbles have flown out
     const QRegion mask = w.ringPanel().mask();
     ASSERT_FALSE(w.ring().offsets().isEmpty());
     const QSizeF offset = w.ring().offsets().first();
@@ -225,5 +225,8 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     EXPECT_FALSE(plain.emojiView().shaped());
     plain.openRing();
     advance(30ms);
-    EXPECT_TRUE(plain.ringPanel().mask().isEmpty());
+    // Composited, the panel is whole except where its emoji is: a click there reaches the face.
+    const QRegion whole = plain.ringPanel().mask();
+    EXPECT_TRUE(whole.contains(QPoint(2, 2)));
+    EXPECT_FALSE(whole.contains(plain.ring().emojiCenter().toPoint()));
 }
