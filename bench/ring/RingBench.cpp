@@ -67,6 +67,7 @@ int measure() {
     };
 
     std::vector<double> frames;
+    double firstOpening = 0.0;
     constexpr int rounds = 20;
     for (int round = 0; round < rounds + 2; ++round) {
         model.setShown(true);
@@ -77,7 +78,12 @@ int measure() {
             const double start = cpuMilliseconds();
             scheduler.advance(16ms);
             frame();
-            if (round >= 2 && view.animating()) frames.push_back(cpuMilliseconds() - start);
+            if (round == 0 && step == 0) firstOpening = cpuMilliseconds() - start;
+            if (round >= 2 && view.animating()) {
+                frames.push_back(cpuMilliseconds() - start);
+                if (qEnvironmentVariableIsSet("RING_BENCH_TRACE") && frames.back() > 8.0)
+                    std::printf("slow frame: step %d, %.2f ms\n", step, frames.back());
+            }
             if (step == 79) model.setOpen(false);
         }
         model.setShown(false);
@@ -85,8 +91,13 @@ int measure() {
     }
     std::sort(frames.begin(), frames.end());
     const double scale = window.devicePixelRatio();
-    std::printf("scale %.0f: %zu flying frames, median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (target: worst under 8 ms at scale 1)\n",
-                scale, frames.size(), frames[frames.size() / 2], frames[frames.size() * 99 / 100], frames.back());
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 8.0; });
+    std::printf(
+        "scale %.0f: %zu flying frames, median %.3f ms, 95th percentile %.3f ms, 99th %.3f ms, worst %.3f ms, "
+        "%lld over 8 ms (target: worst under 8 ms at scale 1); the process's first opening, which makes the "
+        "scene: %.3f ms\n",
+        scale, frames.size(), frames[frames.size() / 2], frames[frames.size() * 95 / 100],
+        frames[frames.size() * 99 / 100], frames.back(), static_cast<long long>(over), firstOpening);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QTransform>
+
 #include "ring/Shine.h"
 
 namespace pippet {
@@ -12,15 +14,6 @@ namespace {
 constexpr double pressedScale = 0.86;
 constexpr double holdingScale = 1.12;
 constexpr double hoverScale = 1.06;
-
-QMatrix4x4 scaledAboutCentre(double scale) {
-    QMatrix4x4 matrix;
-    const float half = float(RingBubble::side / 2.0);
-    matrix.translate(half, half);
-    matrix.scale(float(scale), float(scale));
-    matrix.translate(-half, -half);
-    return matrix;
-}
 
 }  // namespace
 
@@ -71,6 +64,7 @@ void RingBubble::setContent(const BubbleContent& content, double now) {
         m_previous = m_content;
         m_changeMotion.animate(0.0, 1.0, now);
         m_change = 0.0;
+        m_lookDirty = true;
         onMotion();
     }
     m_content = content;
@@ -82,6 +76,7 @@ void RingBubble::press() {
     // The figures are not buttons.
     if (m_pressed || !m_interactive || m_content.kind == BubbleContent::Kind::info) return;
     m_pressed = true;
+    m_lookDirty = true;
     if (m_item != RingItem::mic) m_pressScale.animateTo(pressedScale, now());
     onPress();
     onMotion();
@@ -90,9 +85,23 @@ void RingBubble::press() {
 void RingBubble::release() {
     if (!m_pressed) return;
     m_pressed = false;
+    m_lookDirty = true;
     if (m_item != RingItem::mic) m_pressScale.animateTo(1.0, now());
     onMotion();
     onRelease();
+}
+
+void RingBubble::reset(double now) {
+    m_pressed = false;
+    m_holding = false;
+    m_hovering = false;
+    m_pressScale.jumpTo(1.0);
+    m_hoverScale.jumpTo(1.0);
+    m_lightX.jumpTo(Shine::restingLight.x());
+    m_lightY.jumpTo(Shine::restingLight.y());
+    m_changeMotion.jumpTo(1.0);
+    m_lookDirty = true;
+    setFrame(m_center, 0.0, LiquidFlight{0.0, QSizeF(), true}, false, now);
 }
 
 void RingBubble::setHolding(bool holding, double now) {
@@ -108,6 +117,7 @@ void RingBubble::hover(double x, double y) {
     const double t = now();
     if (!m_hovering) {
         m_hovering = true;
+        m_lookDirty = true;
         m_hoverScale.animateTo(hoverScale, t);
     }
     const Spring follow = Spring::fromResponse(0.25, 1.0);
@@ -122,6 +132,7 @@ void RingBubble::leave() {
     if (!m_hovering) return;
     const double t = now();
     m_hovering = false;
+    m_lookDirty = true;
     m_hoverScale.animateTo(1.0, t);
     const Spring back = Spring::fromResponse(0.5, 1.0);
     m_lightX = SpringMotion(back, m_lightX.value(t));
@@ -131,19 +142,46 @@ void RingBubble::leave() {
     onMotion();
 }
 
-void RingBubble::setFrame(QPointF center, double opacity, const QMatrix4x4& flight, bool interactive, double now) {
-    m_center = center;
-    m_opacity = opacity;
-    m_flight = flight;
-    m_interactive = interactive;
-    m_change = std::clamp(m_changeMotion.value(now), 0.0, 1.0);
-    m_light = QPointF(m_lightX.value(now), m_lightY.value(now));
-    m_transform = flight * scaledAboutCentre(m_pressScale.value(now) * m_hoverScale.value(now));
-    emit frameChanged();
+QMatrix4x4 RingBubble::transform() const {
+    QMatrix4x4 matrix;
+    matrix.translate(float(m_shift.x()), float(m_shift.y()));
+    const float half = float(side / 2.0);
+    matrix.translate(half, half);
+    matrix.scale(float(m_scaleX), float(m_scaleY));
+    matrix.translate(-half, -half);
+    return matrix;
+}
+
+void RingBubble::setFrame(QPointF center, double opacity, const LiquidFlight& flight, bool interactive, double now) {
+    const LiquidFlight::Frame frame = flight.frame();
+    const double grow = m_pressScale.value(now) * m_hoverScale.value(now);
+    const double scaleX = frame.scaleX * grow;
+    const double scaleY = frame.scaleY * grow;
+    if (center != m_center || opacity != m_opacity || scaleX != m_scaleX || scaleY != m_scaleY ||
+        frame.shift != m_shift || interactive != m_interactive) {
+        m_center = center;
+        m_opacity = opacity;
+        const AffineTransform a = flight.effectValue(QSizeF(side, side));
+        m_flight = QMatrix4x4(QTransform(a.m11, a.m12, a.m21, a.m22, a.dx, a.dy));
+        m_scaleX = scaleX;
+        m_scaleY = scaleY;
+        m_shift = frame.shift;
+        m_interactive = interactive;
+        emit frameChanged();
+    }
+    const double change = std::clamp(m_changeMotion.value(now), 0.0, 1.0);
+    const QPointF light(m_lightX.value(now), m_lightY.value(now));
+    if (change != m_change || light != m_light || m_lookDirty) {
+        m_change = change;
+        m_light = light;
+        m_lookDirty = false;
+        emit lookChanged();
+    }
 }
 
 void RingBubble::setBars(QVariantList bars) {
     m_bars = std::move(bars);
+    m_lookDirty = true;
 }
 
 bool RingBubble::moving(double now) const {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "animation/SpringMotion.h"
+#include "ring/LiquidFlight.h"
 #include "ring/RingContent.h"
 #include "ring/RingItem.h"
 
@@ -36,15 +37,21 @@ class RingBubble : public QObject {
     Q_PROPERTY(bool glossy READ glossy NOTIFY contentChanged)
     Q_PROPERTY(bool white READ white NOTIFY contentChanged)
     Q_PROPERTY(QString mic READ mic NOTIFY contentChanged)
-    Q_PROPERTY(QPointF center READ center NOTIFY frameChanged)
+    // Plain numbers rather than points or matrices: read every frame, they make no garbage for the
+    // QML engine to collect in the middle of a flight.
+    Q_PROPERTY(double centerX READ centerX NOTIFY frameChanged)
+    Q_PROPERTY(double centerY READ centerY NOTIFY frameChanged)
     Q_PROPERTY(double opacity READ opacity NOTIFY frameChanged)
-    Q_PROPERTY(QMatrix4x4 transform READ transform NOTIFY frameChanged)
+    Q_PROPERTY(double scaleX READ scaleX NOTIFY frameChanged)
+    Q_PROPERTY(double scaleY READ scaleY NOTIFY frameChanged)
+    Q_PROPERTY(double shiftX READ shiftX NOTIFY frameChanged)
+    Q_PROPERTY(double shiftY READ shiftY NOTIFY frameChanged)
     Q_PROPERTY(bool interactive READ interactive NOTIFY frameChanged)
-    Q_PROPERTY(double change READ change NOTIFY frameChanged)
-    Q_PROPERTY(QPointF light READ light NOTIFY frameChanged)
-    Q_PROPERTY(bool hovering READ hovering NOTIFY frameChanged)
-    Q_PROPERTY(bool pressed READ pressed NOTIFY frameChanged)
-    Q_PROPERTY(QVariantList bars READ bars NOTIFY frameChanged)
+    Q_PROPERTY(double change READ change NOTIFY lookChanged)
+    Q_PROPERTY(QPointF light READ light NOTIFY lookChanged)
+    Q_PROPERTY(bool hovering READ hovering NOTIFY lookChanged)
+    Q_PROPERTY(bool pressed READ pressed NOTIFY lookChanged)
+    Q_PROPERTY(QVariantList bars READ bars NOTIFY lookChanged)
 
 public:
     static constexpr double side = 58.0;
@@ -71,8 +78,15 @@ public:
     QString mic() const;
 
     QPointF center() const { return m_center; }
+    double centerX() const { return m_center.x(); }
+    double centerY() const { return m_center.y(); }
     double opacity() const { return m_opacity; }
-    QMatrix4x4 transform() const { return m_transform; }
+    // Scale about the bubble's centre, then shift: its flight, press and hover growth together.
+    double scaleX() const { return m_scaleX; }
+    double scaleY() const { return m_scaleY; }
+    double shiftX() const { return m_shift.x(); }
+    double shiftY() const { return m_shift.y(); }
+    QMatrix4x4 transform() const;
     bool interactive() const { return m_interactive; }
     // 0 → 1 while a new figure or symbol replaces the previous one.
     double change() const { return m_change; }
@@ -80,7 +94,7 @@ public:
     bool hovering() const { return m_hovering; }
     bool pressed() const { return m_pressed; }
     QVariantList bars() const { return m_bars; }
-    // The flight's transform alone (without press or hover growth), for tests and the window shape.
+    // The flight's transform alone (without press or hover growth), for tests.
     QMatrix4x4 flightTransform() const { return m_flight; }
 
     // QML reports the user's pointer on this bubble, in its own coordinates (0 ... 58).
@@ -98,16 +112,21 @@ public:
 
     // New content: a changed figure or symbol replaces the old one with a short transition.
     void setContent(const BubbleContent& content, double now);
+    // The bubble left the screen: it forgets its press, hover and hold.
+    void reset(double now);
     // The growth while held (the microphone).
     void setHolding(bool holding, double now);
-    // The flight and place at this moment; `extraScale` is the press and hover growth.
-    void setFrame(QPointF center, double opacity, const QMatrix4x4& flight, bool interactive, double now);
+    // The flight and place at this moment.
+    void setFrame(QPointF center, double opacity, const LiquidFlight& flight, bool interactive, double now);
     void setBars(QVariantList bars);
     bool moving(double now) const;
 
 signals:
     void contentChanged();
+    // Where it stands and how it flies.
     void frameChanged();
+    // The figure's transition, the light, the press and the level bars (not every frame).
+    void lookChanged();
 
 private:
     RingItem m_item;
@@ -118,13 +137,16 @@ private:
     QPointF m_center;
     double m_opacity = 0.0;
     QMatrix4x4 m_flight;
-    QMatrix4x4 m_transform;
+    double m_scaleX = 1.0;
+    double m_scaleY = 1.0;
+    QPointF m_shift;
     bool m_interactive = false;
     double m_change = 1.0;
     QPointF m_light;
     bool m_hovering = false;
     bool m_pressed = false;
     bool m_holding = false;
+    bool m_lookDirty = false;
     QVariantList m_bars;
     SpringMotion m_changeMotion;
     SpringMotion m_pressScale;

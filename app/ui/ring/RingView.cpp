@@ -40,9 +40,6 @@ QQmlEngine& sharedEngine() {
     return *engine;
 }
 
-QMatrix4x4 matrixOf(const AffineTransform& a) {
-    return QMatrix4x4(QTransform(a.m11, a.m12, a.m21, a.m22, a.dx, a.dy));
-}
 
 }  // namespace
 
@@ -158,11 +155,25 @@ void RingView::ensureScene() {
 
 void RingView::rebuild() {
     m_micPress.reset();
-    const QList<RingItem> items = m_model.shown() ? m_model.items() : QList<RingItem>();
+    const QList<RingItem>& items = m_model.items();
+    m_motion.setShown(m_model.shown(), m_model.shown() ? int(items.size()) : 0);
+    const double t = now();
+    // The same bubbles come back at the next opening, only hidden meanwhile: making their views
+    // anew each time would cost the opening's first frame and feed the QML engine's collector.
+    bool same = int(m_bubbles.size()) == items.size();
+    for (std::size_t i = 0; same && i < m_bubbles.size(); ++i) same = m_bubbles[i]->ringItem() == items[int(i)];
+    if (same) {
+        for (RingBubble* bubble : m_bubbles) {
+            bubble->reset(t);
+            bubble->setContent(RingContent::bubble(bubble->ringItem(), m_model), t);
+        }
+        if (m_model.shown() && !m_bubbles.empty()) ensureScene();
+        if (m_model.open()) m_motion.setOpen(true, t);
+        tick();
+        return;
+    }
     std::vector<RingBubble*> old = std::move(m_bubbles);
     m_bubbles.clear();
-    m_motion.setShown(m_model.shown(), int(items.size()));
-    const double t = now();
     for (int i = 0; i < items.size(); ++i) {
         auto* bubble = new RingBubble(items[i], i, this);
         bubble->now = [this] { return now(); };
@@ -194,7 +205,7 @@ void RingView::rebuild() {
         bubble->setContent(RingContent::bubble(item, m_model), t);
         m_bubbles.push_back(bubble);
     }
-    if (!m_bubbles.empty()) ensureScene();
+    if (m_model.shown() && !m_bubbles.empty()) ensureScene();
     if (m_model.open()) m_motion.setOpen(true, t);
     emit bubblesChanged();
     // The views of the old bubbles go first; the bubbles they read follow.
@@ -277,13 +288,16 @@ void RingView::tick() {
                 bubble->setBars(bars);
             }
         }
-        bubble->setFrame(centre + QPointF(offset.width(), offset.height()), state.opacity,
-                         matrixOf(flight.effectValue(QSizeF(RingBubble::side, RingBubble::side))), interactive, t);
+        bubble->setFrame(centre + QPointF(offset.width(), offset.height()), state.opacity, flight, interactive, t);
         moving = moving || bubble->moving(t);
     }
-    m_caption = m_motion.caption(t);
-    emit captionFrameChanged();
-    emit timeChanged();
+    const RingMotion::Caption caption = m_motion.caption(t);
+    if (caption.rect != m_caption.rect || caption.opacity != m_caption.opacity || caption.scale != m_caption.scale) {
+        m_caption = caption;
+        emit captionFrameChanged();
+    }
+    // Only the voice's pulses and bars follow the time.
+    if (voiceActive()) emit timeChanged();
     onFrame();
     if (moving || voiceActive()) m_wake = m_scheduler.after(frameInterval, [this] { tick(); });
 }

@@ -66,6 +66,7 @@ public:
     // "dark", "light" or "" (the desktop's palette).
     void setGlass(const QString& glass);
 
+    // One per ring item; while the ring is not shown they stay, invisible and deaf to the pointer.
     const std::vector<RingBubble*>& bubbles() const { return m_bubbles; }
     RingBubble* bubble(RingItem item) const;
     QList<QObject*> bubbleObjects() const;

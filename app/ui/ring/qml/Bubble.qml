@@ -11,13 +11,16 @@ Item {
     readonly property color tintColor: bubble.tint === 2 ? ring.red : bubble.tint === 1 ? ring.accent : "transparent"
 
     objectName: "bubble"
-    x: bubble.center.x - width / 2
-    y: bubble.center.y - height / 2
+    x: bubble.centerX - width / 2
+    y: bubble.centerY - height / 2
     width: 58
     height: 58
     opacity: bubble.opacity
     visible: opacity > 0
-    transform: Matrix4x4 { matrix: cell.bubble.transform }
+    transform: [
+        Scale { origin.x: 29; origin.y: 29; xScale: cell.bubble.scaleX; yScale: cell.bubble.scaleY },
+        Translate { x: cell.bubble.shiftX; y: cell.bubble.shiftY }
+    ]
 
     Glass {
         id: glass

@@ -113,7 +113,10 @@ TEST_F(RingTest, BubblesFlyOutToTheLayoutsPlacesThenNothingRuns) {
     advance(130ms);  // the frame at 128 ms
     for (RingBubble* b : view.bubbles()) EXPECT_EQ(b->opacity(), 0.0);
     advance(300ms);
-    EXPECT_TRUE(view.bubbles().empty());
+    for (RingBubble* b : view.bubbles()) {
+        EXPECT_EQ(b->opacity(), 0.0);
+        EXPECT_FALSE(b->interactive());
+    }
     EXPECT_FALSE(view.animating());
 }
 
