@@ -48,8 +48,12 @@ int main(int argc, char** argv) {
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
     const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
-    if (panels)
+    if (panels) {
         services.decoratePanel = [decorator = panels.get()](QWindow& window) { decorator->decorate(window); };
+        services.blurBehind = [decorator = panels.get()](QWindow& window, const QRegion& region) {
+            decorator->blurBehind(window, region);
+        };
+    }
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 

@@ -91,7 +91,8 @@ AppDelegate::Launch AppDelegate::launch() {
                                   systemRandom(),
                                   {},
                                   m_services.compositing,
-                                  m_services.decoratePanel};
+                                  m_services.decoratePanel,
+                                  m_services.blurBehind};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
     // 13. Session events. QtDBus names its receivers by signature text.

@@ -46,6 +46,7 @@ struct AppServices {
     // Handed to every widget (see WidgetServices).
     std::function<bool()> compositing;
     std::function<void(QWindow&)> decoratePanel;
+    std::function<void(QWindow&, const QRegion&)> blurBehind;
     // Tests go without a status item.
     bool statusItem = true;
 };

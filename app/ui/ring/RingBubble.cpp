@@ -73,6 +73,7 @@ void RingBubble::setContent(const BubbleContent& content, double now) {
 }
 
 void RingBubble::press() {
+    onHover(false);
     // The figures are not buttons.
     if (m_pressed || !m_interactive || m_content.kind == BubbleContent::Kind::info) return;
     m_pressed = true;
@@ -112,6 +113,7 @@ void RingBubble::setHolding(bool holding, double now) {
 }
 
 void RingBubble::hover(double x, double y) {
+    onHover(true);
     // Only glossy bubbles follow the pointer.
     if (!m_content.glossy) return;
     const double t = now();
@@ -129,6 +131,7 @@ void RingBubble::hover(double x, double y) {
 }
 
 void RingBubble::leave() {
+    onHover(false);
     if (!m_hovering) return;
     const double t = now();
     m_hovering = false;

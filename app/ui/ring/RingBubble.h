@@ -107,6 +107,8 @@ public:
     std::function<void()> onPress = [] {};
     std::function<void()> onRelease = [] {};
     std::function<void()> onMotion = [] {};
+    // The pointer rests on the bubble (true) or left it or pressed (false): its help text.
+    std::function<void(bool)> onHover = [](bool) {};
     // The clock, in seconds.
     std::function<double()> now = [] { return 0.0; };
 

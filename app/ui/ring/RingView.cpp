@@ -2,6 +2,7 @@
 #include "ring/RingView.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QToolTip>
 #include <QTransform>
 
 #include <algorithm>
@@ -155,6 +157,7 @@ void RingView::ensureScene() {
 
 void RingView::rebuild() {
     m_micPress.reset();
+    if (m_helpBubble) hovered(m_helpBubble, false);
     const QList<RingItem>& items = m_model.items();
     m_motion.setShown(m_model.shown(), m_model.shown() ? int(items.size()) : 0);
     const double t = now();
@@ -178,6 +181,7 @@ void RingView::rebuild() {
         auto* bubble = new RingBubble(items[i], i, this);
         bubble->now = [this] { return now(); };
         bubble->onMotion = [this] { wake(); };
+        bubble->onHover = [this, bubble](bool on) { hovered(bubble, on); };
         const RingItem item = items[i];
         if (item == RingItem::mic) {
             bubble->onPress = [this] { m_micPress.press(); };
@@ -214,6 +218,7 @@ void RingView::rebuild() {
 }
 
 void RingView::openChangedInModel() {
+    if (!m_model.open() && m_helpBubble) hovered(m_helpBubble, false);
     m_motion.setOpen(m_model.open(), now());
     emit openChanged();
     wake();
@@ -254,6 +259,22 @@ void RingView::captionTap() {
 
 void RingView::captionClose() {
     m_model.onCaptionClose();
+}
+
+void RingView::hovered(RingBubble* bubble, bool on) {
+    if (on) {
+        // Moves over the same bubble keep the wait.
+        if (m_helpBubble == bubble && (m_help.pending() || QToolTip::isVisible())) return;
+        m_helpBubble = bubble;
+        m_help = m_scheduler.after(helpDelay, [this, bubble] {
+            if (m_model.open() && !bubble->help().isEmpty()) QToolTip::showText(QCursor::pos(), bubble->help());
+        });
+        return;
+    }
+    if (m_helpBubble != bubble) return;
+    m_help.cancel();
+    m_helpBubble = nullptr;
+    QToolTip::hideText();
 }
 
 bool RingView::voiceActive() const {

@@ -59,6 +59,8 @@ class RingView : public QObject {
 
 public:
     static constexpr Scheduler::Duration frameInterval{16};
+    // How long the pointer rests on a bubble before its help text shows.
+    static constexpr Scheduler::Duration helpDelay{700};
 
     RingView(RingModel& model, QQuickWindow& panel, Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
     ~RingView() override;
@@ -135,6 +137,7 @@ private:
     void tick();
     void wake();
     bool voiceActive() const;
+    void hovered(RingBubble* bubble, bool on);
 
     RingModel& m_model;
     QQuickWindow& m_panel;
@@ -151,6 +154,8 @@ private:
     bool m_dark = false;
     QQuickItem* m_root = nullptr;
     Scheduler::Handle m_wake;
+    Scheduler::Handle m_help;
+    RingBubble* m_helpBubble = nullptr;
 };
 
 }  // namespace pippet

@@ -59,6 +59,9 @@ struct WidgetServices {
     // Called once for each panel after its native window exists, to keep it on every desktop and
     // out of the task bar and the pager; empty: nothing beyond the window flags.
     std::function<void(QWindow&)> decoratePanel = {};
+    // Asks the compositing manager to blur what lies behind a region of a panel (the ring's glass);
+    // empty: no blur.
+    std::function<void(QWindow&, const QRegion&)> blurBehind = {};
 };
 
 // The on-screen presence of one attached Claude Code process: a frameless floating panel with the
@@ -167,6 +170,7 @@ private:
     void panelMoved();
     void placePanel();
     QRegion ringShape() const;
+    void blurRing();
 
     Attachment m_attachment;
     WidgetHost::Ref m_hostApp;
@@ -201,6 +205,7 @@ private:
     QString m_glass;
     bool m_closed = false;
     bool m_compositing = true;  // translucent windows blend; else both panels are shaped
+    QRegion m_blurred;          // what the compositing manager was asked to blur behind the ring
     QPointer<QMenu> m_menu;
     std::vector<Scheduler::Handle> m_later;  // one-shot work that must not outlive the widget
 };

@@ -92,6 +92,7 @@ void SessionWidget::relayout() {
     m_ring->setCaption(m_captionOn ? layout.caption : std::nullopt);
 
     m_ringPanel->setMask(ringShape());
+    blurRing();
 
     const bool takesMouse = m_ring->open() || (m_captionOn && !m_ring->shown());
     if (m_ringPanel->flags().testFlag(Qt::WindowTransparentForInput) == takesMouse)
@@ -125,6 +126,26 @@ QRegion SessionWidget::ringShape() const {
                      QRegion::Ellipse);
     // An empty mask would mean no mask at all.
     return shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
+}
+
+// Behind the bubbles at their places and the caption, the compositing manager blurs the desktop
+// where it can, as the system material would.
+void SessionWidget::blurRing() {
+    if (!m_services.blurBehind || !m_compositing) return;
+    QRegion region;
+    if (m_ring->shown()) {
+        const QPointF centre = m_ring->emojiCenter();
+        const double half = RingLayout::bubble / 2.0;
+        for (const QSizeF& offset : m_ring->offsets()) {
+            const QPointF at = centre + QPointF(offset.width(), offset.height());
+            region += QRegion(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half).toAlignedRect(),
+                              QRegion::Ellipse);
+        }
+    }
+    if (const auto caption = m_ring->caption()) region += caption->toAlignedRect();
+    if (region == m_blurred) return;
+    m_blurred = region;
+    m_services.blurBehind(*m_ringPanel, region);
 }
 
 void SessionWidget::makeRingView() {

@@ -166,7 +166,7 @@ Item {
         anchors.fill: parent
         // Enabled throughout, like the background: the bubble ignores presses while the ring is
         // not open.
-        hoverEnabled: cell.bubble.glossy && cell.bubble.interactive
+        hoverEnabled: cell.bubble.interactive
         containmentMask: glass
         onPressed: cell.bubble.press()
         onReleased: cell.bubble.release()

@@ -261,6 +261,20 @@ TEST_F(RingTest, WithoutACompositorThePanelIsShapedToWhatTheRingDraws) {
     EXPECT_LT(closing.boundingRect().width(), mask.boundingRect().width());
 }
 
+TEST_F(RingTest, TheCompositorIsAskedToBlurBehindTheBubblesOnly) {
+    SessionWidget& w = opened();
+    ASSERT_FALSE(blurred.empty());
+    const QRegion region = blurred.back();
+    for (RingBubble* b : w.ringView().bubbles()) EXPECT_TRUE(region.contains(b->center().toPoint()));
+    EXPECT_FALSE(region.contains(QPoint(2, 2)));
+    const std::size_t asked = blurred.size();
+    advance(1500ms);
+    EXPECT_EQ(blurred.size(), asked) << "flights ask nothing more";
+    w.closeRing();
+    advance(400ms);
+    EXPECT_TRUE(blurred.back().isEmpty());
+}
+
 TEST_F(RingTest, AnEmojiOffEveryScreenStillOpensItsRing) {
     withTerminal();
     SessionWidget& w = make(QPointF(-50000, -50000));
