@@ -52,7 +52,9 @@ RingView::RingView(RingModel& model, QQuickWindow& panel, Clock& clock, Schedule
       m_clock(clock),
       m_scheduler(scheduler),
       m_origin(clock.msecsSinceEpoch()),
-      m_micPress(scheduler) {
+      m_micPress(scheduler),
+      m_sendPresence(Spring::fromResponse(0.3, 0.7)),
+      m_closePresence(Spring::fromResponse(0.3, 0.7)) {
     m_micPress.onTap = [this] { m_model.onMicTap(); };
     m_micPress.onHold = [this](bool held) { m_model.onMicHold(held); };
     m_micPress.onHoldingChanged = [this] {
@@ -239,8 +241,12 @@ void RingView::refreshContent() {
 void RingView::refreshCaption() {
     const CaptionContent content = RingContent::caption(m_model);
     if (content == m_captionContent) return;
+    const double t = now();
+    if (content.canSend != m_captionContent.canSend) m_sendPresence.animateTo(content.canSend ? 1.0 : 0.0, t);
+    if (content.canClose != m_captionContent.canClose) m_closePresence.animateTo(content.canClose ? 1.0 : 0.0, t);
     m_captionContent = content;
     emit captionContentChanged();
+    wake();
 }
 
 bool RingView::eventFilter(QObject* watched, QEvent* event) {
@@ -313,10 +319,16 @@ void RingView::tick() {
         moving = moving || bubble->moving(t);
     }
     const RingMotion::Caption caption = m_motion.caption(t);
-    if (caption.rect != m_caption.rect || caption.opacity != m_caption.opacity || caption.scale != m_caption.scale) {
+    const double send = m_sendPresence.value(t);
+    const double close = m_closePresence.value(t);
+    if (caption.rect != m_caption.rect || caption.opacity != m_caption.opacity || caption.scale != m_caption.scale ||
+        send != m_sendShown || close != m_closeShown) {
         m_caption = caption;
+        m_sendShown = send;
+        m_closeShown = close;
         emit captionFrameChanged();
     }
+    moving = moving || m_sendPresence.isMoving(t) || m_closePresence.isMoving(t);
     // Only the voice's pulses and bars follow the time.
     if (voiceActive()) emit timeChanged();
     onFrame();

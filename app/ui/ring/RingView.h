@@ -16,6 +16,7 @@
 
 #include "common/Clock.h"
 #include "common/Scheduler.h"
+#include "animation/SpringMotion.h"
 #include "ring/MicPress.h"
 #include "ring/RingContent.h"
 #include "ring/RingMotion.h"
@@ -48,6 +49,9 @@ class RingView : public QObject {
     Q_PROPERTY(bool canSend READ canSend NOTIFY captionContentChanged)
     Q_PROPERTY(bool canClose READ canClose NOTIFY captionContentChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY captionContentChanged)
+    // 0 → 1 as the send symbol or the close button comes (and back as it goes).
+    Q_PROPERTY(double sendPresence READ sendPresence NOTIFY captionFrameChanged)
+    Q_PROPERTY(double closePresence READ closePresence NOTIFY captionFrameChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
     Q_PROPERTY(QColor accent READ accent NOTIFY paletteChanged)
@@ -82,6 +86,8 @@ public:
     bool canSend() const { return m_captionContent.canSend; }
     bool canClose() const { return m_captionContent.canClose; }
     bool recording() const { return m_captionContent.recording; }
+    double sendPresence() const { return m_sendShown; }
+    double closePresence() const { return m_closeShown; }
     double time() const { return m_time; }
     bool dark() const { return m_dark; }
     QColor accent() const;
@@ -149,6 +155,10 @@ private:
     std::vector<RingBubble*> m_bubbles;  // children of this object
     RingMotion::Caption m_caption;
     CaptionContent m_captionContent;
+    SpringMotion m_sendPresence;
+    SpringMotion m_closePresence;
+    double m_sendShown = 0.0;
+    double m_closeShown = 0.0;
     double m_time = 0.0;
     QString m_glass;
     bool m_dark = false;

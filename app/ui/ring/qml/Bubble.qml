@@ -32,6 +32,14 @@ Item {
         dark: cell.ring.dark
     }
 
+    // A pressed button brightens a little.
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: "white"
+        opacity: cell.bubble.pressed ? 0.08 : 0
+    }
+
     // Information: symbol, figure, label.
     Column {
         visible: cell.bubble.kind === "info"

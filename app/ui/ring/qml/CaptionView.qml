@@ -60,7 +60,9 @@ Item {
         x: parent.width - 8 - width
         width: 20
         height: 20
-        visible: caption.ring.canSend
+        visible: caption.ring.sendPresence > 0
+        scale: Math.max(0.00001, caption.ring.sendPresence)
+        opacity: Math.min(1, caption.ring.sendPresence)
         name: "arrow.up.circle.fill"
         color: caption.ring.accent
     }
@@ -71,11 +73,14 @@ Item {
         x: parent.width - 8 - width
         width: 20
         height: 20
-        visible: caption.ring.canClose
+        visible: caption.ring.closePresence > 0
+        scale: Math.max(0.00001, caption.ring.closePresence)
+        opacity: Math.min(1, caption.ring.closePresence)
         name: "xmark.circle.fill"
         color: caption.ring.secondary
         MouseArea {
             anchors.fill: parent
+            enabled: caption.ring.canClose
             onClicked: caption.ring.captionClose()
         }
     }

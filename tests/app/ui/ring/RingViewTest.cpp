@@ -236,6 +236,9 @@ TEST_F(RingTest, TheCaptionSendsOrClosesOnlyWhenItCan) {
     // Without text the close button ends the conversation, and the click is not a send.
     voice.conversation = true;
     w.ring().setCaptionText(QString());
+    advance(400ms);  // the send symbol has shrunk away, the close button grown in
+    EXPECT_NEAR(view.sendPresence(), 0.0, 0.01);
+    EXPECT_NEAR(view.closePresence(), 1.0, 0.01);
     click(QPointF(caption.right() - 18, caption.center().y()));
     EXPECT_EQ(voice.calls, std::vector<std::string>{"endConversation"});
 
