@@ -3,6 +3,7 @@
 // sequence itself is AppDelegate::launch().
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -15,12 +16,27 @@
 #include "common/SystemClock.h"
 #include "i18n/Translations.h"
 #include "platform/linux/LinuxTerminalServices.h"
+#include "platform/linux/LinuxVoicePermissions.h"
+#include "platform/linux/PocketSphinxModels.h"
+#include "platform/linux/Cld2LanguageRecognizer.h"
+#include "platform/linux/PulseAudioOutput.h"
+#include "platform/linux/PulseCapture.h"
+#include "platform/linux/SpeechDispatcherSynthesizer.h"
+#include "platform/linux/SpeexConverter.h"
+#include "platform/linux/X11GlobalShortcut.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
+#include "session/WidgetVoiceBridge.h"
+#include "platform/linux/SignedTreeVerifier.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "shared/Settings.h"
+#include "voice/ReplyVoice.h"
+#include "voice/VoiceController.h"
+#include "voice/VoiceInput.h"
 
 int main(int argc, char** argv) {
     using namespace pippet;
@@ -43,7 +59,14 @@ int main(int argc, char** argv) {
     const std::unique_ptr<X11OutsideClickMonitor> outsideClicks =
         terminal->backend() == QLatin1String("x11") ? X11OutsideClickMonitor::open() : nullptr;
 
+    PluginSetup plugin;
+    const SignedTreeVerifier verifier;
+    Updater updater(Updater::systemEnvironment(), scheduler, verifier);
+    updater.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    updater.quit = [] { QCoreApplication::quit(); };
     AppServices services(clock, scheduler, terminal->services(), typist);
+    services.plugin = &plugin;
+    services.updater = &updater;
     services.outsideClicks = outsideClicks.get();
     if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
@@ -54,6 +77,25 @@ int main(int argc, char** argv) {
             decorator->blurBehind(window, region);
         };
     }
+    // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
+    PulseCapture capture;
+    PocketSphinxModels models;
+    LinuxVoicePermissions permissions(models);
+    VoiceInput input({&capture, &models, &SpeexConverter::create}, scheduler);
+    SpeechDispatcherSynthesizer synthesizer;
+    PulseAudioOutput soundOutput;
+    Cld2LanguageRecognizer languages;
+    Speaker replySpeaker(Speaker::Services{
+        .synthesizer = synthesizer, .audio = soundOutput, .languages = languages, .clock = clock});
+    SpeakerReplyVoice speaker(replySpeaker);
+    VoiceController::Services voiceServices(input, speaker, permissions, scheduler, clock);
+    voiceServices.supportedLocales = [&models] { return models.supportedLocales(); };
+    VoiceController controller(std::move(voiceServices));
+    WidgetVoiceBridge voice(controller);
+    services.voice = &voice;
+    const std::unique_ptr<X11GlobalShortcut> shortcut =
+        terminal->backend() == QLatin1String("x11") ? X11GlobalShortcut::open() : nullptr;
+    services.shortcut = shortcut.get();
     AppDelegate delegate(std::move(services));
     SignalQuit signalQuit;
 
@@ -69,7 +111,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<DebugProbe> probe;
     if (DebugProbe::wanted())
+    {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
+        probe->watchPlugin(plugin);
+        probe->watchUpdater(updater);
+    }
 
     const int status = QApplication::exec();
     delegate.terminate();

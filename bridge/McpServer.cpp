@@ -168,7 +168,7 @@ std::optional<std::string> McpServer::handle(std::string_view line) {
                                             ? *version
                                             : Json("2025-06-18");
             result["capabilities"] = Json::object({{"tools", Json::object()}});
-            result["serverInfo"] = Json::object({{"name", "pippet"}, {"version", "0.2.0"}});
+            result["serverInfo"] = Json::object({{"name", "pippet"}, {"version", PIPPET_VERSION}});
             reply["result"] = std::move(result);
         } else if (name == "ping") {
             reply["result"] = Json::object();

@@ -58,7 +58,7 @@ TEST_F(McpServerTest, AnswersTheRecordedHandshake) {
                                 {"result",
                                  {{"protocolVersion", "2025-11-25"},
                                   {"capabilities", {{"tools", json::object()}}},
-                                  {"serverInfo", {{"name", "pippet"}, {"version", "0.2.0"}}}}}}));
+                                  {"serverInfo", {{"name", "pippet"}, {"version", PIPPET_VERSION}}}}}}));
     EXPECT_EQ(replies[2], nullptr);  // notifications/initialized
     EXPECT_EQ(replies[3]["id"], 1);
     EXPECT_EQ(replies[3]["result"]["tools"].size(), 2u);

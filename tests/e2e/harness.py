@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 from pathlib import Path
 
 from mock_api import MockApi, all_text, last_user_text
@@ -27,6 +28,16 @@ SENTINEL = "e2eSentinel"
 HOOK_EVENTS = ["SessionStart", "UserPromptSubmit", "PreToolUse", "PostToolUse", "PostToolUseFailure",
                "Notification", "Stop", "StopFailure", "SessionEnd"]
 WAIT = 30  # seconds; a generous bound on anything the CLI does against the mock
+
+
+def wait_until(predicate, what="condition", timeout=WAIT * 2):
+    """Polls `predicate` until it holds, failing after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise AssertionError(f"{what} not reached in {timeout} s")
 
 
 def claude_program():
@@ -99,7 +110,9 @@ class Sandbox:
     """Everything one test touches lives under one scratch folder; nothing of the user's is read or
     written. The CLI is started with the sandbox's environment and its work folder as project."""
 
-    def __init__(self, scenario, settings=None):
+    def __init__(self, scenario, settings=None, manual_install=True):
+        """manual_install False: the data directory and the plugin are left to the application."""
+        self.manual_install = manual_install
         self.claude = claude_program()
         self.root = Path(tempfile.mkdtemp(prefix="pippet-e2e-"))
         self.mock = None
@@ -122,9 +135,10 @@ class Sandbox:
         self.mock = MockApi(scenario).start()
         self.env = self._environment()
         self._seed_home()
-        self._prepare_data_directory(settings)
-        self.install_log = self._install_plugin()
-        self._add_control_hooks()
+        if self.manual_install:
+            self._prepare_data_directory(settings)
+            self.install_log = self._install_plugin()
+            self._add_control_hooks()
         self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
 
     def close(self, failed=False):
@@ -376,5 +390,5 @@ def hook_runs(debug_log, control):
     return ours
 
 
-__all__ = ["Sandbox", "Session", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
+__all__ = ["Sandbox", "Session", "wait_until", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
            "encode_project"]

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -110,6 +111,32 @@ TEST(BundleResource, BuildTreeHoldsTheResourcesAndInfo) {
     ASSERT_TRUE(info.is_object());
     EXPECT_EQ(info.value("identifier", ""), "dev.hollin.pippet");
     EXPECT_EQ(info.value("shortVersion", ""), PIPPET_PROJECT_VERSION);
+}
+
+// One number everywhere: Claude Code compares the plugin's, the MCP server reports its own, and the
+// updater compares the application's (Info.json) with a release's.
+TEST(BundleResource, PluginManifestsMcpServerAndInfoShareOneVersion) {
+    const std::filesystem::path share = PIPPET_SHARE_DIR;
+    const std::string version = PIPPET_PROJECT_VERSION;
+    const auto plugin = test::readJson(share / "marketplace" / "plugin" / ".claude-plugin" / "plugin.json");
+    const auto marketplace = test::readJson(share / "marketplace" / ".claude-plugin" / "marketplace.json");
+    const auto info = test::readJson(share / "Info.json");
+    EXPECT_EQ(plugin.value("version", ""), version);
+    ASSERT_TRUE(marketplace["plugins"].is_array());
+    EXPECT_EQ(marketplace["plugins"][0].value("version", ""), version);
+    EXPECT_EQ(info.value("shortVersion", ""), version);
+
+    const std::string command = std::string("printf '%s\\n' '{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\","
+                                            "\"params\":{}}' | ") + PIPCTL_PATH + " mcp";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string reply;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) reply.append(buffer, n);
+    ::pclose(pipe);
+    const auto json = nlohmann::json::parse(reply, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << reply;
+    EXPECT_EQ(json["result"]["serverInfo"].value("version", ""), version);
 }
 
 }  // namespace

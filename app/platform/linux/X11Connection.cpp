@@ -20,13 +20,19 @@ std::shared_ptr<X11Connection> X11Connection::open() {
             return std::shared_ptr<X11Connection>(new X11Connection(connection, false, screen));
         }
     }
+    return connect();
+}
+
+std::shared_ptr<X11Connection> X11Connection::connect(const QByteArray& display) {
     int screen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
     if (!connection || xcb_connection_has_error(connection)) {
         if (connection) xcb_disconnect(connection);
         return nullptr;
     }
-    return std::shared_ptr<X11Connection>(new X11Connection(connection, true, screen));
+    std::shared_ptr<X11Connection> x11(new X11Connection(connection, true, screen));
+    if (x11->root() == XCB_WINDOW_NONE) return nullptr;
+    return x11;
 }
 
 X11Connection::X11Connection(xcb_connection_t* connection, bool owned, int screen)

@@ -19,6 +19,9 @@ class X11Connection {
 public:
     // Nothing when there is no X server to talk to.
     static std::shared_ptr<X11Connection> open();
+    // A connection of its own to `display` ($DISPLAY when empty), whatever Qt runs on; nothing when
+    // the server does not answer.
+    static std::shared_ptr<X11Connection> connect(const QByteArray& display = {});
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;

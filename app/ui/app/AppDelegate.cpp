@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QMenu>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -21,7 +22,10 @@
 #include "session/Model.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
+#include "session/WidgetVoiceBridge.h"
 #include "setup/Installer.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "shared/Catalog.h"
 
 namespace pippet {
@@ -46,7 +50,7 @@ bool isOwnWindow(WindowId id) {
 }  // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+    : QObject(parent), m_services(std::move(services)), m_hotKey(m_services.shortcut) {}
 
 AppDelegate::~AppDelegate() {
     // The widgets go first: they still reach their host while they close.
@@ -75,9 +79,20 @@ AppDelegate::Launch AppDelegate::launch() {
     const QString program = QCoreApplication::applicationFilePath();
     if (!program.isEmpty()) Installer::writeActivationFile(program);
 
+    // 7. The Claude Code plugin, off the main thread; unchanged, it costs two small reads.
+    if (m_services.plugin) m_services.plugin->ensure(false);
+    // 8. Updates: the first look 20 s from now, then every six hours.
+    if (m_services.updater) m_services.updater->start();
+
     // 9. The settings store; every saved change reaches the widgets.
     m_model = std::make_unique<Model>(*catalog, m_services.scheduler);
     m_model->onChange = [this](const Settings& previous) { settingsChanged(previous); };
+
+    // 10. The voice controller reads the settings of the moment.
+    if (m_services.voice) {
+        QPointer<AppDelegate> self(this);
+        m_services.voice->controller().settings = [self] { return self ? self->settings() : Settings(); };
+    }
 
     // 11. The status item and its menu.
     if (m_services.statusItem) m_statusItem = std::make_unique<StatusItem>(*this);
@@ -87,7 +102,7 @@ AppDelegate::Launch AppDelegate::launch() {
                                   m_services.scheduler,
                                   m_services.terminal,
                                   m_services.typist,
-                                  nullptr,
+                                  m_services.voice,
                                   systemRandom(),
                                   {},
                                   m_services.compositing,
@@ -105,6 +120,9 @@ AppDelegate::Launch AppDelegate::launch() {
 
     // 14. The widgets of sessions still attached appear now.
     m_sessions->start();
+
+    // 15. The global hot key.
+    registerHotKey();
 
     // 16. A press anywhere else on the desktop closes every open ring.
     if (m_services.outsideClicks) {
@@ -155,8 +173,39 @@ void AppDelegate::received(const QDBusMessage& message) {
 }
 
 void AppDelegate::settingsChanged(const Settings& previous) {
-    Q_UNUSED(previous);  // the hot key compares its key and modifiers once it exists
     if (m_sessions) m_sessions->applySettings();
+    const Settings current = settings();
+    if (current.hotKeyCode != previous.hotKeyCode || current.hotKeyModifiers != previous.hotKeyModifiers)
+        registerHotKey();
+}
+
+void AppDelegate::registerHotKey() {
+    // Both read voiceMode at the moment of the press or release.
+    QPointer<AppDelegate> self(this);
+    m_hotKey.onPress = [self] {
+        if (!self || !self->m_sessions || !self->m_services.voice) return;
+        SessionWidget* target = self->m_sessions->target();
+        if (!target) return;
+        if (self->settings().voiceMode == "conversation") {
+            self->m_services.voice->micTapped(*target);
+        } else {
+            self->m_services.voice->pushStart(*target);
+        }
+    };
+    m_hotKey.onRelease = [self] {
+        if (!self || !self->m_services.voice) return;
+        if (self->settings().voiceMode != "conversation") self->m_services.voice->pushEnd();
+    };
+    const Settings current = settings();
+    m_hotKey.registerKey(static_cast<int>(current.hotKeyCode), static_cast<int>(current.hotKeyModifiers));
+}
+
+void AppDelegate::pauseHotKey(bool paused) {
+    if (paused) {
+        m_hotKey.unregister();
+    } else {
+        registerHotKey();
+    }
 }
 
 Settings AppDelegate::settings() const {
@@ -205,6 +254,10 @@ void AppDelegate::toggleCharacter() {
 
 void AppDelegate::quit() {
     QCoreApplication::quit();
+}
+
+void AppDelegate::installUpdate() {
+    if (m_services.updater) m_services.updater->install();
 }
 
 }  // namespace pippet

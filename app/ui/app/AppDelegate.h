@@ -13,10 +13,12 @@
 #include "common/Clock.h"
 #include "common/Scheduler.h"
 #include "emotion/FrameStore.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
 #include "session/Typist.h"
 #include "session/WidgetHost.h"
+#include "voice/HotKey.h"
 
 class QMenu;
 class QWidget;
@@ -25,9 +27,12 @@ class QWindow;
 namespace pippet {
 
 class Model;
+class PluginSetup;
+class Updater;
 class SessionManager;
 class SessionWidget;
 class StatusItem;
+class WidgetVoiceBridge;
 
 // What the application runs on; all of it belongs to the composition root (or a test) and outlives
 // the delegate.
@@ -49,6 +54,14 @@ struct AppServices {
     std::function<void(QWindow&, const QRegion&)> blurBehind;
     // Tests go without a status item.
     bool statusItem = true;
+    // Installs the Claude Code plugin at launch; none in tests that do not want it.
+    PluginSetup* plugin = nullptr;
+    // Looks for and installs new releases; none in tests that do not want it.
+    Updater* updater = nullptr;
+    // Voice: none means the voice bubbles do nothing and replies are not read.
+    WidgetVoiceBridge* voice = nullptr;
+    // The global hot key's service; none: no hot key.
+    GlobalShortcut* shortcut = nullptr;
 };
 
 // The application's spine: runs the start-up sequence, owns the long-lived objects (settings store,
@@ -92,6 +105,12 @@ public:
     Model* model() const { return m_model.get(); }
     SessionManager* sessions() const { return m_sessions.get(); }
     StatusItem* statusItem() const { return m_statusItem.get(); }
+    Updater* updater() const { return m_services.updater; }
+
+    HotKey& hotKey() { return m_hotKey; }
+    // Unregisters the hot key while the settings window records a new one (true), then registers
+    // it again (false).
+    void pauseHotKey(bool paused);
 
     // Menu actions.
     void focusWidget(SessionWidget* widget);
@@ -100,6 +119,8 @@ public:
     void toggleLocked();
     void toggleCharacter();
     void quit();
+    // "Update to %@…": installs the release the updater found.
+    void installUpdate();
 
     // Makes the settings window the first time it is asked for; it is kept and only hidden when
     // closed. Without a maker there is no window to show yet.
@@ -113,6 +134,7 @@ public slots:
 private:
     bool ownBusName();
     void settingsChanged(const Settings& previous);
+    void registerHotKey();
 
     AppServices m_services;
     FrameStore m_store;  // before the widgets, which draw from it, so it outlives them
@@ -121,6 +143,7 @@ private:
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<QWidget> m_settingsWindow;
     SettingsWindowMaker m_settingsWindowMaker;
+    HotKey m_hotKey;
     Scheduler::Handle m_prefetch;
     bool m_outsideClicks = false;
     bool m_terminated = false;

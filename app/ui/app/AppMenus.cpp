@@ -15,6 +15,7 @@
 #include "i18n/L.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
+#include "setup/Updater.h"
 
 namespace pippet {
 
@@ -91,6 +92,14 @@ void AppMenus::fillStatusMenu(QMenu& menu, AppDelegate& app) {
     if (widgets.empty())
         menu.addAction(L(QStringLiteral("Run /pippet in a Claude Code session")))->setEnabled(false);
     menu.addSeparator();
+    if (const Updater* updater = app.updater(); updater && updater->release()) {
+        QAction* update =
+            menu.addAction(L(QStringLiteral("Update to %@…"), {updater->release()->version}));
+        QObject::connect(update, &QAction::triggered, update, [delegate] {
+            if (delegate) delegate->installUpdate();
+        });
+        menu.addSeparator();
+    }
     addCommonItems(menu, app);
 }
 

@@ -19,7 +19,8 @@ namespace AppMenus {
 std::unique_ptr<QMenu> buildMenu(AppDelegate& app);
 
 // Empties `menu` and fills it as the status menu: one item per widget (by process id) that brings
-// its terminal forward, or a disabled hint when there is none; a separator; the common items.
+// its terminal forward, or a disabled hint when there is none; a separator; "Update to <version>…"
+// and a separator when the updater knows a newer release; the common items.
 void fillStatusMenu(QMenu& menu, AppDelegate& app);
 
 // The common items with "Hide for This Session" for `widget` after "Settings…".

@@ -20,6 +20,8 @@
 #include "ring/RingView.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 
 namespace pippet {
 
@@ -140,6 +142,8 @@ QString DebugProbe::Widgets() const {
             {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
             {QStringLiteral("ringOpen"), widget->ring().open()},
             {QStringLiteral("ring"), ringOf(*widget)},
+            {QStringLiteral("mic"), static_cast<int>(widget->ring().mic())},
+            {QStringLiteral("caption"), widget->captionOn() ? widget->ring().captionText() : QString()},
         });
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
@@ -154,6 +158,45 @@ QString DebugProbe::Send(int pid, const QString& text, bool submit) {
     widget->send(text, submit,
                  [call, bus](SendResult result) mutable { bus.send(call.createReply(resultName(result))); });
     return {};
+}
+
+void DebugProbe::watchPlugin(PluginSetup& plugin) {
+    m_plugin = &plugin;
+    auto log = [](const PluginSetup::State& state) {
+        std::fprintf(stderr, "pippet-debug plugin state=%s text=%s\n", qPrintable(state.name()),
+                     qPrintable(state.message()));
+    };
+    log(plugin.state());
+    connect(&plugin, &PluginSetup::stateChanged, this, log);
+}
+
+void DebugProbe::watchUpdater(Updater& updater) {
+    m_updater = &updater;
+    auto log = [&updater] {
+        std::fprintf(stderr, "pippet-debug update state=%s text=%s version=%s\n", qPrintable(updater.state().name()),
+                     qPrintable(updater.state().text),
+                     qPrintable(updater.release() ? updater.release()->version : QString()));
+    };
+    log();
+    connect(&updater, &Updater::stateChanged, this, log);
+}
+
+QString DebugProbe::CheckForUpdates() {
+    if (!m_updater) return QStringLiteral("none");
+    m_updater->check(true);
+    return m_updater->state().name();
+}
+
+QString DebugProbe::InstallUpdate() {
+    if (!m_updater) return QStringLiteral("none");
+    m_updater->install();
+    return m_updater->state().name();
+}
+
+QString DebugProbe::InstallPlugin() {
+    if (!m_plugin) return QStringLiteral("none");
+    m_plugin->ensure(true);
+    return QStringLiteral("queued");
 }
 
 }  // namespace pippet

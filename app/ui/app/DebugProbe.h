@@ -8,8 +8,10 @@
 
 namespace pippet {
 
+class PluginSetup;
 class SessionManager;
 class SessionWidget;
+class Updater;
 
 // Instruments a running Pippet for end-to-end tests and benchmarks; on only when PIPPET_DEBUG=1.
 // Writes a line to standard error when a widget's new face reaches the screen:
@@ -17,6 +19,11 @@ class SessionWidget;
 // and answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
 //   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
 //   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
+//   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
+//   CheckForUpdates() -> s, InstallUpdate() -> s  what the Claude Code pane's buttons do
+// With an installer or updater to watch, every state it reaches is a line:
+//   pippet-debug plugin state=<name> text=<what it tells the user>
+//   pippet-debug update state=<name> text=<text> version=<release found, if any>
 class DebugProbe : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "dev.hollin.pippet.Debug")
@@ -28,10 +35,15 @@ public:
     static bool wanted();
 
     DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent = nullptr);
+    void watchPlugin(PluginSetup& plugin);
+    void watchUpdater(Updater& updater);
 
 public slots:
     QString Widgets() const;
     QString Send(int pid, const QString& text, bool submit);
+    QString InstallPlugin();
+    QString CheckForUpdates();
+    QString InstallUpdate();
 
 private:
     void watch(SessionWidget* widget);
@@ -39,6 +51,8 @@ private:
 
     SessionManager& m_sessions;
     QDBusConnection m_bus;
+    PluginSetup* m_plugin = nullptr;
+    Updater* m_updater = nullptr;
 };
 
 }  // namespace pippet

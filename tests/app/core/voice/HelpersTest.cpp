@@ -142,6 +142,61 @@ TEST(Wav, RatesTheHeaderCannotHoldGiveNothing) {
     }
 }
 
+// A WAV file with a chosen format chunk, a padded odd-sized extra chunk and a data size.
+QByteArray wavFile(quint16 format, quint16 channels, quint32 rate, quint16 bits, const QByteArray& data,
+                   quint32 dataSize) {
+    auto u16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    auto u32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    QByteArray fmt = u16(format) + u16(channels) + u32(rate) + u32(rate * channels * bits / 8) +
+                     u16(channels * bits / 8) + u16(bits);
+    QByteArray body = "WAVE" + QByteArray("LIST") + u32(3) + "abc" + QByteArray(1, 0) + "fmt " + u32(16) + fmt +
+                      "data" + u32(dataSize) + data;
+    return "RIFF" + u32(body.size()) + body;
+}
+
+TEST(Wav, ReadDecodesWhatCloudVoicesSend) {
+    QByteArray pcm(4, 0);
+    qToLittleEndian<qint16>(-2, pcm.data());
+    qToLittleEndian<qint16>(300, pcm.data() + 2);
+    const auto mono = WAV::read(*WAV::wrap(pcm, 24000));
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->sampleRate, 24000);
+    EXPECT_EQ(mono->channels, 1);
+    EXPECT_EQ(mono->samples, (std::vector<qint16>{-2, 300}));
+
+    // Stereo float with an extra chunk first; a streamed file's data size says "unknown" (all ones).
+    QByteArray floats(16, 0);
+    const float values[] = {1.0f, -1.0f, 0.5f, 2.0f};
+    for (int i = 0; i < 4; ++i) qToLittleEndian(values[i], floats.data() + 4 * i);
+    const auto stereo = WAV::read(wavFile(3, 2, 44100, 32, floats, 0xFFFFFFFF));
+    ASSERT_TRUE(stereo);
+    EXPECT_EQ(stereo->channels, 2);
+    EXPECT_EQ(stereo->frames(), 2);
+    EXPECT_EQ(stereo->samples, (std::vector<qint16>{32767, -32767, 16383, 32767}));
+
+    const auto eightBit = WAV::read(wavFile(1, 1, 8000, 8, QByteArray("\x80\xff", 2), 2));
+    ASSERT_TRUE(eightBit);
+    EXPECT_EQ(eightBit->samples, (std::vector<qint16>{0, 127 << 8}));
+}
+
+TEST(Wav, ReadRefusesWhatItCannotPlay) {
+    const QByteArray two(4, 1);
+    const struct {
+        const char* name;
+        QByteArray file;
+    } rows[] = {
+        {"not a WAV", QByteArray("ID3\x04 an mp3 file")},
+        {"RIFF of another kind", QByteArray("RIFF\x04\0\0\0AVI LIST")},
+        {"compressed samples", wavFile(2, 1, 8000, 4, two, 4)},
+        {"no channels", wavFile(1, 0, 8000, 16, two, 4)},
+        {"absurd rate", wavFile(1, 1, 5, 16, two, 4)},
+        {"no samples", wavFile(1, 1, 8000, 16, {}, 0)},
+        {"header cut short", wavFile(1, 1, 8000, 16, two, 4).left(30)},
+        {"data before format", QByteArray("RIFF\x10\0\0\0WAVEdata\x02\0\0\0ab")},
+    };
+    for (const auto& row : rows) EXPECT_FALSE(WAV::read(row.file)) << row.name;
+}
+
 TEST(GeminiResponse, ContentItemsFromEachShape) {
     const struct {
         const char* reply;

@@ -30,10 +30,12 @@
 #include "emotion/EmojiFiles.h"
 #include "emotion/EmojiView.h"
 #include "platform/fake/FakeTerminalServices.h"
+#include "platform/fake/FakeVoice.h"
 #include "ring/RingModel.h"
 #include "session/Model.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
+#include "session/WidgetVoiceBridge.h"
 #include "setup/Installer.h"
 #include "shared/Attachment.h"
 #include "shared/Catalog.h"
@@ -97,6 +99,8 @@ protected:
         services.outsideClicks = &m_clicks;
         services.compositing = [] { return true; };
         services.statusItem = false;
+        services.voice = &m_voice;
+        services.shortcut = &m_shortcut;
         m_app = std::make_unique<AppDelegate>(std::move(services));
         return *m_app;
     }
@@ -129,6 +133,16 @@ protected:
     FakeTerminalServices m_terminal{&m_clock};
     Typist m_typist{m_terminal.services, m_scheduler};
     FakeOutsideClicks m_clicks;
+    // Voice on fakes: a microphone, a recogniser and the global shortcut.
+    FakeAudioCapture m_microphone;
+    FakeSpeechModels m_models;
+    FakeVoicePermissions m_permissions;
+    SilentReplyVoice m_speaker;
+    VoiceInput m_input{{&m_microphone, &m_models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+                       m_scheduler, VoiceInput::Threads::none};
+    VoiceController m_controller{VoiceController::Services(m_input, m_speaker, m_permissions, m_scheduler, m_clock)};
+    WidgetVoiceBridge m_voice{m_controller};
+    FakeGlobalShortcut m_shortcut;
     std::unique_ptr<AppDelegate> m_app;
 };
 
@@ -343,6 +357,59 @@ TEST_F(AppDelegateTest, OutsideClicksCloseEveryRingButOwnWindowsCountAsInside) {
     EXPECT_FALSE(m_clicks.isOwn(0x7fffff01));
     m_clicks.handler();
     for (SessionWidget* each : app.sessions()->ordered()) EXPECT_FALSE(each->ring().open()) << each->pid();
+}
+
+}  // namespace
+}  // namespace pippet
+
+namespace pippet {
+namespace {
+
+TEST_F(AppDelegateTest, HotKeyTalksToTheTargetSessionInTheModeOfTheMoment) {
+    attach(4401);
+    AppDelegate& app = launched();
+    ASSERT_TRUE(m_shortcut.grabbed);
+    EXPECT_EQ(m_shortcut.grabbed->first, std::uint32_t('v'));
+    EXPECT_EQ(m_shortcut.grabbed->second, std::uint32_t(GlobalShortcut::control | GlobalShortcut::alt));
+    SessionWidget* widget = app.sessions()->target();
+    ASSERT_NE(widget, nullptr);
+
+    // Push-to-talk: held, the widget records; released, its phrase is being turned into text.
+    m_shortcut.onPress();
+    EXPECT_EQ(widget->ring().mic(), MicState::recording);
+    EXPECT_TRUE(m_microphone.capturing);
+    m_shortcut.onRelease();
+    EXPECT_EQ(widget->ring().mic(), MicState::transcribing);
+    m_scheduler.advance(1s);
+    EXPECT_EQ(widget->ring().mic(), MicState::idle);
+
+    // The mode is read at the press: a conversation starts and the release leaves it running.
+    app.updateSettings([](Settings& settings) { settings.voiceMode = "conversation"; });
+    m_shortcut.onPress();
+    m_shortcut.onRelease();
+    EXPECT_TRUE(m_controller.inConversation(WidgetVoiceBridge::session(*widget)));
+    EXPECT_EQ(widget->ring().mic(), MicState::listening);
+    m_shortcut.onPress();
+    EXPECT_FALSE(m_controller.conversation());
+}
+
+TEST_F(AppDelegateTest, HotKeyIsRegisteredAgainOnlyWhenItChangesAndPausesForTheRecorder) {
+    AppDelegate& app = launched();
+    const int grabs = m_shortcut.grabs;
+    app.updateSettings([](Settings& settings) { settings.silenceSeconds = 2; });
+    EXPECT_EQ(m_shortcut.grabs, grabs);
+    app.updateSettings([](Settings& settings) { settings.hotKeyModifiers = HotKey::control | HotKey::shift; });
+    EXPECT_EQ(m_shortcut.grabs, grabs + 1);
+    EXPECT_EQ(m_shortcut.grabbed->second, std::uint32_t(GlobalShortcut::control | GlobalShortcut::shift));
+
+    app.pauseHotKey(true);
+    EXPECT_FALSE(m_shortcut.grabbed);
+    app.pauseHotKey(false);
+    EXPECT_TRUE(m_shortcut.grabbed);
+    // A press without any session does nothing.
+    m_shortcut.onPress();
+    m_shortcut.onRelease();
+    EXPECT_FALSE(m_microphone.capturing);
 }
 
 }  // namespace

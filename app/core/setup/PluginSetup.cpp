@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+#include "setup/PluginSetup.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "common/Bundle.h"
+#include "common/SerialQueue.h"
+#include "setup/ProgramCall.h"
+#include "shared/FileIO.h"
+#include "shared/Support.h"
+
+namespace pippet {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QString qpath(const fs::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+fs::path installedPluginsFile(const fs::path& home) {
+    return home / ".claude" / "plugins" / "installed_plugins.json";
+}
+
+fs::path claudeSettingsFile(const fs::path& home) {
+    return home / ".claude" / "settings.json";
+}
+
+std::optional<Json> readJson(const fs::path& path) {
+    const auto text = readFile(path);
+    if (!text) return std::nullopt;
+    Json json = Json::parse(*text, nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+bool isExecutableFile(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// npm's global prefix as the user configured it; npm itself is never started for this.
+std::optional<fs::path> npmPrefix(const fs::path& home) {
+    for (const char* name : {"NPM_CONFIG_PREFIX", "npm_config_prefix"})
+        if (const char* value = std::getenv(name); value && *value == '/') return fs::path(value);
+    const auto text = readFile(home / ".npmrc", 1 << 20);
+    if (!text) return std::nullopt;
+    std::istringstream lines(*text);
+    std::string line;
+    std::optional<fs::path> prefix;
+    while (std::getline(lines, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        auto trim = [](std::string s) {
+            const auto first = s.find_first_not_of(" \t\r");
+            const auto last = s.find_last_not_of(" \t\r");
+            return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+        };
+        if (trim(line.substr(0, equals)) != "prefix") continue;
+        std::string value = trim(line.substr(equals + 1));
+        if (value.starts_with("~/")) value = (home / value.substr(2)).string();
+        if (value.starts_with("${HOME}/")) value = (home / value.substr(8)).string();
+        if (value.starts_with('/')) prefix = value;
+    }
+    return prefix;
+}
+
+// The text a failed install leaves: the last 300 characters of its trimmed output.
+QString failureText(const QString& output) {
+    const QString text = output.trimmed();
+    if (text.isEmpty()) return QString::fromLatin1(PluginSetup::installFailedText);
+    if (text.size() <= 300) return text;
+    qsizetype from = text.size() - 300;
+    if (text.at(from).isLowSurrogate()) ++from;  // never half a character
+    return text.mid(from);
+}
+
+std::optional<QString> replaceFolder(const fs::path& fresh, const fs::path& target) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(target, error))) {
+        fs::rename(fresh, target, error);
+        return error ? std::optional(QString::fromStdString(error.message())) : std::nullopt;
+    }
+    // Both names stay valid throughout: Claude Code reading the plugin sees the old or the new one.
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+        return qpath(target) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    fs::remove_all(fresh, error);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString PluginSetup::State::name() const {
+    switch (kind) {
+        case Kind::unknown: return QStringLiteral("unknown");
+        case Kind::working: return QStringLiteral("working");
+        case Kind::installed: return QStringLiteral("installed");
+        case Kind::noClaude: return QStringLiteral("noClaude");
+        case Kind::failed: return QStringLiteral("failed");
+    }
+    return {};
+}
+
+QString PluginSetup::State::message() const {
+    switch (kind) {
+        case Kind::working: return QStringLiteral("Installing…");
+        case Kind::noClaude: return QStringLiteral("Claude Code not found");
+        case Kind::failed: return text;
+        case Kind::unknown:
+        case Kind::installed: break;
+    }
+    return {};
+}
+
+std::vector<fs::path> PluginSetup::claudeCandidates(const fs::path& home) {
+    std::vector<fs::path> places{home / ".local/bin/claude",    home / ".claude/local/claude",
+                                 home / ".npm-global/bin/claude", home / ".bun/bin/claude",
+                                 "/opt/homebrew/bin/claude",      "/usr/local/bin/claude",
+                                 "/usr/bin/claude"};
+    if (const auto prefix = npmPrefix(home)) places.push_back(*prefix / "bin" / "claude");
+    return places;
+}
+
+PluginSetup::Places PluginSetup::systemPlaces() {
+    Places places;
+    places.home = QDir::homePath().toStdString();
+    places.dataDir = Support::dir();
+    places.bundleMarketplace = Bundle::resource("marketplace");
+    const QString shell = qEnvironmentVariable("SHELL");
+    places.shell = shell.isEmpty() ? QStringLiteral("/bin/sh") : shell;
+    places.claudeCandidates = claudeCandidates(places.home);
+    return places;
+}
+
+PluginSetup::PluginSetup(Places places, QObject* parent)
+    : QObject(parent),
+      m_places(std::move(places)),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("dev.hollin.pippet.plugin"))) {}
+
+PluginSetup::~PluginSetup() {
+    // A run queued but not started is not worth waiting for at quit.
+    m_queue->cancelPending();
+    m_queue.reset();
+}
+
+void PluginSetup::ensure(bool force) {
+    m_queue->async([this, force] { run(force); });
+}
+
+void PluginSetup::publish(const State& state) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, state] {
+            if (m_state == state) return;
+            m_state = state;
+            // A failed install is worth a line where Pippet was started from; a machine without
+            // Claude Code is no error.
+            if (state.kind == State::Kind::failed)
+                std::fprintf(stderr, "Pippet: plugin: %s\n", state.text.toUtf8().constData());
+            emit stateChanged(state);
+        },
+        Qt::QueuedConnection);
+}
+
+void PluginSetup::run(bool force) {
+    const auto shipped = shippedVersion(m_places.bundleMarketplace);
+    const auto installed = installedVersion(m_places.home);
+    if (!shipped) {
+        publish(installed ? State{State::Kind::installed, {}} : State::failed(QString::fromLatin1(noPluginText)));
+        return;
+    }
+    if (!force && installed == shipped) {
+        publish({State::Kind::installed, {}});
+        return;
+    }
+    const auto claude = findClaude(m_places);
+    if (!claude) {
+        publish({installed ? State::Kind::installed : State::Kind::noClaude, {}});
+        return;
+    }
+    publish({State::Kind::working, {}});
+    if (const auto error = copyMarketplace(m_places)) {
+        publish(State::failed(*error));
+        return;
+    }
+    const QString program = qpath(*claude);
+    const QString marketplace = qpath(m_places.dataDir / "marketplace");
+    const QString pluginName = QString::fromLatin1(pluginID);
+    if (callProgram(program, {"plugin", "marketplace", "add", marketplace}).status != 0)
+        callProgram(program, {"plugin", "marketplace", "update", QString::fromLatin1(marketplaceName)});
+    if (installed) callProgram(program, {"plugin", "uninstall", pluginName});
+    const ProgramResult result = callProgram(program, {"plugin", "install", pluginName});
+    if (result.status != 0) {
+        publish(State::failed(failureText(result.output)));
+        return;
+    }
+    allowEmote(m_places.home);
+    publish({State::Kind::installed, {}});
+}
+
+std::optional<QString> PluginSetup::installedVersion(const fs::path& home) {
+    const auto json = readJson(installedPluginsFile(home));
+    if (!json || !json->is_object()) return std::nullopt;
+    const auto plugins = json->find("plugins");
+    const Json& map = plugins != json->end() && plugins->is_object() ? *plugins : *json;
+    const auto entry = map.find(pluginID);
+    if (entry == map.end()) return std::nullopt;
+    const Json* record = nullptr;
+    if (entry->is_array() && !entry->empty() && entry->front().is_object()) record = &entry->front();
+    else if (entry->is_object()) record = &*entry;
+    if (!record) return std::nullopt;
+    const auto version = record->find("version");
+    if (version == record->end() || !version->is_string()) return std::nullopt;
+    return QString::fromStdString(version->get<std::string>());
+}
+
+std::optional<QString> PluginSetup::shippedVersion(const fs::path& bundleMarketplace) {
+    const auto json = readJson(bundleMarketplace / "plugin" / ".claude-plugin" / "plugin.json");
+    if (!json || !json->is_object()) return std::nullopt;
+    const auto version = json->find("version");
+    if (version == json->end() || !version->is_string()) return std::nullopt;
+    return QString::fromStdString(version->get<std::string>());
+}
+
+std::optional<fs::path> PluginSetup::findClaude(const Places& places) {
+    for (const fs::path& candidate : places.claudeCandidates)
+        if (isExecutableFile(candidate)) return candidate;
+    // A login shell knows the PATH the user set up; a desktop session started us without it.
+    const ProgramResult answer =
+        callProgram(places.shell, {QStringLiteral("-lc"), QStringLiteral("command -v claude")},
+                    std::chrono::seconds(15));
+    if (answer.status != 0) return std::nullopt;
+    // A chatty profile may print before the answer: it is the last line.
+    const QString path = answer.output.trimmed().section(QLatin1Char('\n'), -1).trimmed();
+    if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    const fs::path found = QFile::encodeName(path).toStdString();
+    if (!isExecutableFile(found)) return std::nullopt;
+    return found;
+}
+
+std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
+    std::error_code error;
+    if (!fs::is_directory(places.bundleMarketplace, error)) return QString::fromLatin1(noPluginText);
+    const fs::path fresh = places.dataDir / "marketplace.new";
+    fs::remove_all(fresh, error);
+    fs::create_directories(places.dataDir, error);
+    fs::copy(places.bundleMarketplace, fresh, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+             error);
+    if (error) {
+        fs::remove_all(fresh, error);
+        return QString::fromStdString(error.message());
+    }
+    const auto failure = replaceFolder(fresh, places.dataDir / "marketplace");
+    if (failure) fs::remove_all(fresh, error);
+    return failure;
+}
+
+void PluginSetup::allowEmote(const fs::path& home) {
+    const fs::path file = claudeSettingsFile(home);
+    std::error_code error;
+    // A settings file linked from elsewhere (a dotfiles folder) is edited where it lives.
+    fs::path target = file;
+    if (fs::symlink_status(file, error).type() == fs::file_type::symlink) {
+        target = fs::weakly_canonical(file, error);
+        if (error) return;
+    }
+    Json settings = Json::object();
+    if (const auto text = readFile(target)) {
+        settings = Json::parse(*text, nullptr, false);
+        if (settings.is_discarded() || !settings.is_object()) return;
+    } else if (fs::exists(fs::symlink_status(target, error))) {
+        return;  // there but unreadable: not ours to replace
+    }
+    Json permissions = settings.contains("permissions") && settings["permissions"].is_object()
+                           ? settings["permissions"]
+                           : Json::object();
+    Json allow = Json::array();
+    if (permissions.contains("allow") && permissions["allow"].is_array()) {
+        allow = permissions["allow"];
+        for (const Json& item : allow)
+            if (!item.is_string()) {
+                allow = Json::array();
+                break;
+            }
+    }
+    for (const Json& item : allow)
+        if (item == emotePermission) return;
+    allow.push_back(emotePermission);
+    permissions["allow"] = std::move(allow);
+    settings["permissions"] = std::move(permissions);
+    struct stat info {};
+    const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    fs::create_directories(target.parent_path(), error);
+    writeFileAtomically(target, settings.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", mode);
+}
+
+}  // namespace pippet

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pippet {
+
+class SerialQueue;
+
+// Installs Pippet's Claude Code plugin with the user's `claude` program and pre-approves the
+// assistant's emote tool. At launch an unchanged plugin costs two small file reads and starts no
+// program; a forced run reinstalls. Runs happen one after another on the "dev.hollin.pippet.plugin"
+// queue; `state` is written on the thread that made the object.
+class PluginSetup : public QObject {
+    Q_OBJECT
+
+public:
+    struct State {
+        enum class Kind { unknown, working, installed, noClaude, failed };
+        Kind kind = Kind::unknown;
+        QString text;  // failed only: ready to show
+
+        static State failed(const QString& text) { return {Kind::failed, text}; }
+        bool operator==(const State&) const = default;
+        // The state's name, for logs: "installed", "noClaude", ...
+        QString name() const;
+        // What the state tells the user: "Installing…", "Claude Code not found", the failure's text;
+        // empty when installed or unknown.
+        QString message() const;
+    };
+
+    // Where the installer looks; systemPlaces() reads them from the environment.
+    struct Places {
+        std::filesystem::path home;
+        std::filesystem::path dataDir;            // Pippet's data directory
+        std::filesystem::path bundleMarketplace;  // share/pippet/marketplace of the install tree
+        QString shell;                            // the login shell asked for `command -v claude`
+        std::vector<std::filesystem::path> claudeCandidates;
+    };
+    static Places systemPlaces();
+    // The places searched for `claude` under `home`, in order: the usual per-user installs, then
+    // /usr/local/bin, /usr/bin and the bin folder of npm's global prefix (NPM_CONFIG_PREFIX or the
+    // "prefix" of ~/.npmrc).
+    static std::vector<std::filesystem::path> claudeCandidates(const std::filesystem::path& home);
+
+    static constexpr char marketplaceName[] = "pippet";
+    static constexpr char pluginID[] = "pippet@pippet";
+    static constexpr char emotePermission[] = "mcp__plugin_pippet_pippet__emote";
+    static constexpr char noPluginText[] = "no plugin in the app";
+    static constexpr char installFailedText[] = "claude plugin install failed";
+
+    explicit PluginSetup(Places places = systemPlaces(), QObject* parent = nullptr);
+    ~PluginSetup() override;
+
+    State state() const { return m_state; }
+    // Queues one run and returns at once. force false: nothing is done when the installed version
+    // equals the shipped one.
+    void ensure(bool force);
+
+    // The version Claude Code records for the installed plugin, if any.
+    static std::optional<QString> installedVersion(const std::filesystem::path& home);
+    // The plugin version the install tree ships, if its manifest reads.
+    static std::optional<QString> shippedVersion(const std::filesystem::path& bundleMarketplace);
+    static std::optional<std::filesystem::path> findClaude(const Places& places);
+    // Adds the emote permission to Claude Code's user settings, keeping every other key and their
+    // order. A settings file that is not a JSON object is left alone.
+    static void allowEmote(const std::filesystem::path& home);
+    // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
+    // An error's description on failure.
+    static std::optional<QString> copyMarketplace(const Places& places);
+
+signals:
+    void stateChanged(const pippet::PluginSetup::State& state);
+
+private:
+    void run(bool force);
+    void publish(const State& state);
+
+    const Places m_places;
+    State m_state;
+    std::unique_ptr<SerialQueue> m_queue;  // last: its worker ends before the rest goes
+};
+
+}  // namespace pippet

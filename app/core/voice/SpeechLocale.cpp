@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "voice/SpeechLocale.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <utility>
+
+namespace pippet {
+
+namespace {
+
+// Language and region of an identifier ("de-AT", "de_AT", "de").
+std::pair<QString, QString> parts(const QString& identifier) {
+    QString id = identifier;
+    id.replace(QLatin1Char('_'), QLatin1Char('-'));
+    const QStringList pieces = id.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    const QString language = pieces.value(0).toLower();
+    QString region;
+    // The region is the two-letter or three-digit piece after the language (a script comes between).
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        if (piece.size() == 2 || (piece.size() == 3 && piece.at(0).isDigit())) {
+            region = piece.toUpper();
+            break;
+        }
+    }
+    return {language, region};
+}
+
+}  // namespace
+
+QString SpeechLocale::identifier(const QString& value) {
+    QString id = value.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0).trimmed();
+    if (id.isEmpty() || id == QLatin1String("C") || id == QLatin1String("POSIX")) return {};
+    id.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return id;
+}
+
+QString SpeechLocale::preferred(const QString& fallback) {
+    const QString language = qEnvironmentVariable("LANGUAGE");
+    if (!language.isEmpty()) {
+        const QString first = identifier(language.section(QLatin1Char(':'), 0, 0));
+        if (!first.isEmpty()) return first;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (value.isEmpty()) continue;
+        // The first variable that is set decides, as the C library's own lookup does.
+        const QString id = identifier(value);
+        return id.isEmpty() ? fallback : id;
+    }
+    return fallback;
+}
+
+QString SpeechLocale::choose(const QString& preferred, const QStringList& supported) {
+    auto [language, region] = parts(preferred);
+    if (language.isEmpty()) language = QStringLiteral("en");
+    QStringList candidates;
+    for (const QString& locale : supported)
+        if (parts(locale).first == language) candidates.append(locale);
+    if (candidates.isEmpty()) return preferred;
+    for (const QString& candidate : candidates)
+        if (parts(candidate).second == region) return candidate;
+    for (const QString& candidate : candidates)
+        if (parts(candidate).second == language.toUpper()) return candidate;
+    return *std::min_element(candidates.begin(), candidates.end());
+}
+
+}  // namespace pippet

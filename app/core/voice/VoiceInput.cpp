@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: MIT
+#include "voice/VoiceInput.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+#include "common/SerialQueue.h"
+#include "i18n/L.h"
+#include "voice/WAV.h"
+
+namespace pippet {
+
+namespace {
+
+// How much new audio the recogniser takes before it is asked for its text again: often enough for
+// live captions, rare enough to keep decoding cheap.
+constexpr std::size_t hypothesisEvery = 2400;  // 0.15 s at 16 kHz
+
+}  // namespace
+
+struct VoiceInput::Recognition {
+    const SpeechModels* models = nullptr;
+    QString locale;
+    bool loaded = false;
+    std::unique_ptr<SpeechRecognizer> recognizer;
+    quint64 phrase = 0;  // the open phrase; 0: none
+    std::shared_ptr<Transcript> transcript;
+    std::size_t sinceHypothesis = 0;
+    QString lastText;
+};
+
+VoiceInput::VoiceInput(Platform platform, Scheduler& scheduler, Threads threads, QObject* parent)
+    : QObject(parent), m_platform(std::move(platform)), m_scheduler(scheduler),
+      m_recognition(std::make_unique<Recognition>()) {
+    m_recognition->models = m_platform.models;
+    if (threads == Threads::queues) {
+        m_recognizerQueue = std::make_unique<SerialQueue>(QStringLiteral("pippet.recognizer"),
+                                                          SerialQueue::Quality::UserInitiated);
+        m_audioQueue =
+            std::make_unique<SerialQueue>(QStringLiteral("pippet.voice"), SerialQueue::Quality::UserInitiated);
+    }
+}
+
+VoiceInput::VoiceInput(Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_recognition(std::make_unique<Recognition>()) {}
+
+VoiceInput::~VoiceInput() {
+    if (m_platform.capture) m_platform.capture->stop();
+    {
+        std::lock_guard lock(m_queues);
+        m_closing = true;
+    }
+    // Each queue finishes what it holds; nothing new reaches either from now on.
+    m_audioQueue.reset();
+    m_recognizerQueue.reset();
+}
+
+void VoiceInput::onAudio(std::function<void()> work) {
+    std::unique_lock lock(m_queues);
+    if (m_closing) return;
+    if (m_audioQueue) {
+        m_audioQueue->async(std::move(work));
+        return;
+    }
+    lock.unlock();
+    work();
+}
+
+void VoiceInput::recognize(std::function<void(Recognition&)> work) {
+    std::unique_lock lock(m_queues);
+    if (m_closing) return;
+    auto task = [this, work = std::move(work)] { work(*m_recognition); };
+    if (m_recognizerQueue) {
+        m_recognizerQueue->async(std::move(task));
+        return;
+    }
+    lock.unlock();
+    task();
+}
+
+void VoiceInput::onMain(std::function<void()> work) {
+    if (m_audioQueue) {
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    } else {
+        work();
+    }
+}
+
+std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
+    stop();
+    m_mode = mode;
+    if (!m_platform.capture) return VoiceError{L(QStringLiteral("No microphone input"))};
+
+    // The recogniser of the locale, else of the default locale; loading it is slow, so it happens
+    // on the recogniser's queue while capture already runs, and it is kept for the next start.
+    const QStringList supported = m_platform.models ? m_platform.models->supportedLocales() : QStringList();
+    m_recognizerLocale = locale;
+    if (!supported.contains(locale, Qt::CaseInsensitive)) {
+        const auto fallback = std::find_if(supported.begin(), supported.end(), [](const QString& candidate) {
+            return candidate.compare(QLatin1String("en-US"), Qt::CaseInsensitive) == 0;
+        });
+        m_recognizerLocale = fallback != supported.end() ? *fallback : supported.value(0);
+    }
+    recognize([wanted = m_recognizerLocale](Recognition& r) {
+        if (r.loaded && r.locale == wanted) return;
+        r.recognizer.reset();
+        r.phrase = 0;
+        r.locale = wanted;
+        r.loaded = true;
+        if (r.models && !wanted.isEmpty()) r.recognizer = r.models->load(wanted);
+    });
+
+    const quint64 generation = ++m_generation;
+    AudioCapture::Started started = m_platform.capture->start(
+        [this](const float* samples, int frames, int channels) {
+            std::vector<float> copy(samples, samples + static_cast<std::size_t>(frames) * channels);
+            onAudio([this, copy = std::move(copy), frames, channels] { process(copy, frames, channels); });
+        },
+        [this, generation] {
+            onMain([this, generation] {
+                if (generation != m_generation || !m_running) return;
+                onLost();
+            });
+        });
+    if (!started.format || started.format->sampleRate <= 0) {
+        m_platform.capture->stop();
+        if (started.error.isEmpty()) return VoiceError{L(QStringLiteral("No microphone input"))};
+        return VoiceError{started.error};
+    }
+    // Buffers queued before this task only move the level: no phrase is armed yet.
+    std::unique_ptr<AudioConverter> converter = m_platform.converter ? m_platform.converter(*started.format) : nullptr;
+    onAudio([this, mode, format = *started.format,
+             converter = std::shared_ptr<AudioConverter>(std::move(converter))]() mutable {
+        m_audio.mode = mode;
+        m_audio.format = format;
+        m_audio.converter = std::move(converter);
+        m_audio.phrase.resetFloor();
+        beginUtterance();
+    });
+    m_running = true;
+    return std::nullopt;
+}
+
+void VoiceInput::stopCapture() {
+    if (!m_running) return;
+    if (m_platform.capture) m_platform.capture->stop();
+    m_running = false;
+}
+
+void VoiceInput::stop() {
+    stopCapture();
+    onAudio([this] {
+        m_audio.phrase.disarm();
+        m_audio.transcript.reset();
+        recognize([](Recognition& r) {
+            if (r.phrase && r.recognizer) r.recognizer->endPhrase();
+            r.phrase = 0;
+        });
+    });
+}
+
+void VoiceInput::finish() {
+    onAudio([this] {
+        if (m_audio.phrase.armed()) endUtterance(false);
+    });
+    QPointer<VoiceInput> self(this);
+    m_later.push_back(m_scheduler.after(stopDelay, [self] {
+        if (self) self->stopCapture();
+    }));
+}
+
+void VoiceInput::sendNow() {
+    onAudio([this] {
+        if (m_audio.phrase.armed() && !m_audio.phrase.lastText().isEmpty())
+            endUtterance(m_audio.mode == Mode::conversation);
+    });
+}
+
+void VoiceInput::process(const std::vector<float>& samples, int frames, int channels) {
+    const float db = PhraseDetector::decibels(samples.data(), frames, channels);
+    onMain([this, level = PhraseDetector::level(db)] { onLevel(level); });
+    if (!m_audio.phrase.armed()) return;
+
+    if (m_audio.converter) {
+        const QByteArray pcm = m_audio.converter->convert(samples.data(), frames);
+        if (!pcm.isEmpty()) {
+            m_audio.phrase.append(pcm);
+            recognize([phrase = m_audio.phraseId, transcript = m_audio.transcript, pcm, this](Recognition& r) {
+                if (r.phrase != phrase || !r.recognizer) return;
+                r.recognizer->feed(reinterpret_cast<const std::int16_t*>(pcm.constData()),
+                                   static_cast<std::size_t>(pcm.size()) / 2);
+                r.sinceHypothesis += static_cast<std::size_t>(pcm.size()) / 2;
+                if (r.sinceHypothesis < hypothesisEvery) return;
+                r.sinceHypothesis = 0;
+                const QString text = r.recognizer->hypothesis();
+                if (text.isEmpty() || text == r.lastText) return;
+                r.lastText = text;
+                publish(phrase, transcript, text);
+            });
+        }
+    }
+    if (m_audio.mode != Mode::conversation) return;
+
+    const double seconds = m_audio.format.sampleRate > 0 ? frames / m_audio.format.sampleRate : 0;
+    switch (m_audio.phrase.detect(db, seconds, m_echoGuard, m_silenceSeconds)) {
+        case PhraseDetector::Step::none:
+            break;
+        case PhraseDetector::Step::speechStart:
+            onMain([this] { onSpeechStart(); });
+            break;
+        case PhraseDetector::Step::falseStart:
+            beginUtterance();
+            onMain([this] { onFalseStart(); });
+            break;
+        case PhraseDetector::Step::rearm:
+            beginUtterance();
+            break;
+        case PhraseDetector::Step::end:
+            endUtterance(true);
+            break;
+    }
+}
+
+void VoiceInput::publish(quint64 phrase, const std::shared_ptr<Transcript>& transcript, const QString& text) {
+    onMain([this, transcript, text] {
+        transcript->text = text;
+        if (!m_echoGuard) onPartial(text);
+    });
+    onAudio([this, phrase, text] {
+        if (m_audio.phraseId == phrase && m_audio.phrase.armed()) m_audio.phrase.textChanged(text);
+    });
+}
+
+void VoiceInput::beginUtterance() {
+    m_audio.phrase.begin();
+    m_audio.transcript = std::make_shared<Transcript>();
+    const quint64 phrase = ++m_audio.phraseId;
+    recognize([phrase, transcript = m_audio.transcript](Recognition& r) {
+        // Starting a phrase drops the one still open without a result.
+        r.phrase = phrase;
+        r.transcript = transcript;
+        r.sinceHypothesis = 0;
+        r.lastText.clear();
+        if (r.recognizer) r.recognizer->startPhrase();
+    });
+}
+
+void VoiceInput::endUtterance(bool restart) {
+    // Reported once both the report delay has passed and the recogniser has had its last word on
+    // the phrase: a recogniser that falls behind (a slow machine, the model still loading) delays
+    // the report instead of losing the phrase's text, up to a bound.
+    struct Report {
+        QByteArray wav;
+        std::shared_ptr<Transcript> transcript;
+        QString lastText;
+        bool recognized = false, due = false, sent = false;
+    };
+    auto report = std::make_shared<Report>(
+        Report{wav(m_audio.phrase.samples(), 16000), m_audio.transcript, m_audio.phrase.lastText()});
+    const quint64 phrase = m_audio.phraseId;
+    QPointer<VoiceInput> self(this);
+    auto send = [self, report](bool force) {
+        if (!self || report->sent || !(force || (report->recognized && report->due))) return;
+        report->sent = true;
+        const QString text =
+            report->transcript && !report->transcript->text.isEmpty() ? report->transcript->text : report->lastText;
+        self->onUtterance(report->wav, text);
+    };
+    recognize([this, phrase, transcript = m_audio.transcript, report, send](Recognition& r) {
+        if (r.phrase == phrase && r.recognizer) {
+            r.phrase = 0;
+            const QString text = r.recognizer->endPhrase();
+            if (!text.isEmpty() && text != r.lastText) publish(phrase, transcript, text);
+        }
+        onMain([report, send] {
+            report->recognized = true;
+            send(false);
+        });
+    });
+    m_audio.phrase.disarm();
+    m_audio.transcript.reset();
+    if (restart) beginUtterance();
+
+    onMain([this, report, send] {
+        std::erase_if(m_later, [](const Scheduler::Handle& handle) { return !handle.pending(); });
+        m_later.push_back(m_scheduler.after(reportDelay, [report, send] {
+            report->due = true;
+            send(false);
+        }));
+        m_later.push_back(m_scheduler.after(reportLimit, [send] { send(true); }));
+    });
+}
+
+QByteArray VoiceInput::wav(const QByteArray& samples, int rate) {
+    return WAV::wrap(samples, rate).value_or(QByteArray());
+}
+
+}  // namespace pippet

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "common/Scheduler.h"
+#include "platform/AudioCapture.h"
+#include "platform/SpeechRecognizer.h"
+#include "voice/PhraseDetector.h"
+#include "voice/VoiceError.h"
+
+namespace pippet {
+
+class SerialQueue;
+
+// Captures the microphone, reports its level, feeds the recogniser, keeps each phrase's audio as
+// 16 kHz mono 16-bit samples, decides in conversation mode when the user has finished a phrase,
+// and hands each finished phrase over as WAV bytes with its recognised text.
+//
+// Threads: start, stop, finish, sendNow and every callback run on the main thread; the phrase state
+// lives on the serial queue "pippet.voice"; the recogniser decodes on its own queue. With
+// `Threads::none` (tests) both queues run their work in place.
+class VoiceInput : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Mode { push, conversation };
+    enum class Threads { queues, none };
+
+    // What the input runs on; the capture and the models outlive the input.
+    struct Platform {
+        AudioCapture* capture = nullptr;
+        const SpeechModels* models = nullptr;
+        std::function<std::unique_ptr<AudioConverter>(AudioFormat)> converter;
+    };
+
+    // The phrase's text as its recogniser last wrote it; one per phrase, main thread only, so a
+    // late result of an ended phrase never lands on the next one.
+    struct Transcript {
+        QString text;
+    };
+
+    VoiceInput(Platform platform, Scheduler& scheduler, Threads threads = Threads::queues,
+               QObject* parent = nullptr);
+    ~VoiceInput() override;
+
+    std::function<void(float)> onLevel = [](float) {};
+    std::function<void(const QString&)> onPartial = [](const QString&) {};
+    std::function<void()> onSpeechStart = [] {};
+    std::function<void()> onFalseStart = [] {};
+    std::function<void(const QByteArray&, const QString&)> onUtterance = [](const QByteArray&, const QString&) {};
+    // Capture ended by itself while running (sound server gone, source removed).
+    std::function<void()> onLost = [] {};
+
+    // Set while a reply is read: partial texts are not reported and speech is not detected.
+    void setEchoGuard(bool on) { m_echoGuard = on; }
+    bool echoGuard() const { return m_echoGuard; }
+    void setSilenceSeconds(double seconds) { m_silenceSeconds = seconds; }
+    double silenceSeconds() const { return m_silenceSeconds; }
+
+    // Stops what runs, starts capturing and arms the first phrase. The error when it cannot start
+    // ("No microphone input" when there is no microphone at all).
+    virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
+    // Stops capturing and drops the phrase in progress without reporting it.
+    virtual void stop();
+    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up)
+    // and stops capturing 0.05 s later.
+    virtual void finish();
+    // Ends the phrase in progress now if it has text; conversation mode keeps listening.
+    virtual void sendNow();
+    virtual bool running() const { return m_running; }
+    Mode mode() const { return m_mode; }
+    // The locale the recogniser was asked for at the last start, after falling back.
+    const QString& recognizerLocale() const { return m_recognizerLocale; }
+
+    // 16-bit mono samples wrapped as a WAV file.
+    static QByteArray wav(const QByteArray& samples, int rate);
+
+    // A finished phrase is reported this long after it ends, so the recogniser's last result lands.
+    static constexpr Scheduler::Duration reportDelay{600};
+    // A recogniser that has not finished a phrase by then is not waited for any longer.
+    static constexpr Scheduler::Duration reportLimit{8000};
+    static constexpr Scheduler::Duration stopDelay{50};
+
+protected:
+    // For test doubles of the controller's side: no platform at all.
+    explicit VoiceInput(Scheduler& scheduler, QObject* parent = nullptr);
+
+private:
+    struct Recognition;
+
+    void onAudio(std::function<void()> work);
+    void onMain(std::function<void()> work);
+    void stopCapture();
+    // On the audio queue.
+    void process(const std::vector<float>& samples, int frames, int channels);
+    void beginUtterance();
+    void endUtterance(bool restart);
+    // On the recogniser's queue.
+    void recognize(std::function<void(Recognition&)> work);
+    void publish(quint64 phrase, const std::shared_ptr<Transcript>& transcript, const QString& text);
+
+    Platform m_platform;
+    Scheduler& m_scheduler;
+    std::atomic<bool> m_echoGuard = false;
+    std::atomic<double> m_silenceSeconds = 1.2;
+    bool m_running = false;
+    Mode m_mode = Mode::push;
+    QString m_recognizerLocale;
+    quint64 m_generation = 0;  // main thread: which capture a loss report belongs to
+    std::vector<Scheduler::Handle> m_later;
+
+    // Audio queue.
+    struct AudioSide {
+        Mode mode = Mode::push;
+        AudioFormat format;
+        std::shared_ptr<AudioConverter> converter;
+        PhraseDetector phrase;
+        std::shared_ptr<Transcript> transcript;
+        quint64 phraseId = 0;
+    } m_audio;
+
+    std::unique_ptr<Recognition> m_recognition;  // recogniser queue
+    std::mutex m_queues;  // guards m_closing against the queues posting to each other at shutdown
+    bool m_closing = false;
+    std::unique_ptr<SerialQueue> m_recognizerQueue;
+    std::unique_ptr<SerialQueue> m_audioQueue;
+};
+
+}  // namespace pippet

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pippet {
+
+// Checks a downloaded release before it may replace the installed tree: its size and checksum, a
+// safe unpacking, that it is this application's announced version, and that the publisher who
+// signed the installed tree signed it. Plain C++, no Qt: it runs on a worker thread and under the fuzzer.
+class UpdateVerifier {
+public:
+    enum class Failure { size, checksum, unpack, content, signature };
+
+    static constexpr std::uint64_t maxArchiveBytes = 209715200;  // 200 MiB
+    // The top folder of a release archive; the unpacked tree is <into>/unpacked/Pippet.
+    static constexpr char treeFolder[] = "Pippet";
+
+    struct Result {
+        std::filesystem::path tree;       // the verified tree, when there is no failure
+        std::optional<Failure> failure;   // one of the verifier's own failures
+        std::string error;                // else a system error's text, when the check could not run
+
+        bool ok() const { return !failure && error.empty(); }
+    };
+
+    static const char* describe(Failure failure) {
+        switch (failure) {
+            case Failure::size: return "the download has an unexpected size";
+            case Failure::checksum: return "the download does not match its checksum";
+            case Failure::unpack: return "the download could not be unpacked";
+            case Failure::content: return "the download is not this app's new version";
+            case Failure::signature: return "the new version is not signed by the same developer";
+        }
+        return "";
+    }
+
+    virtual ~UpdateVerifier() = default;
+
+    // The fingerprint of the publisher key the tree carries; none for an unsigned (development) tree.
+    virtual std::optional<std::string> teamID(const std::filesystem::path& tree) const = 0;
+    // Checks `zip` and unpacks it below `into`; the result names the new tree.
+    virtual Result unpackAndVerify(const std::filesystem::path& zip, const std::filesystem::path& into,
+                                   const std::string& sha256, const std::string& version,
+                                   const std::string& bundleID, const std::string& teamID) const = 0;
+};
+
+}  // namespace pippet

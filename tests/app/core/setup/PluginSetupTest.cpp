@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "setup/PluginSetup.h"
+#include "shared/FileIO.h"
+
+namespace pippet {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PluginSetup::State::Kind;
+
+void put(const fs::path& path, const std::string& text, mode_t mode = 0644) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    ::chmod(path.c_str(), mode);
+}
+
+std::string text(const fs::path& path) {
+    return readFile(path).value_or("<missing>");
+}
+
+// Stands in for `claude`: logs every call, installs by writing the installed-plugins file with the
+// marketplace's version, and fails where a file next to it says so.
+std::string fakeClaude(const fs::path& home, const fs::path& dir) {
+    return "#!/bin/sh\n"
+           "d='" + dir.string() + "'\n"
+           "echo \"$*\" >> \"$d/calls.log\"\n"
+           "case \"$1 $2 $3\" in\n"
+           "'plugin marketplace add') [ -f \"$d/add.fails\" ] && exit 1; exit 0 ;;\n"
+           "'plugin install pippet@pippet')\n"
+           "  if [ -f \"$d/install.fails\" ]; then cat \"$d/install.fails\"; exit 1; fi\n"
+           "  mkdir -p '" + (home / ".claude/plugins").string() + "'\n"
+           "  printf '{\"version\":2,\"plugins\":{\"pippet@pippet\":[{\"version\":\"%s\"}]}}' \"$(cat \"$d/ships\")\" "
+           "> '" + (home / ".claude/plugins/installed_plugins.json").string() + "'\n"
+           "  echo installed ;;\n"
+           "esac\n";
+}
+
+class PluginSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pippet-plugin-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_places.home = m_root / "home";
+        m_places.dataDir = m_root / "data" / "Pippet";
+        m_places.bundleMarketplace = m_root / "tree" / "marketplace";
+        m_places.shell = QString::fromStdString((m_root / "shell").string());
+        m_claude = m_root / "bin" / "claude";
+        m_places.claudeCandidates = {m_root / "nowhere" / "claude", m_claude};
+        fs::create_directories(m_places.home);
+        put(m_places.shell.toStdString(), "#!/bin/sh\nexit 1\n", 0755);
+        ship("1.2.0");
+        put(m_places.bundleMarketplace / ".claude-plugin/marketplace.json", R"({"name":"pippet"})");
+        put(m_claude, fakeClaude(m_places.home, m_root / "bin"), 0755);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+
+    void ship(const std::string& version) {
+        put(m_places.bundleMarketplace / "plugin/.claude-plugin/plugin.json",
+            R"({"name":"pippet","version":")" + version + R"("})");
+        put(m_root / "bin" / "ships", version);
+    }
+    void recordInstalled(const std::string& version) {
+        put(installedFile(), R"({"version":2,"plugins":{"pippet@pippet":[{"version":")" + version + R"("}]}})");
+    }
+    fs::path installedFile() const { return m_places.home / ".claude/plugins/installed_plugins.json"; }
+    fs::path settingsFile() const { return m_places.home / ".claude/settings.json"; }
+    std::string calls() const { return readFile(m_root / "bin" / "calls.log").value_or(""); }
+
+    // One run; every state it published, in order.
+    std::vector<PluginSetup::State> run(bool force) {
+        PluginSetup setup(m_places);
+        std::vector<PluginSetup::State> states;
+        QObject::connect(&setup, &PluginSetup::stateChanged,
+                         [&](const PluginSetup::State& state) { states.push_back(state); });
+        setup.ensure(force);
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() &&
+               (states.empty() || states.back().kind == Kind::working))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return states;
+    }
+
+    fs::path m_root, m_claude;
+    PluginSetup::Places m_places;
+};
+
+TEST_F(PluginSetupTest, AFirstRunInstallsThePluginAndAllowsTheEmoteTool) {
+    put(settingsFile(), R"j({"theme":"dark","permissions":{"deny":["Bash(rm:*)"],"allow":["Read"]},"model":"x/y"})j");
+    const auto states = run(false);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].kind, Kind::working);
+    EXPECT_EQ(states[1].kind, Kind::installed);
+    const std::string marketplace = (m_places.dataDir / "marketplace").string();
+    EXPECT_EQ(calls(), "plugin marketplace add " + marketplace + "\nplugin install pippet@pippet\n");
+    EXPECT_TRUE(fs::exists(m_places.dataDir / "marketplace/plugin/.claude-plugin/plugin.json"));
+    EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace.new"));
+    // Other keys stay, in their order; slashes are not escaped.
+    EXPECT_EQ(text(settingsFile()),
+              "{\n  \"theme\": \"dark\",\n  \"permissions\": {\n    \"deny\": [\n      \"Bash(rm:*)\"\n    ],\n"
+              "    \"allow\": [\n      \"Read\",\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  },\n"
+              "  \"model\": \"x/y\"\n}\n");
+}
+
+TEST_F(PluginSetupTest, AnUnchangedPluginStartsNothingAndAForcedRunReinstalls) {
+    recordInstalled("1.2.0");
+    fs::remove(m_claude);  // not even looked for
+    EXPECT_EQ(run(false).back().kind, Kind::installed);
+    EXPECT_EQ(calls(), "");
+
+    put(m_claude, fakeClaude(m_places.home, m_root / "bin"), 0755);
+    EXPECT_EQ(run(true).back().kind, Kind::installed);
+    const std::string marketplace = (m_places.dataDir / "marketplace").string();
+    EXPECT_EQ(calls(), "plugin marketplace add " + marketplace +
+                           "\nplugin uninstall pippet@pippet\nplugin install pippet@pippet\n");
+
+    // An older or a newer shipped version both reinstall at launch.
+    ship("1.1.0");
+    EXPECT_EQ(run(false).back().kind, Kind::installed);
+    EXPECT_EQ(PluginSetup::installedVersion(m_places.home), QStringLiteral("1.1.0"));
+}
+
+TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
+    const std::string longError = "Error: " + std::string(400, 'x') + "END\n\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> installed;
+        bool claude;
+        bool manifest;
+        std::optional<std::string> installError;
+        bool addFails;
+        PluginSetup::State expected;
+    };
+    const Case cases[] = {
+        {"no claude, none installed", std::nullopt, false, true, std::nullopt, false, {Kind::noClaude, {}}},
+        {"no claude, an old one installed", "0.9", false, true, std::nullopt, false, {Kind::installed, {}}},
+        {"no manifest, none installed", std::nullopt, true, false, std::nullopt, false,
+         PluginSetup::State::failed("no plugin in the app")},
+        {"no manifest, one installed", "0.9", true, false, std::nullopt, false, {Kind::installed, {}}},
+        {"install fails with a long text", std::nullopt, true, true, longError, false,
+         PluginSetup::State::failed(QString::fromStdString(longError.substr(longError.size() - 302, 300)))},
+        {"install fails silently", std::nullopt, true, true, "", false,
+         PluginSetup::State::failed("claude plugin install failed")},
+        {"marketplace add fails", std::nullopt, true, true, std::nullopt, true, {Kind::installed, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_places.home / ".claude");
+        fs::remove(m_root / "bin" / "calls.log");
+        fs::remove(m_root / "bin" / "install.fails");
+        fs::remove(m_root / "bin" / "add.fails");
+        if (c.installed) recordInstalled(*c.installed);
+        if (!c.claude) fs::remove(m_claude);
+        if (c.claude) put(m_claude, fakeClaude(m_places.home, m_root / "bin"), 0755);
+        if (!c.manifest) fs::remove(m_places.bundleMarketplace / "plugin/.claude-plugin/plugin.json");
+        else ship("1.2.0");
+        if (c.installError) put(m_root / "bin" / "install.fails", *c.installError);
+        if (c.addFails) put(m_root / "bin" / "add.fails", "");
+        const auto states = run(false);
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back().kind, c.expected.kind) << states.back().name().toStdString();
+        EXPECT_EQ(states.back().text.toStdString(), c.expected.text.toStdString());
+        // What the user reads: the failure's text, or that Claude Code is missing.
+        EXPECT_EQ(states.back().message(),
+                  c.expected.kind == Kind::noClaude ? QStringLiteral("Claude Code not found") : c.expected.text);
+        // A failed install leaves Claude Code's settings alone.
+        EXPECT_EQ(fs::exists(settingsFile()), c.expected.kind == Kind::installed && c.claude && c.manifest &&
+                                                  !c.installed);
+        if (c.addFails) {
+            EXPECT_NE(calls().find("plugin marketplace update pippet\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(PluginSetupTest, InstalledVersionReadsEveryRecordShape) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {R"({"version":2,"plugins":{"pippet@pippet":[{"version":"1.0"},{"version":"2.0"}]}})", "1.0"},
+        {R"({"version":2,"plugins":{"pippet@pippet":[]}})", std::nullopt},
+        {R"({"plugins":{"pippet@pippet":{"version":"3.0"}}})", "3.0"},
+        {R"({"pippet@pippet":{"version":"4.0"}})", "4.0"},
+        {R"({"plugins":{"pippet@pippet":[{"version":5}]}})", std::nullopt},
+        {R"([1,2])", std::nullopt},
+        {"not json", std::nullopt},
+    };
+    for (const auto& [file, version] : cases) {
+        put(installedFile(), file);
+        EXPECT_EQ(PluginSetup::installedVersion(m_places.home), version) << file;
+    }
+}
+
+TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
+    const std::string allowed =
+        "{\n  \"permissions\": {\n    \"allow\": [\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  }\n}\n";
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, allowed},                                           // missing: created
+        {"", ""},                                                          // empty: not JSON, untouched
+        {"{ not json", "{ not json"},                                      // untouched
+        {"[1]", "[1]"},                                                    // not an object: untouched
+        {R"({"permissions":{"allow":[1,"Read"]}})", allowed},              // not strings: replaced
+        {R"({"permissions":{"allow":["mcp__plugin_pippet_pippet__emote"]}})",  // already there: not rewritten
+         R"({"permissions":{"allow":["mcp__plugin_pippet_pippet__emote"]}})"},
+    };
+    for (const auto& [before, after] : cases) {
+        fs::remove_all(m_places.home / ".claude");
+        if (before) put(settingsFile(), *before, 0600);
+        PluginSetup::allowEmote(m_places.home);
+        EXPECT_EQ(text(settingsFile()), after) << before.value_or("<missing>");
+    }
+    // The user's private file stays private.
+    put(settingsFile(), "{}", 0600);
+    PluginSetup::allowEmote(m_places.home);
+    struct stat info {};
+    ASSERT_EQ(::stat(settingsFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PluginSetupTest, TheLoginShellIsAskedLastAndOnlyAnAbsoluteProgramCounts) {
+    fs::remove(m_claude);
+    const fs::path elsewhere = m_root / "elsewhere" / "claude";
+    put(elsewhere, "#!/bin/sh\n", 0755);
+    const std::pair<std::string, std::optional<fs::path>> cases[] = {
+        {"echo " + elsewhere.string(), elsewhere},
+        {"echo 'Welcome back'; echo " + elsewhere.string(), elsewhere},  // a chatty profile
+        {"echo claude", std::nullopt},                                   // a shell function or alias
+        {"echo " + (m_root / "missing").string(), std::nullopt},
+        {"exit 1", std::nullopt},
+    };
+    for (const auto& [script, found] : cases) {
+        put(m_places.shell.toStdString(), "#!/bin/sh\n[ \"$1 $2\" = '-lc command -v claude' ] || exit 9\n" + script + "\n",
+            0755);
+        EXPECT_EQ(PluginSetup::findClaude(m_places), found) << script;
+    }
+    // A candidate place wins without asking the shell.
+    put(m_claude, "#!/bin/sh\n", 0755);
+    EXPECT_EQ(PluginSetup::findClaude(m_places), m_claude);
+}
+
+TEST(PluginSetupPlacesTest, TheSearchCoversUserInstallsSystemFoldersAndNpmsPrefix) {
+    const fs::path home = "/home/ann";
+    ::setenv("NPM_CONFIG_PREFIX", "/opt/npm", 1);
+    const auto places = PluginSetup::claudeCandidates(home);
+    ::unsetenv("NPM_CONFIG_PREFIX");
+    const std::vector<fs::path> expected{"/home/ann/.local/bin/claude", "/home/ann/.claude/local/claude",
+                                         "/home/ann/.npm-global/bin/claude", "/home/ann/.bun/bin/claude",
+                                         "/opt/homebrew/bin/claude", "/usr/local/bin/claude",
+                                         "/usr/bin/claude", "/opt/npm/bin/claude"};
+    EXPECT_EQ(places, expected);
+}
+
+}  // namespace
+}  // namespace pippet

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "common/VirtualClock.h"
+#include "common/VirtualScheduler.h"
+#include "platform/fake/FakeVoice.h"
+#include "voice/VoiceInput.h"
+#include "voice/WAV.h"
+
+namespace pippet {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Utterance {
+    QByteArray wav;
+    QString text;
+};
+
+class VoiceInputTest : public testing::Test {
+protected:
+    VoiceInputTest() : scheduler(clock), input(platform(), scheduler, VoiceInput::Threads::none) {
+        input.onLevel = [this](float level) { levels.push_back(level); };
+        input.onPartial = [this](const QString& text) { partials.append(text); };
+        input.onUtterance = [this](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+        input.onSpeechStart = [this] { ++speechStarts; };
+        input.onFalseStart = [this] { ++falseStarts; };
+        input.onLost = [this] { ++losses; };
+    }
+    VoiceInput::Platform platform() {
+        return {&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }};
+    }
+    // `seconds` of buffers of one amplitude, the virtual clock moving with them.
+    void play(float amplitude, double seconds) {
+        const int buffers = static_cast<int>(seconds * 16000 / AudioCapture::bufferFrames + 0.5);
+        for (int i = 0; i < buffers; ++i) {
+            capture.play(amplitude);
+            scheduler.advance(64ms);
+        }
+    }
+
+    VirtualClock clock;
+    VirtualScheduler scheduler;
+    FakeAudioCapture capture;
+    FakeSpeechModels models;
+    VoiceInput input;
+    std::vector<float> levels;
+    QStringList partials;
+    std::vector<Utterance> utterances;
+    int speechStarts = 0, falseStarts = 0, losses = 0;
+};
+
+TEST_F(VoiceInputTest, PushPhraseIsReportedWithItsAudioAndTextAfterTheRecognisersLastWord) {
+    models.script->text = QStringLiteral("run the tests");
+    models.script->finalText = QStringLiteral("run the tests again");
+    ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    EXPECT_TRUE(input.running());
+    play(0.1f, 1.024);  // 16 buffers
+    EXPECT_EQ(levels.size(), 16u);
+    EXPECT_EQ(partials.value(0), QStringLiteral("run the tests"));
+
+    input.finish();
+    scheduler.advance(50ms);
+    EXPECT_FALSE(input.running());
+    EXPECT_FALSE(capture.capturing);
+    EXPECT_TRUE(utterances.empty());  // 0.6 s after the end, not before
+    scheduler.advance(550ms);
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_EQ(utterances[0].text, QStringLiteral("run the tests again"));
+    EXPECT_EQ(utterances[0].wav.size(), WAV::headerSize + 16 * 1024 * 2);
+    // A finish with nothing armed reports nothing.
+    input.finish();
+    scheduler.advance(1s);
+    EXPECT_EQ(utterances.size(), 1u);
+}
+
+TEST_F(VoiceInputTest, ConversationCutsPhrasesAtPausesAndKeepsListening) {
+    models.script->text = QStringLiteral("show me the code");
+    ASSERT_FALSE(input.start(VoiceInput::Mode::conversation, QStringLiteral("en-US")));
+    play(0.0001f, 1.0);  // a quiet room
+    play(0.1f, 1.0);     // speech
+    EXPECT_EQ(speechStarts, 1);
+    play(0.0001f, 2.0);  // the pause
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_EQ(utterances[0].text, QStringLiteral("show me the code"));
+    EXPECT_TRUE(input.running());
+    // The next phrase was armed at once: speech is detected again.
+    play(0.1f, 1.0);
+    EXPECT_EQ(speechStarts, 2);
+}
+
+TEST_F(VoiceInputTest, WithoutARecognitionModelCaptureWorksAndPhrasesCarryNoText) {
+    models.locales.clear();
+    ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    play(0.1f, 0.5);
+    EXPECT_FALSE(levels.empty());
+    input.finish();
+    scheduler.advance(1s);
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_TRUE(utterances[0].text.isEmpty());
+    EXPECT_GT(utterances[0].wav.size(), WAV::headerSize);
+
+    // In a conversation every sound is then a false start.
+    ASSERT_FALSE(input.start(VoiceInput::Mode::conversation, QStringLiteral("en-US")));
+    play(0.0001f, 1.0);
+    play(0.1f, 0.5);
+    play(0.0001f, 3.0);
+    EXPECT_EQ(falseStarts, 1);
+    EXPECT_EQ(utterances.size(), 1u);
+}
+
+TEST_F(VoiceInputTest, UnsupportedLocaleFallsBackToTheDefaultRecogniser) {
+    models.locales = {QStringLiteral("fr-FR"), QStringLiteral("en-US")};
+    ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("de-DE")));
+    EXPECT_EQ(input.recognizerLocale(), QStringLiteral("en-US"));
+    // The model stays loaded for the next start.
+    input.stop();
+    ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("de-DE")));
+    EXPECT_EQ(models.loaded, QStringList{QStringLiteral("en-US")});
+}
+
+TEST_F(VoiceInputTest, StartFailures) {
+    capture.format.reset();
+    auto error = input.start(VoiceInput::Mode::push, QStringLiteral("en-US"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, QStringLiteral("No microphone input"));
+    capture.error = QStringLiteral("Access denied");
+    error = input.start(VoiceInput::Mode::push, QStringLiteral("en-US"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, QStringLiteral("Access denied"));
+    EXPECT_FALSE(input.running());
+    capture.format = AudioFormat{0, 1};  // a source without a rate
+    EXPECT_TRUE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+}
+
+TEST_F(VoiceInputTest, StopDropsThePhraseAndSendNowWaitsForText) {
+    models.script->text = QStringLiteral("hello world");
+    models.script->after = 1u << 30;  // nothing heard yet
+    ASSERT_FALSE(input.start(VoiceInput::Mode::conversation, QStringLiteral("en-US")));
+    play(0.1f, 0.5);
+    input.sendNow();
+    scheduler.advance(1s);
+    EXPECT_TRUE(utterances.empty());
+
+    models.script->after = 0;
+    play(0.1f, 0.5);
+    input.sendNow();
+    scheduler.advance(600ms);
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_TRUE(input.running());  // conversation keeps listening
+
+    play(0.1f, 0.5);
+    input.stop();
+    scheduler.advance(2s);
+    EXPECT_EQ(utterances.size(), 1u);
+    EXPECT_FALSE(capture.capturing);
+}
+
+TEST_F(VoiceInputTest, EchoGuardHidesPartialsAndLossIsReportedOnce) {
+    models.script->text = QStringLiteral("the reply");
+    ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    input.setEchoGuard(true);
+    play(0.1f, 0.5);
+    EXPECT_TRUE(partials.isEmpty());
+
+    capture.lose();
+    EXPECT_EQ(losses, 1);
+    // A loss after stop belongs to no running capture.
+    input.stop();
+    capture.lose();
+    EXPECT_EQ(losses, 1);
+}
+
+}  // namespace
+}  // namespace pippet

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "ZipWriter.h"
+#include "platform/linux/SignedTreeVerifier.h"
+#include "platform/linux/TreeSignature.h"
+#include "shared/FileIO.h"
+
+namespace pippet {
+namespace {
+
+namespace fs = std::filesystem;
+using Failure = UpdateVerifier::Failure;
+using test::ZipWriter;
+
+void put(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A release tree as scripts/release makes it, signed by scripts/sign-tree.
+class SignedTreeVerifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pippet-verify-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        for (const char* key : {"key.pem", "other.pem"})
+            ASSERT_TRUE(run("openssl genpkey -algorithm ed25519 -out " + (m_root / key).string()));
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+
+    fs::path tree(const std::string& name, const std::string& version = "1.1",
+                  const std::string& identifier = "dev.hollin.pippet") {
+        const fs::path root = m_root / name / UpdateVerifier::treeFolder;
+        put(root / "bin/pippet", "program " + version);
+        put(root / "libexec/pippet/pipctl", "helper");
+        put(root / "share/pippet/Info.json",
+            R"({"identifier":")" + identifier + R"(","shortVersion":")" + version + R"("})");
+        return root;
+    }
+    bool sign(const fs::path& root, const char* key = "key.pem") {
+        return run(std::string(PIPPET_SOURCE_DIR "/scripts/sign-tree ") + root.string() + " " + (m_root / key).string());
+    }
+    std::string team(const char* key = "key.pem") {
+        const fs::path root = tree(std::string("team-") + key);
+        return sign(root, key) ? TreeSignature::fingerprint(root).value_or("") : "";
+    }
+    // The tree zipped as a release, its digest, and the verifier's verdict.
+    UpdateVerifier::Result check(const fs::path& root, const std::string& version = "1.1",
+                                 const std::function<void(ZipWriter&)>& extra = {}, bool capitals = false) {
+        ZipWriter zip;
+        for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
+            if (it->is_regular_file())
+                zip.file(std::string(UpdateVerifier::treeFolder) + "/" + it->path().lexically_relative(root).string(),
+                         readFile(it->path()).value_or(""));
+        if (extra) extra(zip);
+        const fs::path archive = m_root / "Pippet.zip";
+        writeFileAtomically(archive, zip.bytes());
+        std::string digest = TreeSignature::fileDigest(archive).value_or("");
+        if (capitals)
+            for (char& c : digest) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const fs::path staging = m_root / ("staging" + std::to_string(++m_runs));
+        fs::create_directories(staging);
+        return SignedTreeVerifier().unpackAndVerify(archive, staging, digest, version, "dev.hollin.pippet", team());
+    }
+
+    fs::path m_root;
+    int m_runs = 0;
+};
+
+TEST_F(SignedTreeVerifierTest, ATreeSignedByTheSameKeyPasses) {
+    const fs::path release = tree("release");
+    ASSERT_TRUE(sign(release));
+    const auto result = check(release, "1.1", {}, /*capitals=*/true);
+    ASSERT_TRUE(result.ok()) << (result.failure ? UpdateVerifier::describe(*result.failure) : result.error);
+    EXPECT_EQ(readFile(result.tree / "bin/pippet"), "program 1.1");
+    EXPECT_EQ(SignedTreeVerifier().teamID(result.tree), team());
+    // A development build carries no key: no team, so no update in place.
+    EXPECT_EQ(SignedTreeVerifier().teamID(tree("development")), std::nullopt);
+}
+
+TEST_F(SignedTreeVerifierTest, EveryTamperingIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> make;  // the tree to zip
+        std::function<void(ZipWriter&)> extra;
+        std::string version;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {"signed by another key", [&] { const auto t = tree("a"); sign(t, "other.pem"); return t; }, {}, "1.1",
+         Failure::signature},
+        {"a file changed after signing", [&] { const auto t = tree("b"); sign(t); put(t / "bin/pippet", "evil"); return t; },
+         {}, "1.1", Failure::signature},
+        {"a file added after signing", [&] { const auto t = tree("c"); sign(t); put(t / "bin/extra", "x"); return t; },
+         {}, "1.1", Failure::signature},
+        {"a file missing", [&] { const auto t = tree("d"); sign(t); fs::remove(t / "libexec/pippet/pipctl"); return t; },
+         {}, "1.1", Failure::signature},
+        {"the signature missing", [&] { const auto t = tree("e"); sign(t); fs::remove(t / TreeSignature::signatureFile); return t; },
+         {}, "1.1", Failure::signature},
+        {"a link in the tree", [&] { const auto t = tree("f"); sign(t); return t; },
+         [](ZipWriter& z) { z.link("Pippet/bin/other", "pippet"); }, "1.1", Failure::signature},
+        {"another version", [&] { const auto t = tree("g", "1.2"); sign(t); return t; }, {}, "1.1", Failure::content},
+        {"another identifier", [&] { const auto t = tree("h", "1.1", "org.example.other"); sign(t); return t; }, {},
+         "1.1", Failure::content},
+        {"path traversal", [&] { const auto t = tree("i"); sign(t); return t; },
+         [](ZipWriter& z) { z.file("Pippet/../../escaped", "x"); }, "1.1", Failure::unpack},
+        {"a link leaving the tree", [&] { const auto t = tree("j"); sign(t); return t; },
+         [](ZipWriter& z) { z.link("Pippet/share/pippet/l", "/etc"); }, "1.1", Failure::unpack},
+    };
+    for (const Case& c : cases) {
+        const auto result = check(c.make(), c.version, c.extra);
+        ASSERT_TRUE(result.failure) << c.name << ": " << result.error;
+        EXPECT_EQ(*result.failure, c.failure) << c.name << ": " << UpdateVerifier::describe(*result.failure);
+    }
+    EXPECT_FALSE(fs::exists(m_root / "escaped"));
+}
+
+TEST_F(SignedTreeVerifierTest, SizeBoundsAndChecksumComeFirst) {
+    const fs::path archive = m_root / "Pippet.zip";
+    const std::string none(64, '0');
+    const std::pair<std::uint64_t, Failure> cases[] = {
+        {0, Failure::size},
+        {UpdateVerifier::maxArchiveBytes + 1, Failure::size},
+        {UpdateVerifier::maxArchiveBytes, Failure::checksum},  // passes the size test
+        {1, Failure::checksum},
+    };
+    for (const auto& [size, failure] : cases) {
+        ASSERT_TRUE(writeFileAtomically(archive, ""));
+        fs::resize_file(archive, size);  // sparse: no disk is filled
+        const auto result = SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "dev.hollin.pippet", team());
+        ASSERT_TRUE(result.failure) << size;
+        EXPECT_EQ(*result.failure, failure) << size;
+    }
+    fs::remove(archive);
+    EXPECT_EQ(SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "x", "y").failure, Failure::size);
+}
+
+}  // namespace
+}  // namespace pippet

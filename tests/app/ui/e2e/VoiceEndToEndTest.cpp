@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include "../../platform/voice/PrivatePulse.h"
+#include "../../platform/voice/SpokenPhrase.h"
+#include "AppWorld.h"
+#include "platform/linux/X11GlobalShortcut.h"
+
+namespace pippet {
+namespace {
+
+using test::AppWorld;
+using test::readText;
+using test::waitUntil;
+namespace fs = std::filesystem;
+
+// The real application hears a phrase spoken into its microphone and types it into the attached
+// session's terminal; flite speaks, pocketsphinx listens, a private PulseAudio server carries it.
+class VoiceEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+        if (QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty()) GTEST_SKIP() << "no paplay";
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/pocketsphinx/model/en-us/en-us")))
+            GTEST_SKIP() << "no pocketsphinx model";
+        pulse = std::make_unique<test::PrivatePulse>();
+        if (!pulse->ready()) GTEST_SKIP() << "no pulseaudio server could be started";
+        ::setenv("PULSE_SERVER", pulse->server().toUtf8().constData(), 1);
+        world = std::make_unique<AppWorld>();
+        ASSERT_TRUE(world->ready());
+    }
+    void TearDown() override {
+        world.reset();
+        pulse.reset();
+    }
+
+    void writeSettings(const char* json) {
+        fs::create_directories(world->data());
+        std::ofstream(world->data() / "settings.json") << json;
+    }
+    QString wav(const QString& phrase) {
+        const QString file = test::speakToWav(phrase, QString::fromStdString(world->root().string()),
+                                              QString::number(++m_phrases));
+        EXPECT_FALSE(file.isEmpty()) << "flite or sox missing";
+        return file;
+    }
+    bool key(const char* action) {
+        world->desktop().run(QStringLiteral("xdotool"), {QString::fromLatin1(action), QStringLiteral("ctrl+alt+v")});
+        return true;
+    }
+    // The lines the session received, as typed into its terminal.
+    QStringList typed(const AppWorld::Terminal& session) const {
+        return QString::fromStdString(readText(session.dir / "typed.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    std::optional<AppWorld::Terminal> attachedSession() {
+        auto session = world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0")});
+        if (!session || !AppWorld::command(*session, "attach")) return std::nullopt;
+        if (!waitUntil([&] { return !world->widget(session->claudePid).isEmpty(); })) return std::nullopt;
+        return session;
+    }
+
+    std::unique_ptr<test::PrivatePulse> pulse;
+    std::unique_ptr<AppWorld> world;
+    int m_phrases = 0;
+};
+
+TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesWhatWasSaid) {
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+
+    const QStringList phrases = {QStringLiteral("hello world"), QStringLiteral("good morning")};
+    for (const QString& phrase : phrases) {
+        const QString file = wav(phrase);
+        ASSERT_FALSE(file.isEmpty());
+        key("keydown");
+        pulse->speak(file);
+        ASSERT_TRUE(pulse->spoken());
+        key("keyup");
+        // Checked word by word, each phrase on its own line (followed by Return).
+        ASSERT_TRUE(waitUntil([&] { return typed(*session).size() >= phrases.indexOf(phrase) + 1; }))
+            << world->appErrors();
+        EXPECT_EQ(typed(*session).last().split(QLatin1Char(' ')).join(QLatin1Char('|')).toStdString(),
+                  phrase.split(QLatin1Char(' ')).join(QLatin1Char('|')).toStdString());
+    }
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) GTEST_SKIP() << "no tmux";
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    AppWorld::Terminal session;
+    session.dir = world->root() / "tmux-claude";
+    fs::create_directories(session.dir);
+    ASSERT_EQ(::mkfifo((session.dir / "commands").c_str(), 0600), 0);
+    const QStringList tmux{QStringLiteral("-S"), QString::fromStdString((world->root() / "tmux.sock").string()),
+                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
+    struct Server {
+        test::PrivateDesktop& desktop;
+        QStringList tmux;
+        ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
+    } server{world->desktop(), tmux};
+    world->desktop().run(QStringLiteral("tmux"),
+                         tmux + QStringList{QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
+                                            QStringLiteral("work"), QStringLiteral("/bin/sh"),
+                                            QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
+                                            QString::fromStdString(session.dir.string())});
+    world->desktop().start(QStringLiteral("xterm"),
+                           {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
+                            QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"), QStringLiteral("-t"),
+                            QStringLiteral("work")});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(session.dir / "claude.pid"); }));
+    session.claudePid = std::stoi(readText(session.dir / "claude.pid"));
+    ASSERT_TRUE(AppWorld::command(session, "attach"));
+    ASSERT_TRUE(waitUntil([&] { return !world->widget(session.claudePid).isEmpty(); })) << world->appErrors();
+
+    key("keydown");
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    ASSERT_TRUE(waitUntil([&] { return !typed(session).isEmpty(); })) << world->appErrors();
+    EXPECT_EQ(typed(session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, ConversationSendsEachPhraseAtItsPause) {
+    writeSettings(R"({"voiceMode":"conversation","silenceSeconds":1.0})");
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+
+    // One press starts the conversation; two phrases with a pause arrive as two lines.
+    key("key");
+    const QString first = wav(QStringLiteral("hello world"));
+    const QString second = wav(QStringLiteral("show me the code"));
+    pulse->speak(first);
+    ASSERT_TRUE(pulse->spoken());
+    ASSERT_TRUE(waitUntil([&] { return typed(*session).size() >= 1; })) << world->appErrors();
+    pulse->speak(second);
+    ASSERT_TRUE(pulse->spoken());
+    ASSERT_TRUE(waitUntil([&] { return typed(*session).size() >= 2; })) << world->appErrors();
+    // Each phrase on its own line, its words in order. Listening never pauses in a conversation, so
+    // the recogniser may put one short word of its own before a phrase heard out of the quiet.
+    const QStringList lines = typed(*session);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "hello world");
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" show me the code")) || lines[1] == QStringLiteral("show me the code"))
+        << lines[1].toStdString();
+    EXPECT_LE(lines[1].split(QLatin1Char(' ')).size(), 5);
+    // A second press ends it: nothing more is typed.
+    key("key");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecogniser) {
+    const fs::path service = world->root() / "service";
+    fs::create_directories(service);
+    world->desktop().start(QStringLiteral("python3"),
+                           {QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/stt-server.py"),
+                            QString::fromStdString(service.string())});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(service / "port"); }));
+    ::setenv("PIPPET_OPENAI_BASE_URL", ("http://127.0.0.1:" + readText(service / "port")).c_str(), 1);
+    writeSettings(R"({"sttProvider":"openai"})");
+    const std::string apiKey = "sk-e2e-secret-4711";
+    std::ofstream(world->data() / "keys.json") << R"({"openai":")" << apiKey << R"("})";
+    std::ofstream(service / "reply") << "deploy the app";
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    ::unsetenv("PIPPET_OPENAI_BASE_URL");
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+
+    auto say = [&](const QString& phrase, int lines) {
+        this->key("keydown");
+        pulse->speak(wav(phrase));
+        EXPECT_TRUE(pulse->spoken());
+        this->key("keyup");
+        return waitUntil([&] { return typed(*session).size() >= lines; });
+    };
+    // The service's transcript is what is typed, not the recogniser's.
+    ASSERT_TRUE(say(QStringLiteral("hello world"), 1)) << world->appErrors();
+    EXPECT_EQ(typed(*session).last().toStdString(), "deploy the app");
+    EXPECT_EQ(readText(service / "auth"), "Bearer " + apiKey + "\n");
+    // The service fails: the recogniser's words stand in.
+    fs::remove(service / "reply");
+    ASSERT_TRUE(say(QStringLiteral("hello world"), 2)) << world->appErrors();
+    EXPECT_EQ(typed(*session).last().toStdString(), "hello world");
+    EXPECT_EQ(world->appErrors().find(apiKey), std::string::npos);
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, WithoutARecognitionModelNothingIsTypedAndTheMicrophoneComesBack) {
+    const fs::path models = world->root() / "no-models";
+    fs::create_directories(models);
+    ::setenv("PIPPET_SPEECH_MODELS", models.c_str(), 1);
+    const bool started = world->startApp();
+    ::unsetenv("PIPPET_SPEECH_MODELS");
+    ASSERT_TRUE(started) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    key("keydown");
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 2; }));  // recording
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    // The phrase carries no text: it is dropped and the microphone is idle again.
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 0; }));
+    EXPECT_TRUE(typed(*session).isEmpty());
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, SoundServerStoppingMidPhraseFreesTheMicrophoneForTheNextPress) {
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    key("keydown");
+    ASSERT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 2; }));
+    pulse->stop();
+    // The microphone does not wait for the release to come back to idle.
+    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 0; }));
+    key("keyup");
+
+    ASSERT_TRUE(pulse->start());
+    key("keydown");
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
+    EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, AHotKeyTakenByAnotherProgramIsReportedOnce) {
+    // The hot key belongs to another program: Pippet says so once and runs on.
+    const auto other = X11GlobalShortcut::open(world->desktop().display().toUtf8());
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->grab('v', GlobalShortcut::control | GlobalShortcut::alt));
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    EXPECT_NE(world->appErrors().find("cannot be registered"), std::string::npos) << world->appErrors();
+
+    EXPECT_EQ(world->app()->state(), QProcess::Running);
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, WithoutASoundServerThePressSaysSoAndNothingIsTyped) {
+    pulse->stop();
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    key("keydown");
+    const int pid = session->claudePid;
+    EXPECT_TRUE(waitUntil([&] {
+        return world->widget(pid).value(QStringLiteral("caption")).toString() == QStringLiteral("No microphone input");
+    })) << world->appErrors();
+    key("keyup");
+    EXPECT_EQ(world->widget(pid).value(QStringLiteral("mic")).toInt(), 0);  // idle
+    EXPECT_TRUE(typed(*session).isEmpty());
+    EXPECT_EQ(world->app()->state(), QProcess::Running);
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+}  // namespace
+}  // namespace pippet

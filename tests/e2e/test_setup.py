@@ -1,0 +1,148 @@
+# SPDX-License-Identifier: MIT
+"""First run with nothing done by hand: the application installs its plugin into the real Claude Code CLI
+and pre-approves the emote tool, and a session then attaches with /pippet and gets its face.
+
+The CLI is reached as the user's `claude` at ~/.local/bin through a wrapper that logs every call, so the
+tests see whether the application started it at all.
+"""
+
+import json
+import os
+import signal
+import subprocess
+import time
+import unittest
+from pathlib import Path
+
+from harness import WAIT, Sandbox, wait_until
+from test_bridge import scenario
+
+APP = os.environ.get("PIPPET_E2E_APP", "")
+EMOTE = "mcp__plugin_pippet_pippet__emote"
+SYSTEM_PLACES = ["/usr/local/bin/claude", "/usr/bin/claude", "/opt/homebrew/bin/claude"]
+
+
+@unittest.skipUnless(APP and Path(APP).exists(), "needs the built application (PIPPET_E2E_APP)")
+class FirstRun(unittest.TestCase):
+    def setUp(self):
+        self.box = Sandbox(scenario("attach.json"), manual_install=False)
+        self.addCleanup(self.box.close)
+        self.app = None
+        self.addCleanup(self.stop_app)
+        self.calls = self.box.root / "logs" / "claude-calls.log"
+        self.failure = self.box.root / "install-fails.txt"
+        self.env = dict(self.box.env, PIPPET_DEBUG="1", SHELL="/bin/sh",
+                        PIPPET_ICON_SERVER="http://127.0.0.1:9")
+        if not self.env.get("DISPLAY"):
+            self.env["QT_QPA_PLATFORM"] = "offscreen"
+
+    def put_claude(self):
+        """The user's claude: the pinned CLI behind a wrapper that logs its arguments."""
+        wrapper = self.box.home / ".local" / "bin" / "claude"
+        wrapper.parent.mkdir(parents=True, exist_ok=True)
+        wrapper.write_text(
+            "#!/bin/sh\n"
+            f"echo \"$*\" >> '{self.calls}'\n"
+            f"if [ \"$1 $2\" = 'plugin install' ] && [ -f '{self.failure}' ]; then cat '{self.failure}'; exit 1; fi\n"
+            f"exec '{self.box.claude}' \"$@\"\n", encoding="utf-8")
+        wrapper.chmod(0o755)
+
+    def calls_made(self):
+        return self.calls.read_text(encoding="utf-8").splitlines() if self.calls.exists() else []
+
+    def start_app(self):
+        self.stop_app()
+        self.err = self.box.root / "logs" / f"pippet-{time.monotonic_ns()}.err"
+        self.app = subprocess.Popen([APP], env=self.env, cwd=self.box.work, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
+
+    def stop_app(self):
+        if self.app and self.app.poll() is None:
+            self.app.send_signal(signal.SIGTERM)
+            try:
+                self.app.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                self.app.kill()
+                self.app.wait()
+        self.app = None
+
+    def errors(self):
+        return self.err.read_text(encoding="utf-8", errors="replace")
+
+    def plugin_states(self):
+        return [line.split(" ", 2)[2] for line in self.errors().splitlines()
+                if line.startswith("pippet-debug plugin ")]
+
+    def wait_for_state(self, state, count=1):
+        wait_until(lambda: sum(s.startswith(f"state={state} ") for s in self.plugin_states()) >= count,
+                   what=f"plugin state {state} (seen {self.plugin_states()}; {self.errors()[-2000:]})")
+
+    def claude_settings(self):
+        return json.loads((self.box.home / ".claude" / "settings.json").read_text(encoding="utf-8"))
+
+    def test_first_launch_installs_and_a_session_gets_its_face(self):
+        box = self.box
+        self.put_claude()
+        (box.home / ".claude").mkdir(exist_ok=True)
+        (box.home / ".claude" / "settings.json").write_text(
+            json.dumps({"theme": "dark", "permissions": {"deny": ["Bash(rm:*)"]}}), encoding="utf-8")
+
+        self.start_app()
+        self.wait_for_state("installed")
+        marketplace = box.pippet / "marketplace"
+        self.assertEqual(self.calls_made(), [f"plugin marketplace add {marketplace}", "plugin install pippet@pippet"])
+        listed = subprocess.run([box.claude, "plugin", "list"], env=box.env, capture_output=True, text=True,
+                                timeout=WAIT)
+        self.assertIn("pippet@pippet", listed.stdout)
+        settings = self.claude_settings()
+        self.assertEqual(settings["theme"], "dark")
+        self.assertEqual(settings["permissions"], {"deny": ["Bash(rm:*)"], "allow": [EMOTE]})
+        self.assertTrue(settings["enabledPlugins"]["pippet@pippet"])
+
+        # A real session attaches with /pippet and its face comes up.
+        session = box.session()
+        self.addCleanup(session.kill)
+        session.send("/pippet:pippet")
+        self.assertIsNotNone(box.attachment(session.pid))
+        wait_until(lambda: f"pippet-debug face pid={session.pid} " in self.errors(),
+                   what=f"a face for {session.pid} ({self.errors()[-2000:]})")
+        session.close()
+
+        # The next launch finds the same version installed and starts no claude at all.
+        self.stop_app()
+        self.calls.unlink()
+        self.start_app()
+        self.wait_for_state("installed")
+        self.assertEqual(self.calls_made(), [])
+
+        # A forced run reinstalls.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=dev.hollin.pippet",
+                        "/dev/hollin/pippet/debug", "dev.hollin.pippet.Debug.InstallPlugin"],
+                       env=self.env, check=True, capture_output=True, timeout=WAIT)
+        self.wait_for_state("working")
+        self.wait_for_state("installed", 2)
+        # Adding the marketplace again succeeds, so no update of it is asked for.
+        self.assertEqual(self.calls_made(), [f"plugin marketplace add {marketplace}",
+                                             "plugin uninstall pippet@pippet", "plugin install pippet@pippet"])
+        self.assertEqual(self.claude_settings()["permissions"]["allow"], [EMOTE])
+
+    def test_without_claude_and_with_a_failing_install(self):
+        present = [p for p in SYSTEM_PLACES if os.access(p, os.X_OK)]
+        if present:
+            self.skipTest(f"this machine has a claude of its own: {present}")
+        self.start_app()
+        self.wait_for_state("noClaude")
+        self.assertIn("state=noClaude text=Claude Code not found", self.plugin_states())
+
+        self.put_claude()
+        self.failure.write_text("Error: " + "x" * 400 + " plugin pippet@pippet not found\n", encoding="utf-8")
+        self.start_app()
+        self.wait_for_state("failed")
+        text = ("Error: " + "x" * 400 + " plugin pippet@pippet not found")[-300:]
+        self.assertIn(f"state=failed text={text}", self.plugin_states())
+        self.assertFalse((self.box.home / ".claude" / "settings.json").exists() and
+                         EMOTE in json.dumps(self.claude_settings()))
+
+
+if __name__ == "__main__":
+    unittest.main()

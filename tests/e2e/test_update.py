@@ -1,0 +1,296 @@
+# SPDX-License-Identifier: MIT
+"""Self-update end to end: release 1.0, built by scripts/release and installed by scripts/install, runs
+and looks for updates at a local https server (a throwaway authority it is told to trust). The server
+offers 1.1, built by scripts/release with the same key, and every way a download can be wrong; each
+wrong one is refused with its text while 1.0 stays whole and running, and the right one replaces the
+tree and relaunches it.
+"""
+
+import hashlib
+import http.server
+import io
+import json
+import os
+import shutil
+import signal
+import ssl
+import stat
+import subprocess
+import tempfile
+import threading
+import unittest
+import zipfile
+from pathlib import Path
+
+from harness import wait_until
+
+HERE = Path(__file__).resolve().parent
+SOURCE = HERE.parents[1]
+APP = os.environ.get("PIPPET_E2E_APP", "")
+RELEASE_BUILD = os.environ.get("PIPPET_E2E_RELEASE_BUILD", "")
+WAIT = 60
+MAX_ARCHIVE = 209715200
+
+SIGNATURE = "the new version is not signed by the same developer"
+CONTENT = "the download is not this app's new version"
+SIZE = "the download has an unexpected size"
+UNPACK = "the download could not be unpacked"
+SERVER = "unexpected answer from the update server"
+OWNER = "the app belongs to another user"
+
+
+def run(*args, **kwargs):
+    return subprocess.run([str(a) for a in args], check=True, capture_output=True, text=True, **kwargs)
+
+
+def zip_tree(root, extra=None):
+    """A release archive of an unpacked tree (top folder "Pippet"), modes kept; `extra` adds entries."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for path in sorted(root.rglob("*")):
+            if path.is_file():
+                info = zipfile.ZipInfo(str(Path("Pippet") / path.relative_to(root)))
+                info.create_system = 3
+                info.external_attr = (stat.S_IFREG | (path.stat().st_mode & 0o777)) << 16
+                archive.writestr(info, path.read_bytes())
+        for name, data, mode in extra or []:
+            info = zipfile.ZipInfo(name)
+            info.create_system = 3
+            info.external_attr = mode << 16
+            archive.writestr(info, data)
+    return buffer.getvalue()
+
+
+class Server:
+    """https on 127.0.0.1: routes map a path to (status, headers, body bytes or a size of zeros)."""
+
+    def __init__(self, certs):
+        self.routes = {}
+        routes = self.routes
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                status, headers, body = routes.get(self.path, (404, {}, b"not found"))
+                self.send_response(status)
+                length = body if isinstance(body, int) else len(body)
+                self.send_header("Content-Length", str(length))
+                for name, value in headers.items():
+                    self.send_header(name, value)
+                self.end_headers()
+                try:
+                    if isinstance(body, int):
+                        chunk = bytes(1 << 20)
+                        while body > 0:
+                            self.wfile.write(chunk[:min(body, len(chunk))])
+                            body -= len(chunk)
+                    else:
+                        self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                    pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certs / "server.pem", certs / "server.key")
+        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        self.port = self.httpd.server_address[1]
+        self.host = f"127.0.0.1:{self.port}"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def offer(self, version, archive, sha256=None, name=None):
+        name = name or f"Pippet-{version}.zip"
+        if isinstance(archive, (bytes, bytearray)):
+            digest = hashlib.sha256(archive).hexdigest()
+        else:
+            digest = hashlib.sha256(bytes(archive)).hexdigest() if archive < (1 << 20) else "0" * 64
+        manifest = {"version": version, "zip": name, "sha256": sha256 or digest}
+        self.routes["/version.json"] = (200, {}, json.dumps(manifest).encode())
+        self.routes[f"/download/{name}"] = (200, {}, archive)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+@unittest.skipUnless(APP and RELEASE_BUILD, "needs the build (PIPPET_E2E_APP, PIPPET_E2E_RELEASE_BUILD)")
+class Update(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(tempfile.mkdtemp(prefix="pippet-update-"))
+        self.addCleanup(lambda: shutil.rmtree(self.root, ignore_errors=True)
+                        if not os.environ.get("PIPPET_E2E_KEEP") else print(f"kept {self.root}"))
+        self.home = self.root / "home"
+        self.home.mkdir()
+        self.data = self.home / ".local" / "share"
+        self.tree = self.home / ".local" / "opt" / "pippet"
+        for key in ("key", "other"):
+            run("openssl", "genpkey", "-algorithm", "ed25519", "-out", self.root / f"{key}.pem")
+        run(HERE / "make-test-ca", self.root / "tls")
+        self.server = Server(self.root / "tls")
+        self.addCleanup(self.server.close)
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "PIPPET_", "CLAUDE"))}
+        self.env.update(HOME=str(self.home), XDG_RUNTIME_DIR=os.environ.get("XDG_RUNTIME_DIR", str(self.root)),
+                        PIPPET_DEBUG="1", PIPPET_ICON_SERVER="http://127.0.0.1:9", SHELL="/bin/sh",
+                        PIPPET_UPDATE_HOST=self.server.host, PIPPET_UPDATE_CA=str(self.root / "tls" / "ca.pem"))
+        if not self.env.get("DISPLAY"):
+            self.env["QT_QPA_PLATFORM"] = "offscreen"
+        self.pids = []
+        self.addCleanup(self.kill_all)
+
+    def kill_all(self):
+        for pid in self.pids + [self.app_pid()]:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except (ProcessLookupError, TypeError):
+                pass
+
+    # --- releases -----------------------------------------------------------------------------------
+
+    def release(self, version):
+        out = self.root / f"release-{version}"
+        env = dict(os.environ, PIPPET_RELEASE_BUILD=RELEASE_BUILD)
+        env.pop("PIPPET_UPDATE_HOST", None)
+        subprocess.run([str(SOURCE / "scripts" / "release"), version, str(self.root / "key.pem"), str(out)],
+                       check=True, env=env, stdout=subprocess.DEVNULL, timeout=1800)
+        return out / f"Pippet-{version}.zip", json.loads((out / "version.json").read_text())
+
+    def unpacked(self, archive, name):
+        folder = self.root / name
+        with zipfile.ZipFile(archive) as z:
+            for info in z.infolist():
+                z.extract(info, folder)
+                mode = info.external_attr >> 16
+                if mode & 0o111:
+                    (folder / info.filename).chmod(mode & 0o777)
+        return folder / "Pippet"
+
+    def resigned(self, tree, key):
+        run(SOURCE / "scripts" / "sign-tree", tree, self.root / key)
+        return zip_tree(tree)
+
+    # --- the running application --------------------------------------------------------------------
+
+    def app_pid(self):
+        try:
+            return int((self.data / "Pippet" / "app.pid").read_text())
+        except (OSError, ValueError):
+            return None
+
+    def debug(self, method):
+        out = run("dbus-send", "--session", "--print-reply", "--dest=dev.hollin.pippet", "/dev/hollin/pippet/debug",
+                  f"dev.hollin.pippet.Debug.{method}", env=self.env, timeout=WAIT)
+        return out.stdout
+
+    def update_lines(self):
+        return [l for l in self.err.read_text(errors="replace").splitlines() if l.startswith("pippet-debug update ")]
+
+    def wait_for_update(self, state, after):
+        wait_until(lambda: any(f"state={state} " in l for l in self.update_lines()[after:]),
+                   f"update state {state} ({self.update_lines()[after:]})")
+        return next(l for l in self.update_lines()[after:] if f"state={state} " in l)
+
+    def installed_files(self):
+        return {str(p.relative_to(self.tree)): p.read_bytes() for p in self.tree.rglob("*") if p.is_file()}
+
+    def test_failures_leave_1_0_running_then_the_update_to_1_1_relaunches(self):
+        zip10, _ = self.release("1.0")
+        zip11, manifest11 = self.release("1.1")
+        self.assertEqual(manifest11["version"], "1.1")
+        self.assertEqual(manifest11["sha256"], hashlib.sha256(zip11.read_bytes()).hexdigest())
+
+        run(SOURCE / "scripts" / "install", zip10, env=self.env, timeout=WAIT)
+        entry = (self.data / "applications" / "dev.hollin.pippet.desktop").read_text()
+        self.assertIn(f'Exec="{self.tree}/bin/pippet"', entry)
+        self.assertIn("Icon=dev.hollin.pippet", entry)
+        self.assertTrue((self.data / "icons" / "hicolor" / "scalable" / "apps" / "dev.hollin.pippet.svg").exists())
+        service = (self.data / "dbus-1" / "services" / "dev.hollin.pippet.service").read_text()
+        self.assertIn(f"Exec='{self.tree}/bin/pippet'", service)
+        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.0")
+        before = self.installed_files()
+
+        # Settings and an attached session, which must outlive the update.
+        (self.data / "Pippet").mkdir(parents=True)
+        (self.data / "Pippet" / "settings.json").write_text('{"size": 88}')
+        session = subprocess.Popen(["sleep", "600"])
+        self.pids.append(session.pid)
+        (self.data / "Pippet" / "attached").mkdir()
+        (self.data / "Pippet" / "attached" / f"{session.pid}.json").write_text(json.dumps(
+            {"pid": session.pid, "session": "s-1", "cwd": str(self.root), "transcript": ""}))
+
+        self.err = self.root / "pippet-1.0.err"
+        app = subprocess.Popen([str(self.home / ".local" / "bin" / "pippet")], env=self.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
+        self.pids.append(app.pid)
+        wait_until(lambda: self.app_pid() == app.pid and self.update_lines(), "1.0 running")
+        self.assertEqual(os.readlink(f"/proc/{app.pid}/exe"), str(self.tree / "bin" / "pippet"))
+
+        tree11 = self.unpacked(zip11, "unpacked-1.1")
+        bad_identifier = self.unpacked(zip11, "bad-identifier")
+        info = bad_identifier / "share" / "pippet" / "Info.json"
+        info.write_text(info.read_text().replace("dev.hollin.pippet", "org.example.other"))
+        changed = self.unpacked(zip11, "changed")
+        (changed / "share" / "pippet" / "character.md").write_text("changed after signing")
+        plain = f"http://127.0.0.1:{self.server.port}/download/Pippet-1.1.zip"
+        other = f"https://localhost:{self.server.port}/download/Pippet-1.1.zip"
+        rows = [
+            ("another key", lambda: self.server.offer("1.1", self.resigned(self.unpacked(zip11, "other"), "other.pem")),
+             SIGNATURE),
+            ("a file changed after signing", lambda: self.server.offer("1.1", zip_tree(changed)), SIGNATURE),
+            ("wrong version", lambda: self.server.offer("1.2", zip11.read_bytes()), CONTENT),
+            ("wrong identifier", lambda: self.server.offer("1.1", self.resigned(bad_identifier, "key.pem")), CONTENT),
+            ("0 bytes", lambda: self.server.offer("1.1", b""), SIZE),
+            ("200 MiB + 1", lambda: self.server.offer("1.1", MAX_ARCHIVE + 1), SIZE),
+            ("path traversal", lambda: self.server.offer("1.1", zip_tree(tree11, [("Pippet/../../escaped", b"x",
+                                                                                   stat.S_IFREG | 0o644)])), UNPACK),
+            ("escaping link", lambda: self.server.offer("1.1", zip_tree(tree11, [("Pippet/share/pippet/l", b"/etc",
+                                                                                  stat.S_IFLNK | 0o777)])), UNPACK),
+            ("redirect to another host", lambda: (self.server.offer("1.1", zip11.read_bytes()), self.server.routes.update(
+                {"/download/Pippet-1.1.zip": (302, {"Location": other}, b"")})), SERVER),
+            ("redirect to http", lambda: (self.server.offer("1.1", zip11.read_bytes()), self.server.routes.update(
+                {"/download/Pippet-1.1.zip": (302, {"Location": plain}, b"")})), SERVER),
+        ]
+        if os.getuid() == 0:
+            rows.append(("a tree owned by another user",
+                         lambda: (self.server.offer("1.1", zip11.read_bytes()), os.chown(self.tree, 65534, 65534)),
+                         OWNER))
+        for name, offer, text in rows:
+            with self.subTest(name):
+                offer()
+                seen = len(self.update_lines())
+                self.debug("CheckForUpdates")
+                self.wait_for_update("available", seen)
+                seen = len(self.update_lines())
+                self.debug("InstallUpdate")
+                line = self.wait_for_update("failed", seen)
+                self.assertIn(f"text={text} ", line)
+                self.assertIsNone(app.poll(), "1.0 keeps running")
+                self.assertEqual(self.installed_files(), before)
+                self.assertFalse((self.home / ".cache" / "dev.hollin.pippet" / "update").exists())
+                self.assertFalse((self.root / "escaped").exists())
+        os.chown(self.tree, os.getuid(), os.getgid())
+
+        # The real 1.1, its checksum given in capitals: it replaces 1.0 and relaunches.
+        self.server.offer("1.1", zip11.read_bytes(), sha256=manifest11["sha256"].upper())
+        seen = len(self.update_lines())
+        self.debug("CheckForUpdates")
+        self.wait_for_update("available", seen)
+        self.debug("InstallUpdate")
+        app.wait(timeout=WAIT)
+        wait_until(lambda: self.app_pid() not in (None, app.pid), "the relaunched application")
+        new_pid = self.app_pid()
+        self.pids.append(new_pid)
+        self.assertEqual(os.readlink(f"/proc/{new_pid}/exe"), str(self.tree / "bin" / "pippet"))
+        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.1")
+        self.assertEqual((self.tree / "share" / "pippet" / "files.sha256").read_bytes(),
+                         (tree11 / "share" / "pippet" / "files.sha256").read_bytes())
+        self.assertEqual(hashlib.sha256(Path(f"/proc/{new_pid}/exe").read_bytes()).hexdigest(),
+                         hashlib.sha256((tree11 / "bin" / "pippet").read_bytes()).hexdigest())
+        self.assertEqual(json.loads((self.data / "Pippet" / "settings.json").read_text()).get("size"), 88)
+        wait_until(lambda: f'\\"pid\\":{session.pid}' in self.debug("Widgets") or
+                   f'"pid":{session.pid}' in self.debug("Widgets"), "the session's widget after the relaunch")
+        self.assertFalse(any(p.name.startswith(".pippet") for p in self.tree.parent.iterdir()))
+
+
+if __name__ == "__main__":
+    unittest.main()
