@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
     services.plugin = &plugin;
     services.updater = &updater;
     services.outsideClicks = outsideClicks.get();
-    if (terminal->backend() == QLatin1String("x11")) services.compositing = &X11Compositing::active;
+    // Panels follow the compositing manager as it stops and starts.
+    const std::unique_ptr<X11Compositing> compositing =
+        terminal->backend() == QLatin1String("x11") ? X11Compositing::open() : nullptr;
+    if (compositing) services.compositingMonitor = compositing.get();
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
     const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
     if (panels) {

@@ -100,6 +100,20 @@ std::string findTranscript(Host& host, const std::string& session, const std::st
     return projects.string() + "/" + encoded + "/" + file;
 }
 
+std::vector<std::string> typedWords(std::string_view text) {
+    text = text.substr(0, typedWordsLimit);
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        while (at < text.size() && isSpace(text[at])) ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !isSpace(text[at])) ++at;
+        if (at > start) words.emplace_back(text.substr(start, at - start));
+    }
+    return words;
+}
+
 AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
     AttachResult result;
     const bool off = std::any_of(arguments.begin(), arguments.end(), isOffWord);

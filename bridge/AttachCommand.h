@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,6 +22,11 @@ struct AttachResult {
 };
 
 AttachResult runAttach(const std::vector<std::string>& arguments, Host& host);
+
+// The words the user typed after /pippet, given on standard input (`pipctl attach --stdin`) so the
+// slash command never splices them into a shell line: split on white space, at most this much read.
+constexpr std::size_t typedWordsLimit = 4096;
+std::vector<std::string> typedWords(std::string_view text);
 
 // The Claude Code process: CLAUDE_PID when it names a live process above 1, else the nearest of
 // eight ancestors named "claude".

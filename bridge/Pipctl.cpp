@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "bridge/AttachCommand.h"
@@ -25,6 +27,18 @@ void writeAll(int fd, std::string_view data) {
     }
 }
 
+std::string readUpTo(int fd, std::size_t limit) {
+    std::string data;
+    char buffer[1024];
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof(buffer), limit - data.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    return data;
+}
+
 }  // namespace
 
 int runPipctl(const std::vector<std::string>& args, Host& host, int in, int out, int err) {
@@ -38,7 +52,9 @@ int runPipctl(const std::vector<std::string>& args, Host& host, int in, int out,
         return 0;
     }
     if (command == "attach") {
-        const auto result = runAttach(std::vector<std::string>(args.begin() + 1, args.end()), host);
+        std::vector<std::string> words(args.begin() + 1, args.end());
+        if (words.size() == 1 && words.front() == "--stdin") words = typedWords(readUpTo(in, typedWordsLimit));
+        const auto result = runAttach(words, host);
         writeAll(out, result.output);
         return result.status;
     }

@@ -74,6 +74,7 @@ Settings Settings::fromJson(const json& object) {
     read(object, "sendWithReturn", s.sendWithReturn);
     read(object, "hotKeyCode", s.hotKeyCode);
     read(object, "hotKeyModifiers", s.hotKeyModifiers);
+    read(object, "pasteChord", s.pasteChord);
     return s;
 }
 
@@ -109,6 +110,7 @@ json Settings::toJson() const {
     object["sendWithReturn"] = sendWithReturn;
     object["hotKeyCode"] = hotKeyCode;
     object["hotKeyModifiers"] = hotKeyModifiers;
+    if (!pasteChord.empty()) object["pasteChord"] = pasteChord;
     return object;
 }
 

@@ -34,6 +34,9 @@ struct Settings {
     bool sendWithReturn = true;
     int64_t hotKeyCode = 9;
     int64_t hotKeyModifiers = 6144;
+    // The key chord that pastes into terminals ("ctrl+shift+v"; "XTerm=shift+insert; kitty=ctrl+shift+v"
+    // per window class); empty: each terminal's own. Stored only when set.
+    std::string pasteChord;
 
     bool operator==(const Settings&) const = default;
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pippet {
 
@@ -23,6 +24,11 @@ public:
     // One variable of the environment the process started with; nothing when unset or unreadable.
     virtual std::optional<std::string> environment(int32_t pid, std::string_view name) const = 0;
     virtual bool alive(int32_t pid) const = 0;
+    // The processes whose parent is `pid`; empty when it has none or they cannot be listed.
+    virtual std::vector<int32_t> children(int32_t pid) const {
+        (void)pid;
+        return {};
+    }
 };
 
 }  // namespace pippet

@@ -16,6 +16,7 @@ struct KeyChord {
 
     static constexpr std::uint32_t keyV = 0x0076;       // XK_v
     static constexpr std::uint32_t keyReturn = 0xff0d;  // XK_Return
+    static constexpr std::uint32_t keyInsert = 0xff63;  // XK_Insert
 };
 
 // Key presses posted as if typed on the keyboard, to whichever window has the focus.

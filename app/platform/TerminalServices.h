@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ProcessTable.h"
 #include "platform/SyntheticInput.h"
+#include "platform/TerminalRemote.h"
 #include "platform/TmuxClient.h"
 #include "platform/WindowSystem.h"
 
@@ -17,6 +18,9 @@ struct TerminalServices {
     SyntheticInput& input;
     Clipboard& clipboard;
     TmuxClient& tmux;
+    // The primary selection (what a middle click or Shift+Insert pastes in most terminals).
+    Clipboard& primary;
+    TerminalRemote& remote;
 };
 
 }  // namespace pippet

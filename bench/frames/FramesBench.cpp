@@ -75,5 +75,33 @@ int main(int argc, char** argv) {
             size, frames, median(perFrame), *std::min_element(perFrame.begin(), perFrame.end()),
             qPrintable(worstName), worstFace);
     }
+    // What a widget waits for before a face that is not cached shows (its first frame, decoded ahead
+    // of the rest), how long until the whole clip plays, and what one clip holds in memory.
+    for (const int size : {256, 128}) {
+        std::vector<double> first, whole, megabytes;
+        for (const Face& face : faces) {
+            std::vector<double> firstRounds, wholeRounds;
+            qint64 bytes = 0;
+            for (int round = 0; round < rounds; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                const pippet::ClipPtr one = pippet::FrameDecoder::decodeFirst(face.data, size);
+                firstRounds.push_back(timer.nsecsElapsed() / 1e6);
+                timer.restart();
+                const pippet::ClipPtr clip = pippet::FrameDecoder::decode(face.data, size);
+                wholeRounds.push_back(timer.nsecsElapsed() / 1e6);
+                bytes = 0;
+                for (const QImage& frame : clip->frames) bytes += frame.sizeInBytes();
+            }
+            first.push_back(median(firstRounds));
+            whole.push_back(median(wholeRounds));
+            megabytes.push_back(bytes / 1048576.0);
+        }
+        std::printf("%3d px: first frame %.2f ms median, %.2f ms slowest face; whole clip %.1f ms median, "
+                    "%.1f ms slowest; one clip %.1f MB median, %.1f MB largest\n",
+                    size, median(first), *std::max_element(first.begin(), first.end()), median(whole),
+                    *std::max_element(whole.begin(), whole.end()), median(megabytes),
+                    *std::max_element(megabytes.begin(), megabytes.end()));
+    }
     return 0;
 }

@@ -10,7 +10,7 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
     the frame swap that puts the new face on screen, as pippet reports it (CLOCK_MONOTONIC).
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
 
-Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20]
+Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
 """
 
 import argparse
@@ -116,6 +116,8 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--samples", type=int, default=20)
     parser.add_argument("--widgets", type=int, default=5)
+    parser.add_argument("--scale", type=float, default=1.0,
+                        help="screen scale (QT_SCALE_FACTOR): 2 draws the faces as on a HiDPI screen")
     parser.add_argument("--verbose", action="store_true", help="print every latency sample")
     parser.add_argument("--ring", action="store_true",
                         help="open one widget's ring (a double click) before measuring (target < 1 %%)")
@@ -150,6 +152,7 @@ def main():
                          XDG_RUNTIME_DIR=str(root / "run"), PIPPET_DEBUG="1",
                          PIPPET_ICON_SERVER="http://127.0.0.1:9")
         world.env.pop("QT_QPA_PLATFORM", None)
+        world.env["QT_SCALE_FACTOR"] = f"{args.scale:g}"
         bus = world.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
         world.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
 
@@ -201,6 +204,7 @@ def main():
                     print(f"  {hooks[n % 2].stem}: {face[1]} after {latencies[-1]:.1f} ms "
                           f"(pipctl done after {hook_ms:.1f} ms)")
 
+        print(f"screen scale {args.scale:g}")
         print(f"pippet idle with {len(sessions)} widgets over {elapsed:.1f} s: "
               f"{100.0 * used / elapsed:.3f} % of one core (target < 0.5 %), "
               f"{idle_faces} idle faces played meanwhile{' (idle faces off)' if args.no_idle_fun else ''}")

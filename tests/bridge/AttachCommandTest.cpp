@@ -68,6 +68,20 @@ TEST_F(AttachCommandTest, OffWordsDetach) {
     }
 }
 
+TEST(TypedWords, SplitOnWhiteSpaceAndCapped) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"off\n", {"off"}},
+        {"", {}},
+        {" \t\n", {}},
+        {"it's  *\tOFF\r\n", {"it's", "*", "OFF"}},
+        {"$(touch x) `y`", {"$(touch", "x)", "`y`"}},
+    };
+    for (const auto& [text, words] : cases) EXPECT_EQ(typedWords(text), words) << text;
+    const std::string longText = std::string(typedWordsLimit - 2, 'a') + " off";
+    EXPECT_EQ(typedWords(longText).size(), 2u);
+    EXPECT_EQ(typedWords(longText).back(), "o");
+}
+
 TEST_F(AttachCommandTest, DetachRemovesTheRecordAndTakesTheContextBack) {
     attach();
     const auto result = attach({"off"});

@@ -221,7 +221,9 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
               "Pippet widget is on for this session.\n\n<pippet>\nYou may show emotions with the emote tool: "
               "happy, "
               "sad, party.\n</pippet>\n");
-    const auto off = pipctl({"attach", "OFF"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
+    // As the slash command runs it: the typed words on standard input.
+    const auto off =
+        pipctl({"attach", "--stdin"}, "it's * OFF\n", {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
     EXPECT_EQ(off.status, 0);
     EXPECT_EQ(off.out, "Pippet widget is off for this session.\n");
     const std::string session = "4701357e-9d08-443c-b6c6-513b3f32d91b";

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 from pathlib import Path
 
 from mock_api import MockApi, all_text, last_user_text
@@ -261,6 +262,10 @@ class Sandbox:
         """A print-mode CLI that reads several user messages from its standard input, one after another."""
         return Session(self)
 
+    def interactive(self):
+        """The CLI's interactive mode in a terminal of tmux, typed into as a user would."""
+        return Interactive(self)
+
     # --- looking at what happened -------------------------------------------------------------------
 
     def attachment(self, pid):
@@ -354,6 +359,48 @@ class Session:
                     pass
 
 
+class Interactive:
+    """`claude` in a tmux pane of a private tmux server: text is typed with send-keys and the screen
+    read with capture-pane."""
+
+    def __init__(self, sandbox):
+        if not shutil.which("tmux"):
+            raise unittest.SkipTest("tmux is missing (scripts/bootstrap --test installs it)")
+        self.sandbox = sandbox
+        self.socket = str(sandbox.root / "tmux.sock")
+        self.debug = sandbox._debug_file()
+        environment = [f"{k}={v}" for k, v in sandbox.env.items()]
+        self._tmux("new-session", "-d", "-x", "160", "-y", "50", "-c", str(sandbox.work), "env", *environment,
+                   sandbox.claude, "--permission-mode", "default", "--debug-file", str(self.debug))
+        self.pid = int(self._tmux("display-message", "-p", "#{pane_pid}").strip())
+        self.wait_for(lambda screen: "❯" in screen, "the prompt")
+
+    def _tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True,
+                              timeout=WAIT).stdout
+
+    def screen(self):
+        return self._tmux("capture-pane", "-p")
+
+    def wait_for(self, predicate, what, timeout=WAIT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = self.screen()
+            if predicate(screen):
+                return screen
+            time.sleep(0.1)
+        raise AssertionError(f"no {what} within {timeout} s; the screen:\n{self.screen()}")
+
+    def type(self, text):
+        """Types the text, then Enter, as a user at the keyboard."""
+        self._tmux("send-keys", "-l", text)
+        self.wait_for(lambda screen: text in screen, f"echo of {text!r}")
+        self._tmux("send-keys", "Enter")
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=WAIT)
+
+
 HOOK_LINE = re.compile(r"Hooks: (?P<event>\S+) \[(?P<command>.*)\] (?:\(plugin \S+\) )?"
                        r"finished with status (?P<status>-?\d+) \((?P<ms>\d+)ms\)")
 # StopFailure and SessionEnd hooks run at the end of a turn or session and are logged without a duration.
@@ -390,5 +437,6 @@ def hook_runs(debug_log, control):
     return ours
 
 
-__all__ = ["Sandbox", "Session", "wait_until", "bundle_resource", "hook_runs", "last_user_text", "all_text", "TOOL_PREFIX",
+__all__ = ["Sandbox", "Session", "Interactive", "wait_until", "bundle_resource", "hook_runs", "last_user_text",
+           "all_text", "TOOL_PREFIX",
            "encode_project"]

@@ -37,7 +37,8 @@ TEST(BundleResource, PromptsAreThereAndTheTemplateHasOnePlaceholder) {
     EXPECT_FALSE(trimmed(readFile(resources() / "character.md")).empty());
 }
 
-// Every face of the catalogue is a 128 px animated WebP in emoji/ (the bundle folder the app looks in).
+// Every face of the catalogue is a 256 px animated WebP in emoji/ (the bundle folder the app looks in):
+// what a 2x screen draws for the default 128 pt widget, decoded down for 1x.
 TEST(BundleResource, EveryFaceHasAnAnimation) {
     const auto catalog = Catalog::load(resources() / "catalog.json");
     ASSERT_TRUE(catalog.has_value());
@@ -49,13 +50,15 @@ TEST(BundleResource, EveryFaceHasAnAnimation) {
         EXPECT_EQ(bytes.substr(8, 4), "WEBP");
         ASSERT_EQ(bytes.substr(12, 4), "VP8X") << "not an extended (animated) WebP";
         EXPECT_TRUE(std::uint8_t(bytes[20]) & 0x02) << "animation flag";
-        EXPECT_EQ(le24(bytes, 24) + 1, 128u) << "width";
-        EXPECT_EQ(le24(bytes, 27) + 1, 128u) << "height";
+        EXPECT_EQ(le24(bytes, 24) + 1, 256u) << "width";
+        EXPECT_EQ(le24(bytes, 27) + 1, 256u) << "height";
     }
 }
 
-// The still picture of every icon, under the file name the icon server and the cache use.
+// The still picture of every icon, under the file name the icon server and the cache use, shipped
+// in the build tree so icons show without any network.
 TEST(BundleResource, EveryIconHasAPicture) {
+    const std::filesystem::path share = PIPPET_SHARE_DIR;
     const auto catalog = Catalog::load(resources() / "catalog.json");
     ASSERT_TRUE(catalog.has_value());
     ASSERT_TRUE(catalog->icons.has_value());
@@ -65,6 +68,7 @@ TEST(BundleResource, EveryIconHasAPicture) {
         ASSERT_GE(bytes.size(), 30u) << "missing or empty";
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(bytes.substr(8, 4), "WEBP");
+        EXPECT_EQ(readFile(share / "pictures" / icon.file), bytes) << "not copied into the build tree";
     }
 }
 

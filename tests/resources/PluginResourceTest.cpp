@@ -77,18 +77,5 @@ TEST(PluginResource, HooksRunPipctlForTheNineEvents) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST(PluginResource, SlashCommandRunsAttachWithItsArguments) {
-    const std::string command = readFile(plugin() / "commands" / "pippet.md");
-    ASSERT_EQ(command.rfind("---\n", 0), 0u) << "frontmatter";
-    const auto end = command.find("\n---\n", 4);
-    ASSERT_NE(end, std::string::npos);
-    const std::string frontmatter = command.substr(4, end - 4);
-    const std::string body = command.substr(end + 5);
-
-    EXPECT_NE(frontmatter.find(std::string("allowed-tools: Bash(") + kPipctl + ":*)"), std::string::npos);
-    EXPECT_NE(frontmatter.find("description:"), std::string::npos);
-    EXPECT_NE(body.find(std::string("!`\"") + kPipctl + "\" attach $ARGUMENTS`"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace pippet

@@ -37,8 +37,9 @@ TEST(SettingsValue, EveryFieldTakesPartInEquality) {
         [](Settings& s) { s.sendWithReturn = false; },
         [](Settings& s) { s.hotKeyCode = 0; },
         [](Settings& s) { s.hotKeyModifiers = 0; },
+        [](Settings& s) { s.pasteChord = "shift+insert"; },
     };
-    ASSERT_EQ(changes.size(), 23u);
+    ASSERT_EQ(changes.size(), 24u);
     EXPECT_EQ(Settings(), Settings());
     for (std::size_t i = 0; i < changes.size(); ++i) {
         Settings changed;

@@ -30,13 +30,12 @@ namespace pippet {
 
 namespace {
 
-const QUrl defaultServer(QStringLiteral("https://pippet.hollin.dev"));
-
 struct Table {
     std::mutex mutex;
     QHash<QString, QString> iconFiles;
     std::filesystem::path cacheDir;
-    std::optional<QUrl> server;
+    bool serverRead = false;   // PIPPET_ICON_SERVER is read once, on the first use
+    std::optional<QUrl> server;  // none: icons come from the install tree and the cache only
     EmojiFiles::ImageCheck check;
     Scheduler* scheduler = nullptr;
 };
@@ -130,8 +129,14 @@ std::optional<QString> store(const QByteArray& data, const std::filesystem::path
 }
 
 void download(const QString& file, double timeoutSeconds, EmojiFiles::Completion done) {
+    // No server configured: nothing is asked of any host.
+    const std::optional<QUrl> base = EmojiFiles::iconBase();
+    if (!base) {
+        if (done) done(std::nullopt);
+        return;
+    }
     Network* net = networkOnce();
-    QUrl url = EmojiFiles::iconBase();
+    QUrl url = *base;
     url.setPath(url.path(QUrl::FullyEncoded) + QString::fromLatin1(QUrl::toPercentEncoding(file)),
                 QUrl::StrictMode);
     std::filesystem::path target;
@@ -239,6 +244,8 @@ std::optional<QString> EmojiFiles::local(const QString& id) {
     if (isRegularFile(face)) return fromPath(face);
     const auto file = iconFile(id);
     if (!file) return std::nullopt;
+    const auto shipped = Bundle::resources() / "pictures" / toPath(*file);
+    if (isRegularFile(shipped)) return fromPath(shipped);
     std::filesystem::path dir;
     {
         Table& state = table();
@@ -265,24 +272,26 @@ void EmojiFiles::fetch(const QString& id, double timeoutSeconds, Completion comp
 }
 
 void EmojiFiles::prefetch(const QStringList& ids) {
+    if (!iconBase()) return;
     auto work = std::make_shared<std::deque<QString>>();
     for (const QString& id : ids)
         if (!local(id) && iconFile(id)) work->push_back(id);
     prefetchNext(work);
 }
 
-QUrl EmojiFiles::iconBase() {
-    QUrl server;
+std::optional<QUrl> EmojiFiles::iconBase() {
+    std::optional<QUrl> server;
     {
         Table& state = table();
         const std::lock_guard lock(state.mutex);
-        if (!state.server) {
+        if (!state.serverRead) {
+            state.serverRead = true;
             const QUrl fromEnvironment(QString::fromUtf8(qgetenv("PIPPET_ICON_SERVER")), QUrl::StrictMode);
-            state.server = isAllowedServiceUrl(fromEnvironment) ? serverOnly(fromEnvironment) : defaultServer;
+            if (isAllowedServiceUrl(fromEnvironment)) state.server = serverOnly(fromEnvironment);
         }
-        server = *state.server;
+        server = state.server;
     }
-    server.setPath(QStringLiteral("/emoji/"));
+    if (server) server->setPath(QStringLiteral("/emoji/"));
     return server;
 }
 
@@ -296,8 +305,16 @@ bool EmojiFiles::setIconServer(const QUrl& server) {
     if (!isAllowedServiceUrl(server)) return false;
     Table& state = table();
     const std::lock_guard lock(state.mutex);
+    state.serverRead = true;
     state.server = serverOnly(server);
     return true;
+}
+
+void EmojiFiles::clearIconServer() {
+    Table& state = table();
+    const std::lock_guard lock(state.mutex);
+    state.serverRead = true;
+    state.server.reset();
 }
 
 void EmojiFiles::setImageCheck(ImageCheck check) {
@@ -322,10 +339,7 @@ bool EmojiFiles::isSafeName(const QString& name) {
 }
 
 bool EmojiFiles::looksLikeImage(const QByteArray& data) {
-    if (data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP") return true;
-    if (data.startsWith("\x89PNG\r\n\x1a\n")) return true;
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) return true;
-    return data.startsWith("\xff\xd8\xff");
+    return data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WEBP";
 }
 
 }  // namespace pippet

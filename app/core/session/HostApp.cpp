@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "session/HostApp.h"
 
+#include "session/PasteChord.h"
+
 #include <algorithm>
 #include <set>
 
@@ -29,15 +31,18 @@ std::optional<TmuxServer> tmuxServerOf(const ProcessTable& processes, int32_t pi
 
 // The first ancestor of `from`, at most HostApp::maxSteps up, that owns a window. The walk stops at
 // a missing parent, at a parent below 2, and at the tmux server `tmuxServer` (reported through
-// `reachedTmux`), beyond which only daemons live.
+// `reachedTmux`), beyond which only daemons live. `below` gets the owner's child on the way.
 std::optional<int32_t> windowOwnerAbove(const ProcessTable& processes, int32_t from,
                                         const std::set<int32_t>& owners, int32_t tmuxServer = 0,
-                                        bool* reachedTmux = nullptr) {
+                                        bool* reachedTmux = nullptr, int32_t* below = nullptr) {
     int32_t current = from;
     for (int step = 0; step < HostApp::maxSteps; ++step) {
         const auto parent = processes.parent(current);
         if (!parent || *parent < 2) return std::nullopt;
-        if (owners.contains(*parent)) return *parent;
+        if (owners.contains(*parent)) {
+            if (below) *below = current;
+            return *parent;
+        }
         if (tmuxServer != 0 && *parent == tmuxServer) {
             if (reachedTmux) *reachedTmux = true;
             return std::nullopt;
@@ -67,7 +72,7 @@ std::vector<QStringList> rows(const std::optional<QString>& output, qsizetype fi
 std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services, const TmuxServer& server,
                                                      const std::optional<QString>& tty,
                                                      const std::optional<std::string>& paneVariable,
-                                                     const std::set<int32_t>& owners) {
+                                                     const std::set<int32_t>& owners, int32_t* shell) {
     TmuxPane pane;
     pane.socket = server.socket;
     const auto panes =
@@ -100,10 +105,32 @@ std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services,
         bool ok = false;
         const int32_t clientPid = client[0].toInt(&ok);
         if (!ok || clientPid < 2) continue;
-        if (const auto terminal = windowOwnerAbove(services.processes, clientPid, owners)) {
+        if (const auto terminal = windowOwnerAbove(services.processes, clientPid, owners, 0, nullptr, shell)) {
             pane.clientTty = client[1];
             return std::pair{*terminal, pane};
         }
+    }
+    return std::nullopt;
+}
+
+// The screen window of a session whose STY names a screen server among its ancestors: a variable
+// inherited from elsewhere (a program started from a shell inside screen, then moved) does not count.
+std::optional<ScreenWindow> screenWindowOf(const ProcessTable& processes, int32_t pid) {
+    const auto session = processes.environment(pid, "STY");
+    const auto window = processes.environment(pid, "WINDOW");
+    if (!session || !window || window->empty()) return std::nullopt;
+    bool ok = false;
+    const QString name = QString::fromStdString(*session);
+    const int32_t server = name.section(u'.', 0, 0).toInt(&ok);
+    if (!ok || server < 2) return std::nullopt;
+    int32_t current = pid;
+    for (int step = 0; step < HostApp::maxSteps; ++step) {
+        const auto parent = processes.parent(current);
+        if (!parent || *parent < 2) return std::nullopt;
+        if (*parent == server)
+            return ScreenWindow{name, QString::fromStdString(*window),
+                                QString::fromStdString(processes.environment(pid, "SCREENDIR").value_or(""))};
+        current = *parent;
     }
     return std::nullopt;
 }
@@ -122,12 +149,13 @@ std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudeP
 
     const auto server = tmuxServerOf(services.processes, claudePid);
     bool reachedTmux = false;
-    std::optional<int32_t> terminal =
-        windowOwnerAbove(services.processes, claudePid, owners, server ? server->pid : 0, &reachedTmux);
+    int32_t shell = 0;
+    std::optional<int32_t> terminal = windowOwnerAbove(services.processes, claudePid, owners,
+                                                       server ? server->pid : 0, &reachedTmux, &shell);
     std::optional<TmuxPane> pane;
     if (!terminal && reachedTmux) {
-        if (auto found = tmuxHost(services, *server, tty,
-                                  services.processes.environment(claudePid, "TMUX_PANE"), owners)) {
+        if (auto found = tmuxHost(services, *server, tty, services.processes.environment(claudePid, "TMUX_PANE"),
+                                  owners, &shell)) {
             terminal = found->first;
             pane = std::move(found->second);
         }
@@ -137,10 +165,14 @@ std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudeP
     HostApp host(services, *terminal);
     host.m_tty = tty;
     host.m_tmux = std::move(pane);
+    if (!host.m_tmux) host.m_screen = screenWindowOf(services.processes, claudePid);
     const auto first = std::find_if(windows.begin(), windows.end(),
                                     [&](const TopLevelWindow& window) { return window.pid == *terminal; });
     host.m_name = services.windows.applicationName(*first);
     host.m_icon = services.windows.icon(first->id, iconSize);
+    host.m_windowClass = first->appClass;
+    host.m_pasteChord = PasteChord::forWindowClass(first->appClass);
+    host.m_tab = TerminalTab::of(services, *terminal, shell, first->appClass);
     return host;
 }
 
@@ -167,10 +199,29 @@ void HostApp::focus(const QString& cwd) const {
                                             pane.clientTty, QStringLiteral("-t"), pane.session}));
     }
 
+    if (m_screen) {
+        // The display attached to the session shows the session's window.
+        services.remote.run(QStringLiteral("screen"),
+                            {QStringLiteral("-S"), m_screen->session, QStringLiteral("-X"), QStringLiteral("select"),
+                             m_screen->window},
+                            m_screen->environment());
+    }
+
     std::vector<TopLevelWindow> own;
     for (auto& window : services.windows.windows())
         if (window.pid == m_pid) own.push_back(std::move(window));
+    m_focusedWindow.reset();
+    m_tabHidden = false;
+    const TabFocus shown = m_tab ? m_tab->show(own) : TabFocus{};
+    m_tabHidden = shown.outcome == TabFocus::Outcome::shared;
+    // The terminal brought the tab's window forward itself: activating another would hide it.
+    if (shown.outcome == TabFocus::Outcome::raised) return;
     if (own.empty()) return;
+    if (shown.window) {
+        m_focusedWindow = shown.window;
+        services.windows.activate(*shown.window);
+        return;
+    }
     WindowId target = own.front().id;
     const QString folder = folderName(cwd);
     if (!folder.isEmpty()) {
@@ -179,6 +230,7 @@ void HostApp::focus(const QString& cwd) const {
         });
         if (titled != own.end()) target = titled->id;
     }
+    m_focusedWindow = target;
     services.windows.activate(target);
 }
 

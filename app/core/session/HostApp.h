@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
 #include "platform/TerminalServices.h"
+#include "session/TerminalTab.h"
 
 namespace pippet {
 
@@ -18,6 +20,21 @@ struct TmuxPane {
     QString clientTty;  // "/dev/pts/4"
 
     bool operator==(const TmuxPane&) const = default;
+};
+
+// The GNU screen window a session runs in: the session's name ("1234.work", its STY variable) and
+// the window's number (its WINDOW variable).
+struct ScreenWindow {
+    QString session;
+    QString window;
+    QString folder;  // the session's SCREENDIR, where screen finds it; empty: screen's default
+
+    // How `screen` is run to reach the session: "SCREENDIR=..." when the session has its own.
+    QStringList environment() const {
+        return folder.isEmpty() ? QStringList() : QStringList{QStringLiteral("SCREENDIR=") + folder};
+    }
+
+    bool operator==(const ScreenWindow&) const = default;
 };
 
 // The terminal application that hosts one Claude Code process: found by walking up the process
@@ -40,14 +57,27 @@ public:
     QString name() const { return m_name.isEmpty() ? QStringLiteral("Terminal") : m_name; }
     const WindowIcon& icon() const { return m_icon; }
     const std::optional<TmuxPane>& tmux() const { return m_tmux; }
-    // The key chord that pastes the clipboard in this terminal.
+    const std::optional<ScreenWindow>& screen() const { return m_screen; }
+    // The key chord that pastes the clipboard in this terminal by default.
     const KeyChord& pasteChord() const { return m_pasteChord; }
+    // The class of the terminal's windows ("XTerm"), which the paste-chord setting names.
+    const QString& windowClass() const { return m_windowClass; }
+    const std::optional<TerminalTab>& tab() const { return m_tab; }
+
+    // What the last focus brought forward: the very window when it is known (the session's text
+    // must go there and to no other window of the terminal).
+    const std::optional<WindowId>& focusedWindow() const { return m_focusedWindow; }
+    // Whether the last focus could not make the session's tab current in a window it shares with
+    // other tabs: text sent now would reach another tab.
+    bool tabHidden() const { return m_tabHidden; }
 
     // Whether the terminal's process still exists.
     bool running() const;
-    // Brings the session's terminal forward: inside tmux the session's pane is made current first;
-    // of the terminal's windows the first (front to back) whose title contains the folder name of
-    // `cwd` is activated, else its frontmost one.
+    // Brings the session's terminal forward: inside tmux the session's pane is made current first
+    // (inside GNU screen its window);
+    // then the session's tab is made current through the terminal's own interface where it has one
+    // (TerminalTab), and its window activated; otherwise, of the terminal's windows, the first (front
+    // to back) whose title contains the folder name of `cwd` is activated, else its frontmost one.
     void focus(const QString& cwd) const;
 
     // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
@@ -62,7 +92,12 @@ private:
     QString m_name;
     WindowIcon m_icon;
     std::optional<TmuxPane> m_tmux;
+    std::optional<ScreenWindow> m_screen;
+    std::optional<TerminalTab> m_tab;
+    QString m_windowClass;
     KeyChord m_pasteChord{KeyChord::keyV, KeyChord::control | KeyChord::shift};
+    mutable std::optional<WindowId> m_focusedWindow;
+    mutable bool m_tabHidden = false;
 };
 
 }  // namespace pippet

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "session/Typist.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <algorithm>
+
+#include "session/PasteChord.h"
 
 namespace pippet {
 
@@ -9,6 +13,8 @@ namespace {
 
 // A named buffer, so the user's own tmux paste buffers are left alone.
 const QString tmuxBuffer = QStringLiteral("pippet");
+// A register of GNU screen's own, so its paste buffer (".") keeps what the user copied.
+const QString screenRegister = QStringLiteral("p");
 
 }  // namespace
 
@@ -59,9 +65,24 @@ void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done do
     check(current);
 }
 
+bool Typist::frontmost(const HostApp& host) const {
+    if (m_services.windows.activePid() != host.pid()) return false;
+    return !host.focusedWindow() || m_services.windows.activeWindow() == host.focusedWindow();
+}
+
+KeyChord Typist::pasteChordFor(const HostApp& host) const {
+    return PasteChord::fromSetting(m_pasteChordSetting, host.windowClass()).value_or(host.pasteChord());
+}
+
 void Typist::check(Delivery& delivery) {
     ++delivery.checks;
-    if (m_services.windows.activePid() == delivery.host.pid()) {
+    // tmux and screen take the text straight into the session's pane or window, whatever tab shows.
+    const bool direct = delivery.host.tmux() || delivery.host.screen();
+    if (delivery.host.tabHidden() && !direct) {
+        finish(delivery, SendResult::noWindow);
+        return;
+    }
+    if (frontmost(delivery.host)) {
         delivery.next = m_scheduler.after(pasteDelay, [this, &delivery] { deliver(delivery); });
         return;
     }
@@ -69,19 +90,25 @@ void Typist::check(Delivery& delivery) {
         finish(delivery, SendResult::noWindow);
         return;
     }
-    if (delivery.checks % refocusEvery == 0) delivery.focusHost();
+    if (delivery.checks % refocusEvery == 0) {
+        // The terminal may have been looked up again, or its tab found elsewhere.
+        if (auto refreshed = delivery.focusHost()) delivery.host = std::move(*refreshed);
+    }
     delivery.next = m_scheduler.after(checkInterval, [this, &delivery] { check(delivery); });
 }
 
 void Typist::deliver(Delivery& delivery) {
     // Keys go to whatever has the focus: a terminal that lost it meanwhile gets nothing, rather
     // than the text landing in another program. A tmux pane is reached directly.
-    if (!delivery.host.tmux() && m_services.windows.activePid() != delivery.host.pid()) {
+    const bool direct = delivery.host.tmux() || delivery.host.screen();
+    if (!direct && (!delivery.host.running() || !frontmost(delivery.host))) {
         finish(delivery, SendResult::noWindow);
         return;
     }
     const bool pasted = paste(delivery.text, delivery.submit, delivery.host);
-    finish(delivery, pasted ? SendResult::sent : SendResult::noPermission);
+    // A tmux or screen server that no longer answers is a terminal gone, not a missing permission.
+    const SendResult failed = direct ? SendResult::noWindow : SendResult::noPermission;
+    finish(delivery, pasted ? SendResult::sent : failed);
 }
 
 void Typist::finish(Delivery& delivery, SendResult result) {
@@ -92,7 +119,14 @@ void Typist::finish(Delivery& delivery, SendResult result) {
 }
 
 bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
-    if (host.tmux() && pasteIntoTmux(text, submit, *host.tmux())) return true;
+    if (host.tmux()) {
+        if (pasteIntoTmux(text, submit, *host.tmux())) return true;
+        // tmux refused: the clipboard reaches the pane only through the terminal's window showing it,
+        // and never through whichever window has the focus now.
+        if (host.tabHidden() || !host.running() || !frontmost(host)) return false;
+    }
+    // A screen that refuses may show another of its windows: the clipboard would paste there.
+    if (host.screen()) return pasteIntoScreen(text, submit, *host.screen());
     return pasteThroughClipboard(text, submit, host);
 }
 
@@ -119,20 +153,45 @@ bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pan
     return true;
 }
 
+bool Typist::pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window) {
+    // screen reads the text from a file of ours into one of its registers and pastes that into the
+    // session's window: no command line carries the text, and the user's paste buffer stays.
+    // The server reads the file after `screen -X` has returned: it stays until the restore delay.
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pippet-paste-XXXXXX"));
+    if (!file->open() || file->write(text.toUtf8()) != text.toUtf8().size() || !file->flush()) return false;
+    later(restoreDelay, [file] { file->remove(); });
+    const QStringList target{QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
+                             QStringLiteral("-X")};
+    TerminalRemote& remote = m_services.remote;
+    const QStringList environment = window.environment();
+    if (!remote.run(QStringLiteral("screen"),
+                    target + QStringList{QStringLiteral("readreg"), screenRegister, file->fileName()}, environment) ||
+        !remote.run(QStringLiteral("screen"), target + QStringList{QStringLiteral("paste"), screenRegister},
+                    environment))
+        return false;
+    if (submit) {
+        later(returnDelay, [this, target, environment] {
+            m_services.remote.run(QStringLiteral("screen"),
+                                  target + QStringList{QStringLiteral("stuff"), QStringLiteral("\r")}, environment);
+        });
+    }
+    return true;
+}
+
 bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {
-    Clipboard& clipboard = m_services.clipboard;
-    if (!m_restore.pending()) m_saved = clipboard.save();
-    clipboard.setText(text);
-    m_pasted = text;
-    if (!m_services.input.press(host.pasteChord())) {
+    const KeyChord chord = pasteChordFor(host);
+    take(m_services.clipboard, m_clipboard, text);
+    if (PasteChord::readsPrimary(chord)) take(m_services.primary, m_primary, text);
+    if (!m_services.input.press(chord)) {
         m_restore.cancel();
         restoreClipboard();
         return false;
     }
     if (submit) {
         // The terminal fetches the clipboard asynchronously: Return sent at once overtakes the text.
-        later(returnDelay, [this, pid = host.pid()] {
-            if (m_services.windows.activePid() == pid)
+        // A terminal that lost the focus meanwhile (or closed) gets none, nor does anyone else.
+        later(returnDelay, [this, host] {
+            if (host.running() && frontmost(host))
                 m_services.input.press(KeyChord{KeyChord::keyReturn, KeyChord::none});
         });
     }
@@ -146,11 +205,21 @@ void Typist::later(Scheduler::Duration delay, Scheduler::Callback callback) {
     m_keys.push_back(m_scheduler.after(delay, std::move(callback)));
 }
 
-void Typist::restoreClipboard() {
+void Typist::take(Clipboard& selection, Saved& saved, const QString& text) {
+    if (!saved.contents) saved.contents = selection.save();
+    selection.setText(text);
+    saved.pasted = text;
+}
+
+void Typist::giveBack(Clipboard& selection, Saved& saved) {
     // Something copied since the paste is the user's newer choice: it stays.
-    if (m_saved && m_services.clipboard.holdsOwnText(m_pasted)) m_services.clipboard.restore(*m_saved);
-    m_saved.reset();
-    m_pasted.clear();
+    if (saved.contents && selection.holdsOwnText(saved.pasted)) selection.restore(*saved.contents);
+    saved = Saved();
+}
+
+void Typist::restoreClipboard() {
+    giveBack(m_services.clipboard, m_clipboard);
+    giveBack(m_services.primary, m_primary);
 }
 
 }  // namespace pippet

@@ -46,6 +46,11 @@ public:
     Typist(const Typist&) = delete;
     Typist& operator=(const Typist&) = delete;
 
+    // The user's paste-chord setting (PasteChord::fromSetting); empty: each terminal's own chord.
+    void setPasteChordSetting(const QString& setting) { m_pasteChordSetting = setting; }
+    // The chord that pastes into `host`, and whether it reads the primary selection.
+    KeyChord pasteChordFor(const HostApp& host) const;
+
     // Whether keyboard events can be posted at all.
     bool trusted() const;
     // There is no permission prompt on Linux desktops: gives the current trust.
@@ -53,33 +58,47 @@ public:
 
     // Focuses the terminal, waits until it is frontmost (up to 30 checks 50 ms apart, focusing
     // again at the 10th and 20th), then pastes 150 ms later. `done` runs exactly once: before send
-    // returns for noPermission and a missing terminal, later otherwise.
+    // returns for noPermission and a missing terminal, later otherwise. A session whose tab the
+    // terminal cannot bring forward in a window shared with other tabs gets noWindow: the text
+    // would go to whichever tab shows.
     void send(const QString& text, bool submit, FocusHost focusHost, Done done);
 
     // Pastes now: into the tmux pane when the session has one, else through the clipboard and the
-    // terminal's paste chord. Return follows 250 ms later when `submit`, and the clipboard is put
-    // back 800 ms after the paste. False when no key could be posted.
+    // terminal's paste chord (an Insert chord puts the text on the primary selection too). Return
+    // follows 250 ms later when `submit` and the terminal's window still has the focus, and the
+    // selections are put back 800 ms after the paste. False when no key could be posted.
     bool paste(const QString& text, bool submit, const HostApp& host);
 
 private:
     struct Delivery;
+    // A selection holding pasted text, and what the user had on it before.
+    struct Saved {
+        std::optional<ClipboardContents> contents;
+        QString pasted;
+    };
 
     void check(Delivery& delivery);
     void deliver(Delivery& delivery);
     void finish(Delivery& delivery, SendResult result);
     bool pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane);
+    bool pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window);
     bool pasteThroughClipboard(const QString& text, bool submit, const HostApp& host);
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void restoreClipboard();
+    void take(Clipboard& selection, Saved& saved, const QString& text);
+    void giveBack(Clipboard& selection, Saved& saved);
+    // Whether the keys would reach the terminal's window that the focus brought forward.
+    bool frontmost(const HostApp& host) const;
 
     TerminalServices& m_services;
     Scheduler& m_scheduler;
     std::vector<std::unique_ptr<Delivery>> m_deliveries;
     std::vector<Scheduler::Handle> m_keys;  // pending Return presses
-    // The user's clipboard while pasted text sits on it; overlapping pastes keep the first save.
-    std::optional<ClipboardContents> m_saved;
-    QString m_pasted;
+    // The user's selections while pasted text sits on them; overlapping pastes keep the first save.
+    Saved m_clipboard;
+    Saved m_primary;
     Scheduler::Handle m_restore;
+    QString m_pasteChordSetting;
 };
 
 }  // namespace pippet

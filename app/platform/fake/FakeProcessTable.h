@@ -51,6 +51,12 @@ public:
         const Entry* entry = find(pid);
         return entry && entry->alive;
     }
+    std::vector<int32_t> children(int32_t pid) const override {
+        std::vector<int32_t> result;
+        for (const auto& [child, entry] : m_entries)
+            if (entry.parent == pid && pid > 0) result.push_back(child);
+        return result;
+    }
 
 private:
     const Entry* find(int32_t pid) const {

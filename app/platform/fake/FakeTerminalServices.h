@@ -5,6 +5,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeProcessTable.h"
 #include "platform/fake/FakeSyntheticInput.h"
+#include "platform/fake/FakeTerminalRemote.h"
 #include "platform/fake/FakeTmuxClient.h"
 #include "platform/fake/FakeWindowSystem.h"
 
@@ -21,7 +22,9 @@ struct FakeTerminalServices {
     FakeSyntheticInput input;
     FakeClipboard clipboard;
     FakeTmuxClient tmux;
-    TerminalServices services{processes, windows, input, clipboard, tmux};
+    FakeClipboard primary;
+    FakeTerminalRemote remote;
+    TerminalServices services{processes, windows, input, clipboard, tmux, primary, remote};
 };
 
 }  // namespace pippet

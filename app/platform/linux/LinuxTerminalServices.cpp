@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 
+#include "platform/linux/LinuxTerminalRemote.h"
 #include "platform/linux/ProcProcessTable.h"
 #include "platform/linux/ProcessTmuxClient.h"
 #include "platform/linux/QtClipboard.h"
@@ -63,8 +64,11 @@ std::unique_ptr<LinuxTerminalServices> LinuxTerminalServices::create() {
     result->m_processes = std::make_unique<ProcProcessTable>();
     result->m_clipboard = std::make_unique<QtClipboard>();
     result->m_tmux = std::make_unique<ProcessTmuxClient>();
-    result->m_services = std::make_unique<TerminalServices>(TerminalServices{
-        *result->m_processes, *result->m_windows, *result->m_input, *result->m_clipboard, *result->m_tmux});
+    result->m_primary = std::make_unique<QtClipboard>(QtClipboard::Selection::primary);
+    result->m_remote = std::make_unique<LinuxTerminalRemote>();
+    result->m_services = std::make_unique<TerminalServices>(
+        TerminalServices{*result->m_processes, *result->m_windows, *result->m_input, *result->m_clipboard,
+                         *result->m_tmux, *result->m_primary, *result->m_remote});
     return result;
 }
 

@@ -34,6 +34,8 @@ private:
     std::unique_ptr<SyntheticInput> m_input;
     std::unique_ptr<Clipboard> m_clipboard;
     std::unique_ptr<TmuxClient> m_tmux;
+    std::unique_ptr<Clipboard> m_primary;
+    std::unique_ptr<TerminalRemote> m_remote;
     std::unique_ptr<TerminalServices> m_services;
 };
 

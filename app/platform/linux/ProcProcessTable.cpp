@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/ProcProcessTable.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "shared/Proc.h"
 
@@ -40,6 +42,20 @@ std::optional<std::string> ProcProcessTable::environment(int32_t pid, std::strin
 
 bool ProcProcessTable::alive(int32_t pid) const {
     return Proc::alive(pid);
+}
+
+std::vector<int32_t> ProcProcessTable::children(int32_t pid) const {
+    if (pid <= 0) return {};
+    // Each thread lists the children it started; a terminal may start its shells from any thread.
+    std::set<int32_t> found;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "children");
+        for (int32_t child = 0; file >> child;)
+            if (child > 0) found.insert(child);
+    }
+    return {found.begin(), found.end()};
 }
 
 }  // namespace pippet

@@ -13,6 +13,7 @@ public:
     std::optional<std::string> tty(int32_t pid) const override;
     std::optional<std::string> environment(int32_t pid, std::string_view name) const override;
     bool alive(int32_t pid) const override;
+    std::vector<int32_t> children(int32_t pid) const override;
 };
 
 }  // namespace pippet

@@ -15,12 +15,18 @@ QClipboard* clipboard() {
     return qGuiApp ? QGuiApplication::clipboard() : nullptr;
 }
 
+QClipboard::Mode modeOf(QtClipboard::Selection selection) {
+    return selection == QtClipboard::Selection::primary ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+
 }  // namespace
 
 ClipboardContents QtClipboard::save() const {
     ClipboardContents result;
     QClipboard* board = clipboard();
-    const QMimeData* data = board ? board->mimeData(QClipboard::Clipboard) : nullptr;
+    const QClipboard::Mode mode = modeOf(m_selection);
+    const QMimeData* data = board ? board->mimeData(mode) : nullptr;
     if (!data) return result;
     for (const QString& format : data->formats()) {
         if (format == QLatin1String(qtImage)) {
@@ -41,14 +47,15 @@ ClipboardContents QtClipboard::save() const {
 }
 
 void QtClipboard::setText(const QString& text) {
-    if (QClipboard* board = clipboard()) board->setText(text, QClipboard::Clipboard);
+    if (QClipboard* board = clipboard()) board->setText(text, modeOf(m_selection));
 }
 
 void QtClipboard::restore(const ClipboardContents& contents) {
     QClipboard* board = clipboard();
+    const QClipboard::Mode mode = modeOf(m_selection);
     if (!board) return;
     if (contents.empty()) {
-        board->clear(QClipboard::Clipboard);
+        board->clear(mode);
         return;
     }
     auto* data = new QMimeData;
@@ -58,12 +65,15 @@ void QtClipboard::restore(const ClipboardContents& contents) {
         else
             data->setData(format, bytes);
     }
-    board->setMimeData(data, QClipboard::Clipboard);
+    board->setMimeData(data, mode);
 }
 
 bool QtClipboard::holdsOwnText(const QString& text) const {
     QClipboard* board = clipboard();
-    return board && board->ownsClipboard() && board->text(QClipboard::Clipboard) == text;
+    const QClipboard::Mode mode = modeOf(m_selection);
+    if (!board) return false;
+    const bool owned = mode == QClipboard::Selection ? board->ownsSelection() : board->ownsClipboard();
+    return owned && board->text(mode) == text;
 }
 
 }  // namespace pippet

@@ -5,10 +5,13 @@
 
 namespace pippet {
 
-// The desktop clipboard through Qt (the X11 CLIPBOARD selection on xcb). Needs a QGuiApplication;
-// without one it holds nothing and takes nothing.
+// The desktop clipboard through Qt (the X11 CLIPBOARD selection on xcb), or the primary selection.
+// Needs a QGuiApplication; without one it holds nothing and takes nothing.
 class QtClipboard final : public Clipboard {
 public:
+    enum class Selection { clipboard, primary };
+    explicit QtClipboard(Selection selection = Selection::clipboard) : m_selection(selection) {}
+
     // The key under which an image this program itself put there is kept, as PNG bytes.
     static constexpr const char* qtImage = "application/x-qt-image";
 
@@ -16,6 +19,9 @@ public:
     void setText(const QString& text) override;
     void restore(const ClipboardContents& contents) override;
     bool holdsOwnText(const QString& text) const override;
+
+private:
+    Selection m_selection;
 };
 
 }  // namespace pippet

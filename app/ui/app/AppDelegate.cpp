@@ -87,6 +87,7 @@ AppDelegate::Launch AppDelegate::launch() {
     // 9. The settings store; every saved change reaches the widgets.
     m_model = std::make_unique<Model>(*catalog, m_services.scheduler);
     m_model->onChange = [this](const Settings& previous) { settingsChanged(previous); };
+    m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
 
     // 10. The voice controller reads the settings of the moment.
     if (m_services.voice) {
@@ -107,7 +108,8 @@ AppDelegate::Launch AppDelegate::launch() {
                                   {},
                                   m_services.compositing,
                                   m_services.decoratePanel,
-                                  m_services.blurBehind};
+                                  m_services.blurBehind,
+                                  m_services.compositingMonitor};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
     // 13. Session events. QtDBus names its receivers by signature text.
@@ -173,6 +175,7 @@ void AppDelegate::received(const QDBusMessage& message) {
 }
 
 void AppDelegate::settingsChanged(const Settings& previous) {
+    if (m_model) m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
     if (m_sessions) m_sessions->applySettings();
     const Settings current = settings();
     if (current.hotKeyCode != previous.hotKeyCode || current.hotKeyModifiers != previous.hotKeyModifiers)

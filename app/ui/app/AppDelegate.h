@@ -13,6 +13,7 @@
 #include "common/Clock.h"
 #include "common/Scheduler.h"
 #include "emotion/FrameStore.h"
+#include "platform/CompositingMonitor.h"
 #include "platform/GlobalShortcut.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
@@ -52,6 +53,7 @@ struct AppServices {
     std::function<bool()> compositing;
     std::function<void(QWindow&)> decoratePanel;
     std::function<void(QWindow&, const QRegion&)> blurBehind;
+    CompositingMonitor* compositingMonitor = nullptr;
     // Tests go without a status item.
     bool statusItem = true;
     // Installs the Claude Code plugin at launch; none in tests that do not want it.

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "emotion/FrameDecoder.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
+#include <QImage>
 
 #include <webp/demux.h>
 
@@ -48,8 +47,33 @@ qint64 area(QSize size) {
     return qint64(size.width()) * size.height();
 }
 
+// Exactly half the size, each pixel the mean of four: what smooth scaling gives for 2:1, at a small
+// part of its cost. Halving is what every face takes on a 1x screen.
+QImage halved(const QImage& frame) {
+    QImage result(frame.width() / 2, frame.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) return result;
+    for (int y = 0; y < result.height(); ++y) {
+        const auto* upper = reinterpret_cast<const quint32*>(frame.constScanLine(2 * y));
+        const auto* lower = reinterpret_cast<const quint32*>(frame.constScanLine(2 * y + 1));
+        auto* out = reinterpret_cast<quint32*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const quint32 a = upper[2 * x], b = upper[2 * x + 1], c = lower[2 * x], d = lower[2 * x + 1];
+            // Two channels at a time, each in 16 bits so the sums cannot carry into the next.
+            const quint64 even = (quint64(a & 0x00ff00ff) + (b & 0x00ff00ff) + (c & 0x00ff00ff) +
+                                  (d & 0x00ff00ff) + 0x00020002) >> 2;
+            const quint64 odd = (quint64((a >> 8) & 0x00ff00ff) + ((b >> 8) & 0x00ff00ff) +
+                                 ((c >> 8) & 0x00ff00ff) + ((d >> 8) & 0x00ff00ff) + 0x00020002) >> 2;
+            out[x] = quint32((even & 0x00ff00ff) | ((odd & 0x00ff00ff) << 8));
+        }
+    }
+    return result;
+}
+
 // The frame at its drawing size, as an image of its own (the source buffer may be reused).
 QImage finished(const QImage& frame, QSize target) {
+    if (frame.format() == QImage::Format_ARGB32_Premultiplied && frame.width() == 2 * target.width() &&
+        frame.height() == 2 * target.height())
+        return halved(frame);
     // Qt's smooth scaling works on the premultiplied pixels directly: bilinear up, area average down.
     QImage result = frame.size() == target
                         ? frame.copy()
@@ -59,11 +83,23 @@ QImage finished(const QImage& frame, QSize target) {
     return result;
 }
 
+// The drawing size of `frameCount` frames of `canvas` for a pixel size: never larger than the
+// file's own pixels (the view scales up as it draws, as smoothly as any decoder would), and small
+// enough that the clip stays within its budget however large the widget is.
+QSize targetSize(QSize canvas, int pixelSize, int frameCount) {
+    const int longer = std::max(canvas.width(), canvas.height());
+    if (pixelSize <= 0 || pixelSize > longer) pixelSize = longer;
+    const double budget = std::sqrt(double(FrameDecoder::maxClipPixels) / std::max(1, frameCount));
+    const double scale = budget / longer;
+    if (double(pixelSize) > longer * scale) pixelSize = std::max(1, int(longer * scale));
+    return FrameDecoder::fitted(canvas, pixelSize);
+}
+
 // Collects frames within the limits; refuses once a limit is crossed.
 class Builder {
 public:
-    Builder(QSize canvas, int pixelSize)
-        : m_canvas(canvas), m_target(FrameDecoder::fitted(canvas, pixelSize)) {}
+    Builder(QSize canvas, int pixelSize, int frameCount)
+        : m_canvas(canvas), m_target(targetSize(canvas, pixelSize, frameCount)) {}
 
     bool accepts(int frameCount) const {
         return frameCount <= FrameDecoder::maxFrames &&
@@ -115,7 +151,8 @@ ClipPtr decodeWebP(const QByteArray& data, int pixelSize, int maxFrames) {
     int frameCount = 0;
     const auto decoder = openWebP(data, &canvas, &frameCount);
     if (!decoder) return nullptr;
-    Builder builder(canvas, pixelSize);
+    // Sized for the whole clip, so a first frame decoded alone matches the clip's first.
+    Builder builder(canvas, pixelSize, frameCount);
     if (!builder.accepts(frameCount)) return nullptr;
     int previous = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
@@ -132,28 +169,11 @@ ClipPtr decodeWebP(const QByteArray& data, int pixelSize, int maxFrames) {
     return builder.take();
 }
 
-ClipPtr decodeOther(const QByteArray& data, int pixelSize, int maxFrames) {
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QImageReader reader(&buffer);
-    if (!reader.canRead()) return nullptr;
-    const QSize canvas = reader.size();
-    if (!sideOk(canvas)) return nullptr;
-    Builder builder(canvas, pixelSize);
-    for (int index = 0; index < FrameDecoder::maxFrames; ++index) {
-        const QImage frame = reader.read();
-        if (frame.isNull()) break;  // the normal end after the last frame
-        if (!sideOk(frame.size())) return nullptr;
-        if (!builder.add(frame, delaySeconds(reader.nextImageDelay()))) return nullptr;
-        if (!reader.supportsAnimation() || --maxFrames == 0) break;
-    }
-    return builder.take();
-}
-
 ClipPtr decodeData(const QByteArray& data, int pixelSize, int maxFrames) {
-    if (data.isEmpty()) return nullptr;
-    return isWebP(data) ? decodeWebP(data, pixelSize, maxFrames) : decodeOther(data, pixelSize, maxFrames);
+    // WebP alone: the shipped art and the icon server use nothing else, and libwebp's animation
+    // decoder writes every pixel of the canvas it hands out.
+    if (!isWebP(data)) return nullptr;
+    return decodeWebP(data, pixelSize, maxFrames);
 }
 
 QByteArray readFile(const QString& path) {
@@ -183,20 +203,13 @@ ClipPtr FrameDecoder::decodeFirst(const QByteArray& data, int pixelSize) {
 }
 
 bool FrameDecoder::opensAsImage(const QByteArray& data) {
-    if (data.isEmpty() || data.size() > maxFileBytes) return false;
-    if (isWebP(data)) {
-        QSize canvas;
-        int frameCount = 0;
-        const auto decoder = openWebP(data, &canvas, &frameCount);
-        uint8_t* pixels = nullptr;
-        int timestamp = 0;
-        return decoder && WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp);
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return false;
-    QImageReader reader(&buffer);
-    return reader.canRead() && sideOk(reader.size()) && !reader.read().isNull();
+    if (data.size() > maxFileBytes || !isWebP(data)) return false;
+    QSize canvas;
+    int frameCount = 0;
+    const auto decoder = openWebP(data, &canvas, &frameCount);
+    uint8_t* pixels = nullptr;
+    int timestamp = 0;
+    return decoder && WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp);
 }
 
 QSize FrameDecoder::fitted(QSize size, int pixelSize) {

@@ -9,10 +9,11 @@
 
 namespace pippet {
 
-// Turns an image file into a clip: animated WebP through libwebp's animation decoder (exact
-// per-frame durations, frames fully composited), anything else Qt's image readers open. Frames are
-// scaled once, with smoothing, so that their longer side is the pixel size. Damaged, empty or
-// absurdly large files give nothing, never a crash. Safe on any thread.
+// Turns a WebP file, animated or still, into a clip through libwebp's animation decoder (exact
+// per-frame durations, frames fully composited). Other formats give nothing: neither the shipped art
+// nor the icon server uses them. Frames are scaled once, with smoothing, so that their longer side is
+// the pixel size. Damaged, empty or absurdly large files give nothing, never a crash. Safe on any
+// thread.
 class FrameDecoder {
 public:
     FrameDecoder() = delete;
@@ -33,7 +34,7 @@ public:
     static ClipPtr decodeFirstFile(const QString& path, int pixelSize);
     static ClipPtr decodeFirst(const QByteArray& data, int pixelSize);
 
-    // Whether the bytes open as an image and its first frame decodes.
+    // Whether the bytes are a WebP image whose first frame decodes.
     static bool opensAsImage(const QByteArray& data);
 
     // `size` scaled to a longer side of `pixelSize` (kept as it is for a size of 0 or less).

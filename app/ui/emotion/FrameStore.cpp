@@ -10,9 +10,21 @@
 
 namespace pippet {
 
+namespace {
+
+qint64 pixelBytes(const ClipPtr& clip) {
+    qint64 bytes = 0;
+    if (clip)
+        for (const QImage& frame : clip->frames) bytes += frame.sizeInBytes();
+    return bytes;
+}
+
+}  // namespace
+
 FrameStore::FrameStore(QObject* parent)
     : FrameStore(&EmojiFiles::fetch, &FrameDecoder::decodeFile, &FrameDecoder::decodeFirstFile, parent) {
     EmojiFiles::setImageCheck(&FrameDecoder::opensAsImage);
+    setMemoryBudget(defaultMemoryBudget);
 }
 
 FrameStore::FrameStore(Fetch fetch, Decode decode, QObject* parent)
@@ -33,6 +45,17 @@ void FrameStore::clip(const QString& id, Completion completion, Completion first
         touch(id);
         if (completion) completion(clip);
         return;
+    }
+    if (const auto evicted = m_evicted.constFind(id); evicted != m_evicted.cend()) {
+        if (const ClipPtr shown = evicted->lock()) {
+            m_evicted.remove(id);
+            m_cache.insert(id, shown);
+            m_cachedBytes += pixelBytes(shown);
+            touch(id);
+            if (completion) completion(shown);
+            return;
+        }
+        m_evicted.remove(id);
     }
     if (const auto pending = m_pending.find(id); pending != m_pending.end()) {
         pending->completions.push_back(std::move(completion));
@@ -73,6 +96,8 @@ void FrameStore::setPixelSize(int pixelSize) {
     m_pixelSize = pixelSize;
     m_cache.clear();
     m_order.clear();
+    m_evicted.clear();
+    m_cachedBytes = 0;
 }
 
 void FrameStore::deliver(const QString& id, int pixelSize, const ClipPtr& decoded) {
@@ -81,6 +106,7 @@ void FrameStore::deliver(const QString& id, int pixelSize, const ClipPtr& decode
         decoded && !decoded->frames.empty() && decoded->frames.size() == decoded->durations.size() ? decoded
                                                                                                    : nullptr;
     if (clip && pixelSize == m_pixelSize) {
+        m_cachedBytes += pixelBytes(clip) - pixelBytes(m_cache.value(id));
         m_cache.insert(id, clip);
         touch(id);
     }
@@ -102,7 +128,14 @@ void FrameStore::deliverFirst(const QString& id, const ClipPtr& clip) {
 void FrameStore::touch(const QString& id) {
     m_order.removeAll(id);
     m_order.append(id);
-    while (m_order.size() > limit) m_cache.remove(m_order.takeFirst());
+    while (m_order.size() > limit && (m_memoryBudget <= 0 || m_cachedBytes > m_memoryBudget)) {
+        const QString old = m_order.takeFirst();
+        const ClipPtr clip = m_cache.take(old);
+        m_cachedBytes -= pixelBytes(clip);
+        m_evicted.insert(old, clip);
+    }
+    // Forget what no view holds any more.
+    m_evicted.removeIf([](const auto& entry) { return entry.value().expired(); });
 }
 
 }  // namespace pippet

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,9 @@
 namespace pippet {
 
 // Turns a face id into a clip at the size the widgets draw at. Files come from EmojiFiles; decoding
-// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, and every
-// request for a face that is being decoded shares that one decoding. A face that is not cached can
+// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, a clip that
+// left them is taken back while a widget still shows it, and every request for a face that is being
+// decoded shares that one decoding. A face that is not cached can
 // be shown from its first frame, decoded ahead of the rest, while the whole clip decodes. The
 // application has one store, handed to every session widget. Main thread only.
 class FrameStore : public QObject {
@@ -33,6 +35,9 @@ public:
     using Decode = std::function<ClipPtr(const QString& path, int pixelSize)>;
 
     static constexpr int limit = 6;
+    // The application's budget for clips beyond the six: at 1x it holds the idle faces a desktop
+    // of widgets cycles through, so they are not decoded again each time; at 2x six clips exceed it.
+    static constexpr qint64 defaultMemoryBudget = 48LL << 20;
     static constexpr int defaultPixelSize = 256;
     static constexpr double fetchTimeout = 3.0;
 
@@ -58,6 +63,10 @@ public:
     // The cached ids, least recently used first.
     QStringList cachedIds() const { return m_order; }
 
+    // More than `limit` clips are kept while all cached clips together take at most this many bytes
+    // of pixels; 0 (the default but for the application's store) keeps exactly `limit`.
+    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+
 private:
     struct Pending {
         std::vector<Completion> completions;
@@ -74,8 +83,13 @@ private:
     Decode m_decodeFirst;
     QHash<QString, ClipPtr> m_cache;
     QStringList m_order;
+    // Clips that left the cache but may still be on screen: while any view holds one, a request
+    // takes it back instead of decoding the file again. Costs no memory of its own.
+    QHash<QString, std::weak_ptr<const Clip>> m_evicted;
     QHash<QString, Pending> m_pending;
     int m_pixelSize = defaultPixelSize;
+    qint64 m_memoryBudget = 0;
+    qint64 m_cachedBytes = 0;
     // Last: destroyed first, so the worker has stopped before anything it was given goes.
     SerialQueue m_queue;
 };

@@ -141,8 +141,13 @@ SessionWidget::SessionWidget(Attachment attachment, const Catalog& catalog, QPoi
     makeRingView();
     m_emojiView = new EmojiView(m_services.clock, m_services.scheduler, m_panel->contentItem());
     m_emojiView->setPlayOnce(settings.playOnce);
-    m_compositing = m_services.compositing ? m_services.compositing()
-                                           : QGuiApplication::platformName() != QLatin1String("xcb");
+    if (CompositingMonitor* monitor = m_services.compositingMonitor) {
+        m_compositing = monitor->active();
+        connect(monitor, &CompositingMonitor::changed, this, &SessionWidget::setCompositing);
+    } else {
+        m_compositing = m_services.compositing ? m_services.compositing()
+                                               : QGuiApplication::platformName() != QLatin1String("xcb");
+    }
     m_emojiView->setShaped(!m_compositing);
     m_emojiView->onClick = [this] {
         touch();

@@ -20,6 +20,7 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/Scheduler.h"
+#include "platform/CompositingMonitor.h"
 #include "platform/TerminalServices.h"
 #include "session/HostApp.h"
 #include "session/Typist.h"
@@ -62,6 +63,9 @@ struct WidgetServices {
     // Asks the compositing manager to blur what lies behind a region of a panel (the ring's glass);
     // empty: no blur.
     std::function<void(QWindow&, const QRegion&)> blurBehind = {};
+    // Followed while the widget lives: both panels are shaped when the compositing manager stops and
+    // unshaped when one starts. Takes the place of `compositing` when set.
+    CompositingMonitor* compositingMonitor = nullptr;
 };
 
 // The on-screen presence of one attached Claude Code process: a frameless floating panel with the
@@ -171,6 +175,8 @@ private:
     void placePanel();
     QRegion ringShape() const;
     void blurRing();
+    // Shapes both panels to what they draw, or lifts their shapes so translucency blends.
+    void setCompositing(bool compositing);
 
     Attachment m_attachment;
     WidgetHost::Ref m_hostApp;

@@ -113,6 +113,13 @@ void SessionWidget::relayout() {
     }
 }
 
+void SessionWidget::setCompositing(bool compositing) {
+    if (compositing == m_compositing || m_closed) return;
+    m_compositing = compositing;
+    m_emojiView->setShaped(!compositing);
+    m_ringPanel->setMask(ringShape());
+}
+
 // The ring panel never covers its emoji's core (the face as the open ring shrinks it; the bubbles
 // keep clear of it), whatever order the window manager stacks the panels in, so a click on the face
 // always reaches the face. Without a compositing manager the panel shows only

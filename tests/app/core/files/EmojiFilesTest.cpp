@@ -26,10 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::IconServer;
 
-// A 1x1 PNG.
-const QByteArray picture = QByteArray::fromHex(
-    "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c6300010000"
-    "0500010d0a2db40000000049454e44ae426082");
+// A 1x1 WebP.
+const QByteArray picture =
+    QByteArray::fromHex("524946461c000000574542505650384c0f0000002f000000000710fd8ffe0722a2ff0100");
 
 // Lives for the whole program: downloads of one test may still hold its time-outs.
 VirtualScheduler& virtualTime() {
@@ -65,6 +64,7 @@ protected:
         m_root = pattern;
         Bundle::overrideRootForTesting(m_root / "tree");
         fs::create_directories(m_root / "tree" / "share" / "pippet" / "emoji");
+        fs::create_directories(m_root / "tree" / "share" / "pippet" / "pictures");
         Support::overrideDirForTesting(m_root / "data" / "Pippet");
         EmojiFiles::setScheduler(&virtualTime());
         EmojiFiles::setImageCheck(nullptr);
@@ -86,6 +86,9 @@ protected:
     void addFace(const std::string& id) const {
         std::ofstream(m_root / "tree" / "share" / "pippet" / "emoji" / (id + ".webp")) << "face";
     }
+    void addShipped(const std::string& file) const {
+        std::ofstream(m_root / "tree" / "share" / "pippet" / "pictures" / file) << "shipped";
+    }
     void addCached(const std::string& file) const { std::ofstream(cache() / file) << "cached"; }
     std::vector<std::string> cacheEntries() const {
         std::vector<std::string> names;
@@ -97,16 +100,22 @@ protected:
     IconServer m_server;
 };
 
-TEST_F(EmojiFilesTest, LocalPrefersTheBundleFaceThenTheCachedIcon) {
-    configure({{"idle", "face", "idle.webp"}, {"owl", "owl", "owl.webp"}, {"cat", "cat", "cat.webp"}});
+TEST_F(EmojiFilesTest, LocalPrefersTheBundleFaceThenTheShippedPictureThenTheCachedIcon) {
+    configure({{"idle", "face", "idle.webp"},
+               {"owl", "owl", "owl.webp"},
+               {"clock", "clock", "clock.webp"},
+               {"cat", "cat", "cat.webp"}});
     EXPECT_TRUE(fs::is_directory(cache()));
+    const fs::path share = m_root / "tree" / "share" / "pippet";
     addFace("idle");
+    addShipped("idle.webp");
     addCached("idle.webp");
+    addShipped("clock.webp");
+    addCached("clock.webp");
     addCached("owl.webp");
 
-    EXPECT_EQ(
-        EmojiFiles::local("idle"),
-        QString::fromStdString((m_root / "tree" / "share" / "pippet" / "emoji" / "idle.webp").string()));
+    EXPECT_EQ(EmojiFiles::local("idle"), QString::fromStdString((share / "emoji" / "idle.webp").string()));
+    EXPECT_EQ(EmojiFiles::local("clock"), QString::fromStdString((share / "pictures" / "clock.webp").string()));
     EXPECT_EQ(EmojiFiles::local("owl"), QString::fromStdString((cache() / "owl.webp").string()));
     EXPECT_EQ(EmojiFiles::local("cat"), std::nullopt);     // an icon not downloaded yet
     EXPECT_EQ(EmojiFiles::local("nobody"), std::nullopt);  // neither face nor icon
@@ -142,19 +151,42 @@ TEST_F(EmojiFilesTest, NamesThatCouldLeaveTheirFolderAreNeverUsed) {
 }
 
 TEST_F(EmojiFilesTest, LocalFilesAndUnknownIdsAnswerAtOnceWithoutARequest) {
-    configure({{"idle", "face", "idle.webp"}, {"owl", "owl", "owl.webp"}});
+    configure({{"idle", "face", "idle.webp"}, {"owl", "owl", "owl.webp"}, {"clock", "clock", "clock.webp"}});
     addFace("idle");
     addCached("owl.webp");
-    for (const char* id : {"idle", "owl", "nobody"}) {
+    addShipped("clock.webp");
+    for (const char* id : {"idle", "owl", "clock", "nobody"}) {
         SCOPED_TRACE(id);
         Answer answer;
         EmojiFiles::fetch(id, 3, answer.completion());
         EXPECT_TRUE(answer.called);
         EXPECT_EQ(answer.location.has_value(), std::string(id) != "nobody");
     }
-    EmojiFiles::prefetch({"idle", "owl", "nobody"});
+    EmojiFiles::prefetch({"idle", "owl", "clock", "nobody"});
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_server.requests().isEmpty());
+}
+
+TEST_F(EmojiFilesTest, WithoutAConfiguredServerNoHostIsAsked) {
+    EmojiFiles::clearIconServer();
+    EXPECT_EQ(EmojiFiles::iconBase(), std::nullopt);
+    configure({{"clock", "clock", "clock.webp"}, {"owl", "owl", "owl.webp"}});
+    addShipped("clock.webp");
+    m_server.answer("/emoji/owl.webp", {200, picture});
+
+    Answer shipped;
+    EmojiFiles::fetch("clock", 3, shipped.completion());
+    EXPECT_TRUE(shipped.called);
+    EXPECT_TRUE(shipped.location.has_value());
+    // Not shipped, not cached: nothing, at once.
+    Answer missing;
+    EmojiFiles::fetch("owl", 3, missing.completion());
+    EXPECT_TRUE(missing.called);
+    EXPECT_EQ(missing.location, std::nullopt);
+    EmojiFiles::prefetch({"clock", "owl"});
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_TRUE(cacheEntries().empty());
 }
 
 TEST_F(EmojiFilesTest, DownloadsAnIconIntoTheCache) {
@@ -278,6 +310,10 @@ TEST_F(EmojiFilesTest, TheIconServerIsHttpsOrThisMachine) {
     EXPECT_EQ(EmojiFiles::iconBase(), QUrl(m_server.url().toString() + "/emoji/"));
     ASSERT_TRUE(EmojiFiles::setIconServer(QUrl("https://icons.example.com:8443/ignored/path?q=1")));
     EXPECT_EQ(EmojiFiles::iconBase(), QUrl("https://icons.example.com:8443/emoji/"));
+    // Pictures of another format are no icons.
+    EXPECT_TRUE(EmojiFiles::looksLikeImage(picture));
+    EXPECT_FALSE(EmojiFiles::looksLikeImage(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")));
+    EXPECT_FALSE(EmojiFiles::looksLikeImage("GIF89a......"));
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(HostAppTest, FindsTheFirstAncestorOwningAWindowWithinTwelveSteps) {
             EXPECT_EQ(host->pid(), 100);
             EXPECT_EQ(host->tty(), QStringLiteral("/dev/pts/7"));
             EXPECT_EQ(host->name(), QStringLiteral("XTerm"));
-            EXPECT_EQ(host->pasteChord(), (KeyChord{KeyChord::keyV, KeyChord::control | KeyChord::shift}));
+            EXPECT_EQ(host->pasteChord(), (KeyChord{KeyChord::keyInsert, KeyChord::shift}));
         }
     }
 }

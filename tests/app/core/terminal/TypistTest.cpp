@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include "common/VirtualScheduler.h"
@@ -33,7 +35,7 @@ struct TypistTest : testing::Test {
     void SetUp() override {
         fake.processes.add(terminal, 1, "xterm");
         fake.processes.add(claude, terminal, "claude").tty = "/dev/pts/3";
-        fake.windows.add(1, terminal, "~/proj", "XTerm");
+        fake.windows.add(1, terminal, "~/proj", "Alacritty");
         fake.windows.add(2, 999, "browser", "Browser");
         fake.windows.setActive(2);
         fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
@@ -41,6 +43,10 @@ struct TypistTest : testing::Test {
             if (chord == pasteChord)
                 pastedTexts.push_back(QString::fromUtf8(fake.clipboard.contents.at(0).second));
         };
+    }
+    pippet::TopLevelWindow& terminalWindow() {
+        return *std::find_if(fake.windows.list.begin(), fake.windows.list.end(),
+                             [](const auto& window) { return window.id == 1; });
     }
     qint64 elapsed() const { return pippet::VirtualClock::defaultStart().msecsTo(clock.now()); }
     Typist::FocusHost focusHost() {
@@ -247,6 +253,18 @@ TEST_F(TypistTmuxTest, TheTextIsLoadedFromStandardInputAndPastedIntoThePane) {
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
 }
 
+TEST_F(TypistTmuxTest, APaneReachedDirectlyNeedsNoVisibleTab) {
+    // tmux runs in one of two xfce4-terminal tabs sharing a window, which cannot be selected.
+    terminalWindow().appClass = QStringLiteral("Xfce4-terminal");
+    fake.processes.add(201, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.add(202, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.entry(400).parent = 202;
+    send(QStringLiteral("hello"), false);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(pasteCommands().size(), 2u);
+}
+
 TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     tmuxWorks = false;
     send(QStringLiteral("hello"), false);
@@ -254,6 +272,139 @@ TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     EXPECT_EQ(results.front().first, SendResult::sent);
     EXPECT_EQ(pastedTexts, std::vector<QString>{QStringLiteral("hello")});
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // Not while another program has the focus: the keys would go there.
+    results.clear();
+    fake.input.presses.clear();
+    send(QStringLiteral("secret"), true);
+    scheduler.advance(100ms);
+    fake.windows.setActive(2);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
+}
+
+TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsComeBack) {
+    const KeyChord shiftInsert{KeyChord::keyInsert, KeyChord::shift};
+    terminalWindow().appClass = QStringLiteral("XTerm");
+    fake.primary.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's selection")));
+    std::vector<QString> primaryAtPress;
+    fake.input.onPress = [&](const KeyChord& chord) {
+        if (chord == shiftInsert) primaryAtPress.push_back(QString::fromUtf8(fake.primary.contents.at(0).second));
+    };
+    send(QStringLiteral("héllo ✓ 世界"), true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{shiftInsert, 150}, {returnKey, 400}}));
+    EXPECT_EQ(primaryAtPress, std::vector<QString>{QStringLiteral("héllo ✓ 世界")});
+    EXPECT_EQ(fake.primary.contents, FakeClipboard::plainText(QStringLiteral("user's selection")));
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // The setting names the chord for this window class; the primary selection is left alone then.
+    typist.setPasteChordSetting(QStringLiteral("xterm=ctrl+shift+v; shift+insert"));
+    fake.input.presses.clear();
+    fake.primary.restores = 0;
+    send(QStringLiteral("again"), false);
+    scheduler.advance(2s);
+    ASSERT_EQ(fake.input.presses.size(), 1u);
+    EXPECT_EQ(fake.input.presses.front().chord, pasteChord);
+    EXPECT_EQ(fake.primary.restores, 0);
+}
+
+TEST_F(TypistTest, ATabTheTerminalCannotShowGetsNoWindowAndNoKeys) {
+    // An xfce4-terminal window holding the session's tab and another one: no interface selects it.
+    terminalWindow().appClass = QStringLiteral("Xfce4-terminal");
+    fake.processes.add(201, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.add(202, terminal, "bash").environment["WINDOWID"] = "1";
+    fake.processes.entry(claude).parent = 202;
+    send(QStringLiteral("hello"), true);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 0}}));
+    EXPECT_EQ(fake.windows.activePid(), terminal);  // the window did come forward
+    scheduler.advance(5s);
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.restores, 0);
+}
+
+TEST_F(TypistTest, KeysGoOnlyToTheWindowBroughtForwardAndOnlyWhileTheTerminalRuns) {
+    // Another window of the same terminal process takes the focus before the paste.
+    fake.windows.add(3, terminal, "another window of the terminal", "Alacritty");
+    send(QStringLiteral("one"), true);
+    scheduler.advance(100ms);
+    fake.windows.setActive(3);
+    scheduler.advance(2s);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 150}}));
+    EXPECT_TRUE(fake.input.presses.empty());
+
+    // The terminal exits between the paste and the Return: no Return for whatever follows.
+    results.clear();
+    send(QStringLiteral("two"), true);
+    scheduler.advance(200ms);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    fake.processes.entry(terminal).alive = false;
+    scheduler.advance(2s);
+    EXPECT_EQ(fake.input.presses.size(), 1u);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // It exits while the send waits to paste: nothing at all.
+    results.clear();
+    fake.processes.entry(terminal).alive = true;
+    fake.input.presses.clear();
+    send(QStringLiteral("three"), true);
+    scheduler.advance(100ms);
+    fake.processes.entry(terminal).alive = false;
+    scheduler.advance(2s);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
+}
+
+// Inside GNU screen the text goes through a file into a register of screen's, then into the window.
+TEST_F(TypistTest, InsideScreenTheTextIsPastedIntoTheSessionsWindowFromAFile) {
+    fake.processes.add(300, terminal, "screen");  // the server, child of the client in the terminal
+    fake.processes.entry(claude).parent = 300;
+    auto& variables = fake.processes.entry(claude).environment;
+    variables["STY"] = "300.work";
+    variables["WINDOW"] = "2";
+    variables["SCREENDIR"] = "/home/u/.screen";
+    std::vector<QByteArray> registers;
+    bool answers = true;
+    fake.remote.onRun = [&](const QString& program, const QStringList& arguments) -> std::optional<QString> {
+        EXPECT_EQ(program, QStringLiteral("screen"));
+        if (arguments.contains(QStringLiteral("readreg"))) {
+            QFile file(arguments.last());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            registers.push_back(file.readAll());
+        }
+        return answers ? std::optional<QString>(QString()) : std::nullopt;
+    };
+    const QString text = QStringLiteral("héllo ✓ $(rm -rf ~) ^A \\033");
+    send(text, true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::sent);
+    const QStringList target{"-S", "300.work", "-p", "2", "-X"};
+    ASSERT_EQ(fake.remote.runs.size(), 4u);
+    EXPECT_EQ(fake.remote.runs[0].second, (QStringList{"-S", "300.work", "-X", "select", "2"}));
+    EXPECT_EQ(fake.remote.runs[1].second.mid(0, 7), (target + QStringList{"readreg", "p"}));
+    EXPECT_EQ(fake.remote.runs[2].second, (target + QStringList{"paste", "p"}));
+    EXPECT_EQ(fake.remote.runs[3].second, (target + QStringList{"stuff", "\r"}));
+    for (const QStringList& environment : fake.remote.environments)
+        EXPECT_EQ(environment, QStringList{"SCREENDIR=/home/u/.screen"});
+    EXPECT_EQ(registers, std::vector<QByteArray>{text.toUtf8()});
+    EXPECT_FALSE(QFile::exists(fake.remote.runs[1].second.last()));  // the file is gone afterwards
+    EXPECT_TRUE(fake.input.presses.empty());
+    EXPECT_EQ(fake.clipboard.restores, 0);
+
+    // A screen that does not answer: no clipboard paste into whatever window the terminal shows.
+    answers = false;
+    results.clear();
+    send(QStringLiteral("lost"), true);
+    scheduler.advance(2s);
+    EXPECT_EQ(results.front().first, SendResult::noWindow);
+    EXPECT_TRUE(fake.input.presses.empty());
+
+    // A STY inherited by a process that does not run inside that screen is not believed.
+    fake.processes.entry(claude).parent = terminal;
+    EXPECT_FALSE(HostApp::find(fake.services, claude)->screen());
 }
 
 }  // namespace

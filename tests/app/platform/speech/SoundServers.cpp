@@ -58,6 +58,8 @@ QString SoundServers::startPulse() {
     environment.insert(QStringLiteral("HOME"), m_directory.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_directory.filePath(QStringLiteral("home")));
     environment.remove(QStringLiteral("PULSE_SERVER"));
+    // Off the session bus: the test session's own sound server holds the bus name a second one would claim.
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_pulse = std::make_unique<QProcess>();
     m_pulse->setProcessEnvironment(environment);
     m_pulse->setProcessChannelMode(QProcess::ForwardedErrorChannel);

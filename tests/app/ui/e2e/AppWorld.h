@@ -98,8 +98,8 @@ public:
         set("PIPPET_DEBUG", "1");
         set("PIPCTL", pipctl());
         set("QT_QPA_PLATFORM", "xcb");
-        // Nothing leaves the machine: the icon server is a closed local port.
-        set("PIPPET_ICON_SERVER", "http://127.0.0.1:9");
+        // Nothing leaves the machine: no icon server is configured, so none is asked.
+        ::unsetenv("PIPPET_ICON_SERVER");
         m_bus = std::make_unique<PrivateBus>();
         if (!m_bus->ok()) return;
         ::setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8().constData(), 1);

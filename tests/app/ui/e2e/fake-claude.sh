@@ -4,6 +4,7 @@
 # written to the FIFO "<dir>/commands" it runs pipctl as its descendant, as Claude Code runs hooks:
 #   hook <input file>   pipctl hook with that hook input on standard input
 #   attach | detach     pipctl attach [off] for this process
+#   mcp <input file>    pipctl mcp with those requests on standard input; answers in "<dir>/mcp.out"
 # Each finished command is appended to "<dir>/done"; every line typed into the terminal is
 # appended to "<dir>/typed.txt". With "keep" as second argument it outlives its terminal.
 dir=$1
@@ -17,6 +18,7 @@ echo "$claude" > "$dir/claude.pid.new" && mv "$dir/claude.pid.new" "$dir/claude.
         hook) "$PIPCTL" hook < "$argument" > /dev/null 2>&1 ;;
         attach) CLAUDE_PID=$claude "$PIPCTL" attach > /dev/null 2>&1 ;;
         detach) CLAUDE_PID=$claude "$PIPCTL" attach off > /dev/null 2>&1 ;;
+        mcp) "$PIPCTL" mcp < "$argument" >> "$dir/mcp.out" 2>/dev/null ;;
       esac
       echo "$command" >> "$dir/done"
     done < "$dir/commands"

@@ -23,6 +23,11 @@ QByteArray delays() {
     return readAll(QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/frames/data/delays.webp"));
 }
 
+// One of the shipped pictures: a still WebP.
+QByteArray still() {
+    return readAll(QStringLiteral(PIPPET_SOURCE_DIR "/resources/pictures/alarm_clock.webp"));
+}
+
 QByteArray png() {
     QImage image(30, 10, QImage::Format_ARGB32);
     image.fill(Qt::yellow);
@@ -63,7 +68,7 @@ TEST(FrameDecoderTest, FramesCarryTheirOwnDurationsAndPremultipliedPixels) {
 }
 
 TEST(FrameDecoderTest, TheFirstFrameAloneMatchesTheWholeClipsFirst) {
-    for (const QByteArray& data : {delays(), png()}) {
+    for (const QByteArray& data : {delays(), still()}) {
         const ClipPtr whole = FrameDecoder::decode(data, 32);
         const ClipPtr first = FrameDecoder::decodeFirst(data, 32);
         ASSERT_TRUE(whole);
@@ -77,12 +82,13 @@ TEST(FrameDecoderTest, TheFirstFrameAloneMatchesTheWholeClipsFirst) {
     EXPECT_FALSE(FrameDecoder::decodeFirstFile("/nonexistent/face.webp", 32));
 }
 
+// Down to the pixel size, never up: the view scales up as it draws.
 TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
     const struct {
         int pixelSize;
         QSize expected;
-    } cases[] = {{128, {128, 96}}, {64, {64, 48}}, {32, {32, 24}},
-                 {1, {1, 1}},      {0, {64, 48}},  {9000, {4096, 3072}}};
+    } cases[] = {{128, {64, 48}}, {64, {64, 48}}, {32, {32, 24}},
+                 {1, {1, 1}},     {0, {64, 48}},  {9000, {64, 48}}};
     const QByteArray data = delays();
     for (const auto& item : cases) {
         SCOPED_TRACE(item.pixelSize);
@@ -95,41 +101,111 @@ TEST(FrameDecoderTest, FramesAreScaledOnceToTheLongerSide) {
     }
 }
 
+// Halving, what every face takes on a 1x screen, gives the pixels smooth scaling gives.
+TEST(FrameDecoderTest, HalvedFramesMatchSmoothScaling) {
+    const QString file = QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp");
+    const ClipPtr full = FrameDecoder::decodeFile(file, 0);
+    ASSERT_TRUE(full);
+    const QSize half = full->frames[0].size() / 2;
+    const ClipPtr halved = FrameDecoder::decodeFile(file, half.width());
+    ASSERT_TRUE(halved);
+    ASSERT_EQ(halved->frames.size(), full->frames.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < full->frames.size(); i += 7) {
+        const QImage smooth = full->frames[i].scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage& ours = halved->frames[i];
+        ASSERT_EQ(ours.size(), half);
+        for (int y = 0; y < half.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(smooth.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+            for (int x = 0; x < half.width(); ++x) {
+                worst = std::max({worst, std::abs(qAlpha(a[x]) - qAlpha(b[x])), std::abs(qRed(a[x]) - qRed(b[x])),
+                                  std::abs(qGreen(a[x]) - qGreen(b[x])), std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                EXPECT_LE(qRed(b[x]), qAlpha(b[x]));  // still premultiplied
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+}
+
+// A large widget (its side times the screen's scale) still gets its face, at the art's own size.
+TEST(FrameDecoderTest, LargeWidgetsGetTheirFace) {
+    const QString file = QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji/idle.webp");
+    const ClipPtr art = FrameDecoder::decodeFile(file, 0);
+    ASSERT_TRUE(art);
+    for (const int pixelSize : {1400, 2800, 4096}) {
+        SCOPED_TRACE(pixelSize);
+        const ClipPtr clip = FrameDecoder::decodeFile(file, pixelSize);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frames.size(), art->frames.size());
+        EXPECT_EQ(clip->frames[0].size(), art->frames[0].size());
+    }
+}
+
 TEST(FrameDecoderTest, SizesFitWithinTheLimits) {
     EXPECT_EQ(FrameDecoder::fitted({64, 48}, 9000), QSize(4096, 3072));
     EXPECT_EQ(FrameDecoder::fitted({1000, 1}, 10), QSize(10, 1));
     EXPECT_EQ(FrameDecoder::fitted({0, 0}, 10), QSize(0, 0));
 }
 
-TEST(FrameDecoderTest, EveryShippedFaceDecodes) {
-    const QDir faces(QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji"));
-    const QStringList files = faces.entryList({QStringLiteral("*.webp")}, QDir::Files);
-    if (files.isEmpty()) GTEST_SKIP() << "no faces in resources/emoji";
-    for (const QString& name : files) {
-        SCOPED_TRACE(name.toStdString());
-        const ClipPtr clip = FrameDecoder::decodeFile(faces.filePath(name), 128);
-        ASSERT_TRUE(clip);
-        expectPlayable(clip);
-        EXPECT_EQ(std::max(clip->frames[0].width(), clip->frames[0].height()), 128);
-        for (const double seconds : clip->durations) EXPECT_GT(seconds, 0.01);
+TEST(FrameDecoderTest, EveryShippedFaceAndPictureDecodes) {
+    for (const char* folder : {"emoji", "pictures"}) {
+        const QDir art(QStringLiteral(PIPPET_SOURCE_DIR "/resources/") + QLatin1String(folder));
+        const QStringList files = art.entryList({QStringLiteral("*.webp")}, QDir::Files);
+        EXPECT_FALSE(files.isEmpty()) << folder;
+        for (const QString& name : files) {
+            SCOPED_TRACE(name.toStdString());
+            const ClipPtr clip = FrameDecoder::decodeFile(art.filePath(name), 128);
+            ASSERT_TRUE(clip);
+            expectPlayable(clip);
+            EXPECT_EQ(std::max(clip->frames[0].width(), clip->frames[0].height()), 128);
+            for (const double seconds : clip->durations) EXPECT_GT(seconds, 0.01);
+        }
     }
 }
 
-TEST(FrameDecoderTest, AnyImageFormatQtReadsIsAOneFrameClip) {
-    const ClipPtr clip = FrameDecoder::decode(png(), 60);
-    ASSERT_TRUE(clip);
-    ASSERT_EQ(clip->frames.size(), 1u);
-    EXPECT_EQ(clip->frames[0].size(), QSize(60, 20));
-    EXPECT_EQ(clip->frames[0].format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(clip->durations, std::vector<double>{0.066});
+// A 40x180 BMP of 24-bit pixels whose pixel rows stop after the first few: an image library that
+// reads what is there leaves the rest of its buffer as it found it.
+QByteArray truncatedBmp() {
+    QByteArray bmp;
+    const auto put16 = [&bmp](int value) { bmp.append(char(value & 0xff)).append(char((value >> 8) & 0xff)); };
+    const auto put32 = [&](int value) {
+        put16(value & 0xffff);
+        put16((value >> 16) & 0xffff);
+    };
+    bmp.append("BM");
+    put32(142);  // file size
+    put32(0);
+    put32(54);  // pixel data offset
+    put32(40);  // info header size
+    put32(40);  // width
+    put32(180); // height
+    put16(1);
+    put16(24);
+    put32(0);   // no compression
+    put32(0);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    bmp.append(QByteArray(142 - bmp.size(), char(0x40)));
+    return bmp;
+}
 
-    // A picture named .webp is read for what it is.
+TEST(FrameDecoderTest, OnlyWebPIsDecodedSoNoUnwrittenPixelsReachTheScreen) {
+    for (const auto& [name, data] : {std::pair{"truncated bmp", truncatedBmp()}, std::pair{"png", png()}}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FrameDecoder::decode(data, 64));
+        EXPECT_FALSE(FrameDecoder::decodeFirst(data, 64));
+        EXPECT_FALSE(FrameDecoder::opensAsImage(data));
+    }
+    // Named .webp, a picture of another format is still refused.
     QTemporaryDir dir;
     QFile renamed(dir.filePath(QStringLiteral("face.webp")));
     ASSERT_TRUE(renamed.open(QIODevice::WriteOnly));
-    renamed.write(png());
+    renamed.write(truncatedBmp());
     renamed.close();
-    EXPECT_TRUE(FrameDecoder::decodeFile(renamed.fileName(), 60));
+    EXPECT_FALSE(FrameDecoder::decodeFile(renamed.fileName(), 64));
 }
 
 TEST(FrameDecoderTest, DamagedFilesGiveNothingOrAPlayableClipNeverACrash) {
@@ -167,11 +243,9 @@ TEST(FrameDecoderTest, AHugeCanvasIsRefusedBeforeAnythingIsAllocated) {
 
 TEST(FrameDecoderTest, OpensAsImageAcceptsPicturesOnly) {
     EXPECT_TRUE(FrameDecoder::opensAsImage(delays()));
-    EXPECT_TRUE(FrameDecoder::opensAsImage(png()));
     EXPECT_FALSE(FrameDecoder::opensAsImage({}));
     EXPECT_FALSE(FrameDecoder::opensAsImage("<html>Not Found</html>"));
     EXPECT_FALSE(FrameDecoder::opensAsImage(delays().left(40)));
-    EXPECT_FALSE(FrameDecoder::opensAsImage(png().left(30)));
 }
 
 }  // namespace

@@ -134,12 +134,44 @@ TEST_F(FrameStoreTest, KeepsTheSixMostRecentlyUsedClips) {
     EXPECT_EQ(second.calls.size(), 1u);  // still cached, and now the most recent
     EXPECT_EQ(m_store.cachedIds(), (QStringList{"face2", "face3", "face4", "face5", "face6", "face1"}));
 
-    Results first;
-    m_store.clip("face0", first.add(0));
-    EXPECT_TRUE(first.calls.empty());  // evicted: fetched and decoded again
-    ASSERT_TRUE(waitUntil([&] { return first.calls.size() == 1; }));
+    // face0 left the cache but is still held, as a widget on screen holds its face: taken back at
+    // once, without decoding the file again.
+    Results back;
+    m_store.clip("face0", back.add(0));
+    ASSERT_EQ(back.calls.size(), 1u);
+    EXPECT_EQ(back.calls[0].second, results.calls[0].second);
     EXPECT_EQ(m_store.cachedIds(), (QStringList{"face3", "face4", "face5", "face6", "face1", "face0"}));
+    EXPECT_EQ(m_decoder.count, 7);
+
+    // face2 left too; once nothing holds it any more, it is fetched and decoded again.
+    results.calls.clear();
+    Results first;
+    m_store.clip("face2", first.add(2));
+    EXPECT_TRUE(first.calls.empty());
+    ASSERT_TRUE(waitUntil([&] { return first.calls.size() == 1; }));
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face4", "face5", "face6", "face1", "face0", "face2"}));
     EXPECT_EQ(m_decoder.count, 8);
+}
+
+TEST_F(FrameStoreTest, AMemoryBudgetKeepsMoreThanSixSmallClipsButNeverFewerThanSix) {
+    m_files.instant = true;
+    const qint64 clipBytes = 256 * 256 * 4;  // one frame at the default pixel size
+    m_store.setMemoryBudget(8 * clipBytes);
+    const auto request = [&](int count) {
+        Results results;
+        for (int i = 0; i < count; ++i) {
+            m_store.clip(QString("face%1").arg(i), results.add(i));
+            EXPECT_TRUE(waitUntil([&] { return results.calls.size() == std::size_t(i + 1); }));
+        }
+    };
+    request(9);
+    EXPECT_EQ(m_store.cachedIds().size(), 8);
+    EXPECT_EQ(m_store.cachedIds().first(), "face1");
+
+    // Four times the pixels each: six clips already exceed the budget, and six are kept.
+    m_store.setPixelSize(512);
+    request(8);
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face2", "face3", "face4", "face5", "face6", "face7"}));
 }
 
 TEST_F(FrameStoreTest, ANewPixelSizeEmptiesTheCacheAndOlderDecodingsAreNotKept) {

@@ -55,7 +55,7 @@ public:
                     .contains(QStringLiteral("window id"));
             });
         }
-        if (options.compositor) start(QStringLiteral("xcompmgr"), {});
+        if (options.compositor) startCompositor();
     }
     ~PrivateDesktop() {
         for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
@@ -116,6 +116,15 @@ public:
         return window;
     }
 
+    // A compositing manager that comes and goes while programs run.
+    void startCompositor() { m_compositor = &start(QStringLiteral("xcompmgr"), {}); }
+    void stopCompositor() {
+        if (!m_compositor) return;
+        m_compositor->kill();
+        m_compositor->waitForFinished(5000);
+        m_compositor = nullptr;
+    }
+
     // Moves the pointer and clicks a button through XTEST, as a user would.
     void click(int x, int y, int button = 1) const {
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
@@ -125,6 +134,7 @@ public:
 private:
     QString m_display;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    QProcess* m_compositor = nullptr;
 };
 
 }  // namespace pippet::test

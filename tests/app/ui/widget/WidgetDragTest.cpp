@@ -7,6 +7,7 @@
 #include "WidgetFixture.h"
 #include "emotion/Brain.h"
 #include "emotion/EmojiView.h"
+#include "platform/fake/FakeCompositingMonitor.h"
 #include "ring/RingModel.h"
 
 using namespace std::chrono_literals;
@@ -229,4 +230,28 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     const QRegion whole = plain.ringPanel().mask();
     EXPECT_TRUE(whole.contains(QPoint(2, 2)));
     EXPECT_FALSE(whole.contains(plain.ring().emojiCenter().toPoint()));
+}
+
+TEST_F(WidgetTest, PanelsAreShapedAndUnshapedAsTheCompositingManagerStopsAndStarts) {
+    FakeCompositingMonitor monitor(true);
+    compositingMonitor = &monitor;
+    SessionWidget& w = make({300, 200});
+    w.openRing();
+    advance(1500ms);  // the bubbles have flown out
+    ASSERT_FALSE(w.ring().offsets().isEmpty());
+    const QSizeF offset = w.ring().offsets().first();
+    const QPoint bubble = (w.ring().emojiCenter() + QPointF(offset.width(), offset.height())).toPoint();
+    for (const bool running : {false, true, false}) {
+        SCOPED_TRACE(running);
+        monitor.set(running);
+        EXPECT_EQ(w.emojiView().shaped(), !running);
+        // Composited, the whole panel but the emoji's core; else only the bubbles.
+        EXPECT_EQ(w.ringPanel().mask().contains(QPoint(2, 2)), running);
+        EXPECT_TRUE(w.ringPanel().mask().contains(bubble));
+        EXPECT_FALSE(w.ringPanel().mask().contains(w.ring().emojiCenter().toPoint()));
+    }
+    // The ring keeps its shape as it changes while no compositing manager runs.
+    w.closeRing();
+    advance(1s);
+    EXPECT_FALSE(w.ringPanel().mask().contains(bubble));
 }

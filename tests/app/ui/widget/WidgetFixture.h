@@ -123,6 +123,7 @@ struct WidgetTest : testing::Test {
     QPointF pointerAt{0, 0};
     bool compositing = true;
     std::vector<QRegion> blurred;  // every region the widget asked to blur behind its ring
+    CompositingMonitor* compositingMonitor = nullptr;  // when set, followed instead of `compositing`
     std::function<QPointF()> pointerFn;  // when set, where the pointer is instead of pointerAt
     QTemporaryDir dir;
     Catalog catalog;
@@ -157,6 +158,7 @@ struct WidgetTest : testing::Test {
         services.pointer = [this] { return pointerFn ? pointerFn() : pointerAt; };
         services.compositing = [this] { return compositing; };
         services.blurBehind = [this](QWindow&, const QRegion& region) { blurred.push_back(region); };
+        services.compositingMonitor = compositingMonitor;
         widget =
             std::make_unique<SessionWidget>(attachment, catalog, origin, host.get(), std::move(services));
         settleFaces();
