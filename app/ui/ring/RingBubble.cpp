@@ -23,6 +23,7 @@ RingBubble::RingBubble(RingItem item, int index, QObject* parent)
       m_index(index),
       m_light(Shine::restingLight),
       m_changeMotion(Spring::fromResponse(0.5, 0.85), 1.0),
+      m_tintMotion(Spring::fromResponse(0.5, 1.0), 1.0),
       m_pressScale(item == RingItem::mic ? Spring::fromResponse(0.3, 0.55) : Spring::fromResponse(0.28, 0.5), 1.0),
       m_hoverScale(Spring::fromResponse(0.3, 0.6), 1.0),
       m_lightX(Spring::fromResponse(0.25, 1.0), Shine::restingLight.x()),
@@ -67,6 +68,14 @@ void RingBubble::setContent(const BubbleContent& content, double now) {
         m_lookDirty = true;
         onMotion();
     }
+    // A toggle's tint comes and goes with a soft blend.
+    if (m_hasContent && content.tint != m_content.tint) {
+        m_previousTint = m_content.tint;
+        m_tintMotion.animate(0.0, 1.0, now);
+        m_tintChange = 0.0;
+        m_lookDirty = true;
+        onMotion();
+    }
     m_content = content;
     m_hasContent = true;
     emit contentChanged();
@@ -101,6 +110,7 @@ void RingBubble::reset(double now) {
     m_lightX.jumpTo(Shine::restingLight.x());
     m_lightY.jumpTo(Shine::restingLight.y());
     m_changeMotion.jumpTo(1.0);
+    m_tintMotion.jumpTo(1.0);
     m_lookDirty = true;
     setFrame(m_center, 0.0, LiquidFlight{0.0, QSizeF(), true}, false, now);
 }
@@ -173,9 +183,11 @@ void RingBubble::setFrame(QPointF center, double opacity, const LiquidFlight& fl
         emit frameChanged();
     }
     const double change = std::clamp(m_changeMotion.value(now), 0.0, 1.0);
+    const double tintChange = std::clamp(m_tintMotion.value(now), 0.0, 1.0);
     const QPointF light(m_lightX.value(now), m_lightY.value(now));
-    if (change != m_change || light != m_light || m_lookDirty) {
+    if (change != m_change || tintChange != m_tintChange || light != m_light || m_lookDirty) {
         m_change = change;
+        m_tintChange = tintChange;
         m_light = light;
         m_lookDirty = false;
         emit lookChanged();
@@ -188,7 +200,7 @@ void RingBubble::setBars(QVariantList bars) {
 }
 
 bool RingBubble::moving(double now) const {
-    return m_changeMotion.isMoving(now) || m_pressScale.isMoving(now) || m_hoverScale.isMoving(now) ||
+    return m_changeMotion.isMoving(now) || m_tintMotion.isMoving(now) || m_pressScale.isMoving(now) || m_hoverScale.isMoving(now) ||
            m_lightX.isMoving(now) || m_lightY.isMoving(now);
 }
 

@@ -34,6 +34,7 @@ class RingBubble : public QObject {
     Q_PROPERTY(QString help READ help NOTIFY contentChanged)
     Q_PROPERTY(bool tinted READ tinted NOTIFY contentChanged)
     Q_PROPERTY(int tint READ tint NOTIFY contentChanged)
+    Q_PROPERTY(int previousTint READ previousTint NOTIFY contentChanged)
     Q_PROPERTY(bool glossy READ glossy NOTIFY contentChanged)
     Q_PROPERTY(bool white READ white NOTIFY contentChanged)
     Q_PROPERTY(QString mic READ mic NOTIFY contentChanged)
@@ -48,6 +49,7 @@ class RingBubble : public QObject {
     Q_PROPERTY(double shiftY READ shiftY NOTIFY frameChanged)
     Q_PROPERTY(bool interactive READ interactive NOTIFY frameChanged)
     Q_PROPERTY(double change READ change NOTIFY lookChanged)
+    Q_PROPERTY(double tintChange READ tintChange NOTIFY lookChanged)
     Q_PROPERTY(QPointF light READ light NOTIFY lookChanged)
     Q_PROPERTY(bool hovering READ hovering NOTIFY lookChanged)
     Q_PROPERTY(bool pressed READ pressed NOTIFY lookChanged)
@@ -73,6 +75,7 @@ public:
     QString help() const { return m_content.help; }
     bool tinted() const { return m_content.tint != RingTint::none; }
     int tint() const { return int(m_content.tint); }
+    int previousTint() const { return int(m_previousTint); }
     bool glossy() const { return m_content.glossy; }
     bool white() const { return m_content.white; }
     QString mic() const;
@@ -90,6 +93,8 @@ public:
     bool interactive() const { return m_interactive; }
     // 0 → 1 while a new figure or symbol replaces the previous one.
     double change() const { return m_change; }
+    // 0 → 1 while the tint blends from the previous one into the new one.
+    double tintChange() const { return m_tintChange; }
     QPointF light() const { return m_light; }
     bool hovering() const { return m_hovering; }
     bool pressed() const { return m_pressed; }
@@ -144,6 +149,8 @@ private:
     QPointF m_shift;
     bool m_interactive = false;
     double m_change = 1.0;
+    RingTint m_previousTint = RingTint::none;
+    double m_tintChange = 1.0;
     QPointF m_light;
     bool m_hovering = false;
     bool m_pressed = false;
@@ -151,6 +158,7 @@ private:
     bool m_lookDirty = false;
     QVariantList m_bars;
     SpringMotion m_changeMotion;
+    SpringMotion m_tintMotion;
     SpringMotion m_pressScale;
     SpringMotion m_hoverScale;
     SpringMotion m_lightX;

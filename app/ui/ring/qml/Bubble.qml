@@ -8,7 +8,20 @@ Item {
     property QtObject bubble
     property QtObject ring
     readonly property color foreground: bubble.white ? "white" : ring.primary
-    readonly property color tintColor: bubble.tint === 2 ? ring.red : bubble.tint === 1 ? ring.accent : "transparent"
+    // The tint blends from the previous one while a toggle changes it.
+    readonly property color tintColor: blend(tintOf(bubble.previousTint), tintOf(bubble.tint), bubble.tintChange)
+
+    function tintOf(tint) {
+        return tint === 2 ? ring.red : tint === 1 ? ring.accent : Qt.rgba(0, 0, 0, 0)
+    }
+    function blend(from, to, t) {
+        if (t >= 1) return to
+        // Colour from whichever end has one, so a tint fades in rather than through black.
+        const fromColor = from.a > 0 ? from : to
+        const toColor = to.a > 0 ? to : from
+        return Qt.rgba(fromColor.r + (toColor.r - fromColor.r) * t, fromColor.g + (toColor.g - fromColor.g) * t,
+                       fromColor.b + (toColor.b - fromColor.b) * t, from.a + (to.a - from.a) * t)
+    }
 
     objectName: "bubble"
     x: bubble.centerX - width / 2
@@ -105,7 +118,7 @@ Item {
     // Buttons and the microphone: one symbol, swapped by shrinking the old and growing the new.
     Item {
         anchors.fill: parent
-        visible: cell.bubble.kind !== "info" && (cell.bubble.mic === "symbol" || cell.bubble.mic === "speaking")
+        visible: cell.bubble.kind !== "info"
         Symbol {
             anchors.centerIn: parent
             visible: cell.bubble.change < 1 && cell.bubble.previousSymbol !== ""
@@ -118,6 +131,7 @@ Item {
         }
         Symbol {
             anchors.centerIn: parent
+            visible: cell.bubble.mic === "symbol" || cell.bubble.mic === "speaking"
             width: cell.bubble.symbolSize * (cell.bubble.symbol === "" ? 30 / 18 : 1.15)
             height: width
             scale: 0.6 + 0.4 * cell.bubble.change
@@ -135,6 +149,8 @@ Item {
         anchors.centerIn: parent
         spacing: 2.5
         visible: cell.bubble.mic === "bars" || cell.bubble.mic === "liveBars"
+        opacity: cell.bubble.change
+        scale: 0.6 + 0.4 * cell.bubble.change
         Repeater {
             model: 5
             Rectangle {
@@ -154,6 +170,7 @@ Item {
         width: 18
         height: 18
         visible: cell.bubble.mic === "progress"
+        opacity: cell.bubble.change
         rotation: Math.floor(cell.ring.time * 12) * 45
         Repeater {
             model: 8

@@ -132,6 +132,15 @@ TEST_F(RingTest, ActionBubblesAnswerAClickOnce) {
     click(RingItem::speaker);
     EXPECT_NE(w.speakerOn(), speaker);
     EXPECT_EQ(bubble(RingItem::speaker).symbol(), QStringLiteral("speaker.wave.2.fill"));
+    // Its tint blends in from none rather than snapping.
+    RingBubble& speakerBubble = bubble(RingItem::speaker);
+    EXPECT_EQ(speakerBubble.tint(), int(RingTint::accent));
+    EXPECT_EQ(speakerBubble.previousTint(), int(RingTint::none));
+    advance(100ms);
+    EXPECT_GT(speakerBubble.tintChange(), 0.2);
+    EXPECT_LT(speakerBubble.tintChange(), 0.9);
+    advance(1500ms);
+    EXPECT_DOUBLE_EQ(speakerBubble.tintChange(), 1.0);
 
     // A click on a figure does nothing, and does not close the ring either.
     click(RingItem::cost);
