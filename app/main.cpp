@@ -15,7 +15,7 @@
 #include "app/SignalQuit.h"
 #include "common/QtScheduler.h"
 #include "common/SystemClock.h"
-#include "i18n/Translations.h"
+#include "i18n/Languages.h"
 #include "platform/linux/LinuxTerminalServices.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/LinuxVoicePermissions.h"
@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setApplicationName(QStringLiteral("Pippet"));
     QApplication::setQuitOnLastWindowClosed(false);
-    Translations::install(QString::fromStdString(settings.language));
+    // Once per run: a changed language takes effect at the next launch (the settings relaunch).
+    Languages::apply(QString::fromStdString(settings.language));
+    QGuiApplication::setLayoutDirection(Languages::rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     SystemClock clock;
     QtScheduler scheduler;

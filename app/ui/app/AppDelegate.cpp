@@ -22,6 +22,7 @@
 #include "app/StatusItem.h"
 #include "common/Bundle.h"
 #include "emotion/EmojiFiles.h"
+#include "i18n/L.h"
 #include "platform/linux/BusEventReader.h"
 #include "session/Model.h"
 #include "session/SessionManager.h"
@@ -149,9 +150,9 @@ void AppDelegate::publishPid(const Catalog& catalog) {
     if (Installer::writePid()) return;
     const int error = errno;
     const QString message =
-        tr("Pippet cannot write to its data folder %1 (%2): Claude Code sessions cannot reach it until "
-           "it can. It tries again every few seconds.")
-            .arg(QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error)));
+        L(QStringLiteral("Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it "
+                         "until it can. It tries again every few seconds."),
+          {QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error))});
     std::fprintf(stderr, "Pippet: %s\n", qPrintable(message));
     if (m_statusItem && QSystemTrayIcon::supportsMessages())
         m_statusItem->trayIcon().showMessage(QStringLiteral("Pippet"), message, QSystemTrayIcon::Warning);
