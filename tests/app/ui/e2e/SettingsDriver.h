@@ -48,7 +48,12 @@ public:
     bool click(const QString& name, QPoint offset = {}) {
         QJsonObject found;
         if (!waitUntil([&] { return !(found = control(name)).isEmpty(); })) return false;
-        const QPoint at = rectOf(found.value(QStringLiteral("rect"))).center() + offset;
+        const QRect rect = rectOf(found.value(QStringLiteral("rect")));
+        QPoint at = rect.center() + offset;
+        // A check box or radio button answers on its box and label only, not on the rest of its row.
+        const QString kind = found.value(QStringLiteral("class")).toString();
+        if (kind == QLatin1String("QCheckBox") || kind == QLatin1String("QRadioButton"))
+            at = QPoint(rect.left() + 8, rect.center().y()) + offset;
         m_world.desktop().click(at.x(), at.y());
         return true;
     }

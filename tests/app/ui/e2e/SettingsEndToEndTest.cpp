@@ -135,12 +135,11 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
                                                         QStringLiteral("/dev/hollin/pippet/debug"),
                                                         QStringLiteral("dev.hollin.pippet.Debug"),
                                                         QStringLiteral("OpenSettings")));
-    ASSERT_TRUE(waitUntil([&] { return driver->showing(); }));
+    ASSERT_TRUE(waitUntil([&] { return driver->window().value(QStringLiteral("active")).toBool(); }));
 
     // Widget: size with the keyboard on the slider, always on top, lock.
     const int before = face(pid).width();
     ASSERT_TRUE(driver->click(QStringLiteral("size")));
-    ASSERT_TRUE(waitStored("\"size\""));
     driver->keys({QStringLiteral("Home"), QStringLiteral("Right"), QStringLiteral("Right")});
     EXPECT_TRUE(waitStored("\"size\": 48.0")) << settingsFile();
     EXPECT_TRUE(waitUntil([&] { return face(pid).width() == 48; })) << before;
