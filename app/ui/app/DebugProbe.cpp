@@ -188,6 +188,11 @@ QString DebugProbe::SettingsWindow() const {
     if (!window) return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
     result.insert(QStringLiteral("visible"), window->isVisible());
     result.insert(QStringLiteral("active"), window->isActiveWindow());
+    // A pane still fading in carries its effect.
+    bool settled = true;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->graphicsEffect()) settled = false;
+    result.insert(QStringLiteral("settled"), settled);
     const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
     result.insert(QStringLiteral("rect"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
     QJsonArray controls;

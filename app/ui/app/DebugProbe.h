@@ -22,12 +22,14 @@ class Updater;
 //   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
 // and, only in builds configured with PIPPET_TEST_PROBE (any program on the bus could call it),
 // answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
-//   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
+//   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen,
+//                       topmost
 //   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
 //   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
 //   CheckForUpdates() -> s, InstallUpdate() -> s  what the Claude Code pane's buttons do
-//   SettingsWindow() -> s  the settings window as JSON: how many there are, whether it shows and is
-//                          active, and its named controls with their screen rectangles and values
+//   SettingsWindow() -> s  the settings window as JSON: how many there are, whether it shows, is
+//                          active and has settled, and its named controls with their screen
+//                          rectangles and values
 //   OpenSettings() -> s    shows the settings window as "Settings…" does: "opened"
 // With an installer or updater to watch, every state it reaches is a line:
 //   pippet-debug plugin state=<name> text=<what it tells the user>

@@ -23,6 +23,7 @@ struct PermissionSpec {
     const char* name;
     QString title;
     QString pane;
+    QString refused;  // what the row says when it has no settings page to offer
 };
 
 QWidget* line(QFormLayout& rows, QHBoxLayout*& layout) {
@@ -62,10 +63,12 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
     // The permissions.
     QFormLayout* permissions = form->section(L(QStringLiteral("Permissions")));
     const PermissionSpec specs[3] = {
-        {"microphone", L(QStringLiteral("Microphone")), QStringLiteral("Privacy_Microphone")},
-        {"speech", L(QStringLiteral("Speech Recognition")), QStringLiteral("Privacy_SpeechRecognition")},
+        {"microphone", L(QStringLiteral("Microphone")), QStringLiteral("Privacy_Microphone"),
+         L(QStringLiteral("No microphone found"))},
+        {"speech", L(QStringLiteral("Speech Recognition")), QStringLiteral("Privacy_SpeechRecognition"),
+         L(QStringLiteral("No recognition model installed"))},
         {"accessibility", L(QStringLiteral("Accessibility (to type into the terminal)")),
-         QStringLiteral("Privacy_Accessibility")},
+         QStringLiteral("Privacy_Accessibility"), L(QStringLiteral("Not available on this display"))},
     };
     for (int i = 0; i < 3; ++i) {
         QHBoxLayout* row = nullptr;
@@ -83,7 +86,7 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
         allowedRow->setSpacing(4);
         allowedRow->addWidget(allowedIcon);
         allowedRow->addWidget(allowedText);
-        permission.refused = new QLabel(L(QStringLiteral("Not allowed")), holder);
+        permission.refused = new QLabel(specs[i].refused, holder);
         permission.refused->setObjectName(QString::fromLatin1(specs[i].name) + QStringLiteral("Refused"));
         Form::setTextColor(*permission.refused, Form::orange());
         permission.open = new QPushButton(L(QStringLiteral("Open Settings")), holder);

@@ -2,6 +2,8 @@
 #include "settings/SettingsView.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -128,6 +130,22 @@ void SettingsView::showPane() {
     m_title->setText(shown.title());
     m_detail->addWidget(m_pane, 1);
     m_pane->show();
+    fadeIn(*m_pane);
+}
+
+void SettingsView::fadeIn(QWidget& pane) {
+    // The new pane comes in over about as long as a critically damped spring of 0.2 s settles; the
+    // effect goes once it has, so the pane then draws as any other widget.
+    auto* effect = new QGraphicsOpacityEffect(&pane);
+    effect->setOpacity(0.0);
+    pane.setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(fadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QPropertyAnimation::finished, &pane, [&pane] { pane.setGraphicsEffect(nullptr); });
+    fade->start();
 }
 
 void SettingsView::paintSymbols() {

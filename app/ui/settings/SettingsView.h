@@ -25,6 +25,7 @@ class SettingsView : public QWidget {
 public:
     static constexpr QSize contentSize{760, 540};
     static constexpr QSize minimumContentSize{660, 440};
+    static constexpr int fadeMs = 220;
 
     explicit SettingsView(SettingsServices services, QWidget* parent = nullptr);
     ~SettingsView() override;
@@ -41,6 +42,7 @@ protected:
 private:
     void showPane();
     void paintSymbols();
+    void fadeIn(QWidget& pane);
 
     SettingsServices m_services;
     QListWidget* m_sidebar;

@@ -104,7 +104,8 @@ inline QStringList shootSettingsPanes(AppWorld& world, const QString& language, 
     fs::create_directories(dir);
     for (int row = 0; row < 7; ++row) {
         if (!driver.tab(row)) return {};
-        // One more round trip: the application has drawn the new pane before it answers.
+        // Once the new pane has faded in; one more round trip, and it is drawn.
+        waitUntil([&] { return driver.window().value(QStringLiteral("settled")).toBool(); });
         driver.window();
         const QImage image = driver.shot();
         const fs::path file =

@@ -229,12 +229,20 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
 
     // Claude Code: the plugin's state as the installer left it, and the update row.
     ASSERT_TRUE(driver->tab(6));
+    // The installer's last state, as it reported it, is what the plugin row says.
+    static const QRegularExpression line(QStringLiteral("^pippet-debug plugin state=(\\S+) text=(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QString state, message;
+    for (auto matches = line.globalMatch(QString::fromStdString(world->appErrors())); matches.hasNext();) {
+        const auto match = matches.next();
+        state = match.captured(1);
+        message = match.captured(2);
+    }
     const QString plugin = driver->control(QStringLiteral("pluginStatus")).value(QStringLiteral("text")).toString();
-    EXPECT_TRUE(QStringList({QStringLiteral("Installed"), QStringLiteral("Not installed"),
-                             QStringLiteral("Installing…"), QStringLiteral("Claude Code not found")})
-                    .contains(plugin) ||
-                !plugin.isEmpty())
-        << plugin.toStdString();
+    if (state == QLatin1String("unknown") || state == QLatin1String("installed"))
+        EXPECT_TRUE(plugin == QStringLiteral("Installed") || plugin == QStringLiteral("Not installed")) << plugin.toStdString();
+    else
+        EXPECT_EQ(plugin, message) << state.toStdString();
     EXPECT_EQ(driver->control(QStringLiteral("updateButton")).value(QStringLiteral("text")).toString(),
               QStringLiteral("Check for Updates"));
 
