@@ -62,6 +62,8 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
       m_intake([this] { QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection); }) {}
 
 AppDelegate::~AppDelegate() {
+    // The window first: a shortcut still being recorded gives the hot key back while all is here.
+    m_settingsWindow.reset();
     m_eventReader.reset();
     // The widgets go first: they still reach their host while they close.
     m_sessions.reset();
@@ -244,6 +246,7 @@ void AppDelegate::updateSettings(const std::function<void(Settings&)>& change) {
 void AppDelegate::openSettings() {
     if (!m_settingsWindow && m_settingsWindowMaker) m_settingsWindow = m_settingsWindowMaker();
     if (!m_settingsWindow) return;
+    if (m_settingsWindow->isMinimized()) m_settingsWindow->showNormal();
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
