@@ -107,5 +107,333 @@
         <source>min</source>
         <translation>min</translation>
     </message>
+    <message>
+        <source>%@ API key</source>
+        <translation>Chiave API %@</translation>
+    </message>
+    <message>
+        <source>%@ — %@</source>
+        <translation>%@ — %@</translation>
+    </message>
+    <message>
+        <source>%lld characters</source>
+        <translation>%lld caratteri</translation>
+    </message>
+    <message>
+        <source>%lld pt</source>
+        <translation>%lld pt</translation>
+    </message>
+    <message>
+        <source>Accessibility (to type into the terminal)</source>
+        <translation>Accessibilità (per scrivere nel terminale)</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Consentito</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Sempre in primo piano</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animazione</translation>
+    </message>
+    <message>
+        <source>Best voice for the reply&apos;s language</source>
+        <translation>La voce migliore per la lingua della risposta</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Personaggio</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Cerca aggiornamenti</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Verifica…</translation>
+    </message>
+    <message>
+        <source>Claude Code</source>
+        <translation>Claude Code</translation>
+    </message>
+    <message>
+        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Fai clic sull’emoji per aprirne l’anello; trascinalo per spostarlo, se la posizione non è bloccata.</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>Conversazione</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>Downloading…</source>
+        <translation>Download…</translation>
+    </message>
+    <message>
+        <source>Fall asleep after %lld min</source>
+        <translation>Addormentarsi dopo %lld min</translation>
+    </message>
+    <message>
+        <source>Get a key</source>
+        <translation>Ottieni una chiave</translation>
+    </message>
+    <message>
+        <source>Glass</source>
+        <translation>Vetro</translation>
+    </message>
+    <message>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <translation>Ciao! Ecco come leggerò le risposte di Claude.</translation>
+    </message>
+    <message>
+        <source>Hold to talk</source>
+        <translation>Tieni premuto per parlare</translation>
+    </message>
+    <message>
+        <source>How often</source>
+        <translation>Frequenza</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Inattività</translation>
+    </message>
+    <message>
+        <source>In a conversation the microphone stays on: stop talking and the phrase goes to Claude; the reply is read aloud; talk over it to interrupt. Click the microphone in the ring to start; hold it to say one phrase.</source>
+        <translation>In una conversazione il microfono resta acceso: smetti di parlare e la frase va a Claude; la risposta viene letta ad alta voce, parla sopra per interromperla. Fai clic sul microfono nell’anello per iniziare; tienilo premuto per dire una sola frase.</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installa</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>Installato</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <translation>Mantieni l’emozione della risposta per %lld s</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasti</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Lingua</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>Like stickers in Telegram: the emoji plays and stops on its last frame. Hover to play it again.</source>
+        <translation>Come gli sticker di Telegram: l’emoji si riproduce e si ferma sull’ultimo fotogramma. Passaci sopra per riprodurlo di nuovo.</translation>
+    </message>
+    <message>
+        <source>Live text under the emoji comes from the on-device recognizer; the text that is sent comes from the provider.</source>
+        <translation>Il testo dal vivo sotto l’emoji viene dal riconoscimento sul dispositivo; il testo inviato dal fornitore.</translation>
+    </message>
+    <message>
+        <source>Lock position</source>
+        <translation>Blocca posizione</translation>
+    </message>
+    <message>
+        <source>Match System</source>
+        <translation>Come il sistema</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Microfono</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modello</translation>
+    </message>
+    <message>
+        <source>Never fall asleep</source>
+        <translation>Non addormentarsi mai</translation>
+    </message>
+    <message>
+        <source>New sessions and /clear get it at once; open sessions pick it up with the next message.</source>
+        <translation>Le nuove sessioni e /clear lo ricevono subito; quelle aperte con il messaggio successivo.</translation>
+    </message>
+    <message>
+        <source>No microphone found</source>
+        <translation>Nessun microfono trovato</translation>
+    </message>
+    <message>
+        <source>No recognition model installed</source>
+        <translation>Nessun modello di riconoscimento installato</translation>
+    </message>
+    <message>
+        <source>Not available on this display</source>
+        <translation>Non disponibile su questo display</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>Non installato</translation>
+    </message>
+    <message>
+        <source>Often</source>
+        <translation>Spesso</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Apri impostazioni</translation>
+    </message>
+    <message>
+        <source>Open at login</source>
+        <translation>Apri al login</translation>
+    </message>
+    <message>
+        <source>Pause that ends a phrase</source>
+        <translation>Pausa di fine frase</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>Permessi</translation>
+    </message>
+    <message>
+        <source>Pippet Settings</source>
+        <translation>Impostazioni di Pippet</translation>
+    </message>
+    <message>
+        <source>Pippet is up to date</source>
+        <translation>Pippet è aggiornato</translation>
+    </message>
+    <message>
+        <source>Pippet restarts to switch the language.</source>
+        <translation>Pippet si riavvia per cambiare lingua.</translation>
+    </message>
+    <message>
+        <source>Play around when idle</source>
+        <translation>Giocare quando è inattivo</translation>
+    </message>
+    <message>
+        <source>Play each animation once</source>
+        <translation>Riproduci ogni animazione una volta</translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation>Plugin</translation>
+    </message>
+    <message>
+        <source>Press keys…</source>
+        <translation>Premi i tasti…</translation>
+    </message>
+    <message>
+        <source>Press to start or end a conversation</source>
+        <translation>Premi per iniziare o terminare una conversazione</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation>Fornitore</translation>
+    </message>
+    <message>
+        <source>Rarely</source>
+        <translation>Raramente</translation>
+    </message>
+    <message>
+        <source>Recognition runs on this computer and costs nothing. Live text under the emoji always comes from it.</source>
+        <translation>Il riconoscimento avviene su questo computer e non costa nulla. Il testo dal vivo sotto l’emoji viene sempre da lì.</translation>
+    </message>
+    <message>
+        <source>Reinstall</source>
+        <translation>Reinstalla</translation>
+    </message>
+    <message>
+        <source>Restore default</source>
+        <translation>Ripristina predefinito</translation>
+    </message>
+    <message>
+        <source>Run /pippet in a Claude Code session to give it an emoji; /pippet off hides it. Every session gets its own.</source>
+        <translation>Esegui /pippet in una sessione di Claude Code per darle un’emoji; /pippet off la nasconde. Ogni sessione ha la sua.</translation>
+    </message>
+    <message>
+        <source>Send with Return</source>
+        <translation>Invia con Invio</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Scorciatoia</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Sometimes</source>
+        <translation>A volte</translation>
+    </message>
+    <message>
+        <source>Speech Recognition</source>
+        <translation>Riconoscimento vocale</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Velocità</translation>
+    </message>
+    <message>
+        <source>System (free, on-device)</source>
+        <translation>Sistema (gratuito, sul dispositivo)</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Lingua di sistema</translation>
+    </message>
+    <message>
+        <source>Test Voice</source>
+        <translation>Prova voce</translation>
+    </message>
+    <message>
+        <source>The shortcut talks to the session in the frontmost app, or to the one you used last.</source>
+        <translation>La scorciatoia parla alla sessione dell’app in primo piano o all’ultima che hai usato.</translation>
+    </message>
+    <message>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <translation>Il pulsante altoparlante nell’anello legge ad alta voce le risposte di quella sessione. Blocchi di codice e link vengono saltati.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>Update failed: %@</source>
+        <translation>Aggiornamento non riuscito: %@</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Aggiornamenti</translation>
+    </message>
+    <message>
+        <source>Use character</source>
+        <translation>Usa personaggio</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versione</translation>
+    </message>
+    <message>
+        <source>Version %@ is available</source>
+        <translation>È disponibile la versione %@</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>Voce</translation>
+    </message>
+    <message>
+        <source>Widget</source>
+        <translation>Widget</translation>
+    </message>
 </context>
 </TS>
