@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Fall asleep after %lld min</source>
-        <translation>Dormirse tras %lld min</translation>
+        <translation>Dormir tras %lld min</translation>
     </message>
     <message>
         <source>Get a key</source>
@@ -217,7 +217,7 @@
     </message>
     <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Mantener la emoción de la respuesta %lld s</translation>
+        <translation>Emoción de la respuesta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>

@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Fall asleep after %lld min</source>
-        <translation>Addormentarsi dopo %lld min</translation>
+        <translation>Dormire dopo %lld min</translation>
     </message>
     <message>
         <source>Get a key</source>
@@ -217,7 +217,7 @@
     </message>
     <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Mantieni l’emozione della risposta per %lld s</translation>
+        <translation>Emozione della risposta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>

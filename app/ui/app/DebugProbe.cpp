@@ -179,6 +179,45 @@ QString DebugProbe::OpenSettings() {
     return QStringLiteral("opened");
 }
 
+namespace {
+
+// The texts of `window` that do not fit where they are shown, named or not: a label or button
+// narrower than its text, a wrapped label shorter than its lines, a sidebar row narrower than its
+// title, anything reaching past the window's side.
+QJsonArray clippedTexts(QWidget& window) {
+    QJsonArray clipped;
+    const QRect inside = window.rect();
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        QString text;
+        bool fits = true;
+        if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            text = button->text();
+            fits = text.isEmpty() || button->width() >= button->sizeHint().width();
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            text = label->text();
+            if (text.isEmpty()) continue;
+            fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                     : label->width() >= label->sizeHint().width();
+        } else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            for (int row = 0; row < list->count(); ++row) {
+                const QListWidgetItem* item = list->item(row);
+                const int needed = list->fontMetrics().horizontalAdvance(item->text()) + list->iconSize().width() + 16;
+                if (list->visualItemRect(item).width() < needed) clipped.append(item->text());
+            }
+            continue;
+        } else {
+            continue;
+        }
+        const QRect shown(child->mapTo(&window, QPoint(0, 0)), child->size());
+        // Panes scroll up and down, never sideways.
+        if (!fits || shown.left() < inside.left() || shown.right() > inside.right()) clipped.append(text);
+    }
+    return clipped;
+}
+
+}  // namespace
+
 QString DebugProbe::SettingsWindow() const {
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -234,6 +273,7 @@ QString DebugProbe::SettingsWindow() const {
         controls.append(control);
     }
     result.insert(QStringLiteral("controls"), controls);
+    result.insert(QStringLiteral("clipped"), clippedTexts(*window));
     return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
 }
 

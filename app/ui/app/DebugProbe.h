@@ -28,8 +28,8 @@ class Updater;
 //   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
 //   CheckForUpdates() -> s, InstallUpdate() -> s  what the Claude Code pane's buttons do
 //   SettingsWindow() -> s  the settings window as JSON: how many there are, whether it shows, is
-//                          active and has settled, and its named controls with their screen
-//                          rectangles and values
+//                          active and has settled, its named controls with their screen
+//                          rectangles and values, and the texts that do not fit ("clipped")
 //   OpenSettings() -> s    shows the settings window as "Settings…" does: "opened"
 // With an installer or updater to watch, every state it reaches is a line:
 //   pippet-debug plugin state=<name> text=<what it tells the user>
