@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Settings…</source>
-        <translation>Ajustes…</translation>
+        <translation>Configuración…</translation>
     </message>
     <message>
         <source>Sound output failed: %@.</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>Open Settings</source>
-        <translation>Abrir ajustes</translation>
+        <translation>Abrir configuración</translation>
     </message>
     <message>
         <source>Open at login</source>
@@ -301,7 +301,7 @@
     </message>
     <message>
         <source>Pippet Settings</source>
-        <translation>Ajustes de Pippet</translation>
+        <translation>Configuración de Pippet</translation>
     </message>
     <message>
         <source>Pippet is up to date</source>

@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Settings…</source>
-        <translation>Réglages…</translation>
+        <translation>Paramètres…</translation>
     </message>
     <message>
         <source>Sound output failed: %@.</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>Open Settings</source>
-        <translation>Ouvrir les réglages</translation>
+        <translation>Ouvrir les paramètres</translation>
     </message>
     <message>
         <source>Open at login</source>
@@ -301,7 +301,7 @@
     </message>
     <message>
         <source>Pippet Settings</source>
-        <translation>Réglages de Pippet</translation>
+        <translation>Paramètres de Pippet</translation>
     </message>
     <message>
         <source>Pippet is up to date</source>
