@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>الأداة</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>إجمالي الرموز المعالَجة</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>انقر لإنهاء المحادثة، واضغط مطولًا للتحدث</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>التكلفة بأسعار API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>اضغط مطولًا للتحدث، وانقر لبدء محادثة</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>رموز الإدخال: %@ جديدة، %@ كتابة في الذاكرة المؤقتة، %@ قراءة منها</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>يستمع…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>رموز الإخراج</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>قراءة الردود بصوت عالٍ</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>جارٍ التعرّف…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>مدة الجلسة</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>إظهار في %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>يتحدث…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>تحدّث…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>التكلفة</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>المُستلَم</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>المُرسَل</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>الجلسة</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>الإجمالي</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Alle verarbeiteten Tokens</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Klicken beendet das Gespräch, Halten zum Sprechen</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Kosten zu API-Preisen</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Halten zum Sprechen, Klicken startet ein Gespräch</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Eingabe-Tokens: %@ neu, %@ Cache-Schreiben, %@ Cache-Lesen</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Hört zu …</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Ausgabe-Tokens</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Antworten vorlesen</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Wird erkannt …</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Sitzungsdauer</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>In %@ zeigen</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Spricht …</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Sprich …</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>Kosten</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>empfangen</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>Sitzung</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>gesamt</translation>
+    </message>
 </context>
 </TS>

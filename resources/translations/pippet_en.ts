@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

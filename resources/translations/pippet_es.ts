@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Total de tokens procesados</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Haz clic para terminar la conversación; mantén pulsado para hablar</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Coste a precios de la API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Mantén pulsado para hablar; haz clic para iniciar una conversación</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Tokens de entrada: %@ nuevos, %@ escritos en caché, %@ leídos de caché</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Escuchando…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Tokens de salida</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Leer las respuestas en voz alta</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Reconociendo…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Duración de la sesión</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Mostrar en %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Hablando…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Habla…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>coste</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>recibidos</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>enviados</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>sesión</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>total</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Total des jetons traités</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Cliquez pour terminer la conversation, maintenez pour parler</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Coût aux tarifs de l’API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Maintenez pour parler, cliquez pour lancer une conversation</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Jetons d’entrée : %@ nouveaux, %@ écrits en cache, %@ lus en cache</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Écoute…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Jetons de sortie</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Lire les réponses à voix haute</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Reconnaissance…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Durée de la session</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Afficher dans %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Parle…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Parlez…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>coût</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>reçus</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>envoyés</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>session</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>total</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Token elaborati in totale</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Fai clic per terminare la conversazione, tieni premuto per parlare</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Costo ai prezzi API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Tieni premuto per parlare, fai clic per iniziare una conversazione</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Token in ingresso: %@ nuovi, %@ scritti in cache, %@ letti dalla cache</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>In ascolto…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Token in uscita</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Leggi le risposte ad alta voce</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Riconoscimento…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Durata della sessione</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Mostra in %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Sto parlando…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Parla…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>costo</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>ricevuti</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>inviati</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>sessione</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>totale</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>ウィジェット</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>処理した全トークン</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>クリックで会話を終了、長押しで話す</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>API 料金での費用</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>長押しで話す、クリックで会話を開始</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>入力トークン: 新規 %@、キャッシュ書き込み %@、キャッシュ読み取り %@</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>聞いています…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>出力トークン</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>返信を読み上げる</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>認識中…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>セッションの長さ</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>%@ で表示</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>読み上げ中…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>話してください…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>費用</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>受信</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>セッション</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>合計</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>위젯</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>처리된 전체 토큰</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>클릭하면 대화 종료, 길게 누르면 말하기</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>API 가격 기준 비용</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>길게 누르면 말하기, 클릭하면 대화 시작</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>입력 토큰: 새 토큰 %@, 캐시 쓰기 %@, 캐시 읽기 %@</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>듣는 중…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>출력 토큰</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>답변 소리 내어 읽기</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>인식 중…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>세션 길이</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>%@에서 보기</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>말하는 중…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>말하세요…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>비용</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>받음</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>보냄</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>세션</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>합계</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widżet</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Wszystkie przetworzone tokeny</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Kliknij, aby zakończyć rozmowę; przytrzymaj, aby mówić</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Koszt według cen API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Przytrzymaj, aby mówić; kliknij, aby zacząć rozmowę</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Tokeny wejściowe: %@ nowe, %@ zapis do pamięci podręcznej, %@ odczyt z niej</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Słucham…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Tokeny wyjściowe</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Czytaj odpowiedzi na głos</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Rozpoznaję…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Czas trwania sesji</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Pokaż w %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Mówię…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Mów…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>koszt</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>odebrane</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>wysłane</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>sesja</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>razem</translation>
+    </message>
 </context>
 </TS>

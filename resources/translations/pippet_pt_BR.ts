@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Total de tokens processados</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Clique para encerrar a conversa; segure para falar</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Custo pelos preços da API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Segure para falar; clique para iniciar uma conversa</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Tokens de entrada: %@ novos, %@ gravados no cache, %@ lidos do cache</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Ouvindo…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Tokens de saída</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Ler as respostas em voz alta</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Reconhecendo…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Duração da sessão</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Mostrar no %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Falando…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Fale…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>custo</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>recebidos</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>enviados</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>sessão</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>total</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Виджет</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Всего обработано токенов</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Нажмите, чтобы завершить разговор; удерживайте, чтобы говорить</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Стоимость по ценам API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Удерживайте, чтобы говорить; нажмите, чтобы начать разговор</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Входные токены: %@ новых, %@ запись в кэш, %@ чтение из кэша</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Слушаю…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Выходные токены</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Читать ответы вслух</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Распознаю…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Длительность сеанса</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Показать в %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Говорю…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Говорите…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>цена</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>получено</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>отправлено</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>сеанс</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>всего</translation>
+    </message>
 </context>
 </TS>

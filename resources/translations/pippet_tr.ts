@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Widget</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>İşlenen tüm token&apos;lar</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Konuşmayı bitirmek için tıklayın, konuşmak için basılı tutun</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>API fiyatlarıyla maliyet</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Konuşmak için basılı tutun, sohbet başlatmak için tıklayın</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Girdi token&apos;ları: %@ yeni, %@ önbelleğe yazılan, %@ önbellekten okunan</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Dinleniyor…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Çıktı token&apos;ları</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Yanıtları sesli oku</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Tanınıyor…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Oturum süresi</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>%@ içinde göster</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Konuşuyor…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Konuşun…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>maliyet</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>alınan</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gönderilen</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>oturum</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>toplam</translation>
+    </message>
 </context>
 </TS>

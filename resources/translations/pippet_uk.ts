@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>Віджет</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Усього оброблено токенів</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Натисніть, щоб завершити розмову; утримуйте, щоб говорити</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Вартість за цінами API</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Утримуйте, щоб говорити; натисніть, щоб почати розмову</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Вхідні токени: %@ нових, %@ запис у кеш, %@ читання з кешу</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Слухаю…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Вихідні токени</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Читати відповіді вголос</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Розпізнаю…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Тривалість сеансу</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>Показати в %@</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Говорю…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Говоріть…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>ціна</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>отримано</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>надіслано</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>сеанс</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>усього</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,77 @@
         <source>Widget</source>
         <translation>小组件</translation>
     </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>已处理的全部 token</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>点按结束对话；按住说话</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>按 API 价格计算的费用</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>按住说话；点按开始对话</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>输入 token：%@ 新增，%@ 缓存写入，%@ 缓存读取</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>正在聆听…</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>输出 token</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>朗读回复</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>正在识别…</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>会话时长</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>在 %@ 中显示</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>正在朗读…</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>请说话…</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>费用</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>已接收</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>已发送</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>总计</translation>
+    </message>
 </context>
 </TS>
