@@ -104,6 +104,8 @@ TEST_F(SettingsEndToEnd, TrayMenuAndWidgetMenuOpenTheOneWindow) {
     const QRect first = driver->frame();
     EXPECT_GE(first.width(), 660);
     EXPECT_GE(first.height(), 440);
+    // The first time it stands in the middle of the 1280 × 800 screen.
+    EXPECT_LE((first.center() - QPoint(640, 400)).manhattanLength(), 60) << first.x() << "," << first.y();
     // A tab chosen now is still chosen when the window comes back.
     ASSERT_TRUE(driver->tab(3));
 
