@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSpinBox>
 #include <QWidget>
@@ -24,7 +25,9 @@
 #include <memory>
 
 #include "emotion/EmojiView.h"
+#include "ring/RingBubble.h"
 #include "ring/RingModel.h"
+#include "ring/RingView.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
 #include "setup/PluginSetup.h"
@@ -33,6 +36,40 @@
 namespace pippet {
 
 namespace {
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (!item || item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// The ring as drawn: each bubble's centre on screen and the figure its view shows.
+QJsonObject ringOf(SessionWidget& widget) {
+    RingView& view = widget.ringView();
+    const QPointF panel = widget.ringPanel().position();
+    QJsonArray bubbles;
+    for (const RingBubble* bubble : view.bubbles()) {
+        QString shown = bubble->value();
+        if (QQuickItem* text = findItem(view.root(), QStringLiteral("value-") + bubble->item()))
+            shown = text->property("text").toString();
+        const QPointF centre = panel + bubble->center();
+        bubbles.append(QJsonObject{{QStringLiteral("item"), bubble->item()},
+                                   {QStringLiteral("x"), centre.x()},
+                                   {QStringLiteral("y"), centre.y()},
+                                   {QStringLiteral("opacity"), bubble->opacity()},
+                                   {QStringLiteral("value"), shown}});
+    }
+    const QRect frame = widget.ringPanel().geometry();
+    return QJsonObject{{QStringLiteral("shown"), widget.ring().shown()},
+                       {QStringLiteral("moving"), view.animating()},
+                       {QStringLiteral("frame"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}},
+                       {QStringLiteral("transcript"), QString::fromStdString(widget.attachment().transcript)},
+                       {QStringLiteral("panelVisible"), widget.ringPanel().isVisible()},
+                       {QStringLiteral("panel"), qint64(widget.ringPanel().winId())},
+                       {QStringLiteral("emoji"), qint64(widget.panel().winId())},
+                       {QStringLiteral("bubbles"), bubbles}};
+}
 
 qint64 monotonicNanoseconds() {
     timespec now{};
@@ -117,6 +154,7 @@ QString DebugProbe::Widgets() const {
             {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
             {QStringLiteral("ringOpen"), widget->ring().open()},
             {QStringLiteral("topmost"), widget->panel().flags().testFlag(Qt::WindowStaysOnTopHint)},
+            {QStringLiteral("ring"), ringOf(*widget)},
             {QStringLiteral("mic"), static_cast<int>(widget->ring().mic())},
             {QStringLiteral("caption"), widget->captionOn() ? widget->ring().captionText() : QString()},
         });
