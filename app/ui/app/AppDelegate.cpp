@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -245,7 +246,17 @@ void AppDelegate::updateSettings(const std::function<void(Settings&)>& change) {
 }
 
 void AppDelegate::openSettings() {
-    if (!m_settingsWindow && m_settingsWindowMaker) m_settingsWindow = m_settingsWindowMaker();
+    if (!m_settingsWindow && m_settingsWindowMaker) {
+        m_settingsWindow = m_settingsWindowMaker();
+        // Centred the first time; afterwards it comes back where the user left it.
+        if (m_settingsWindow) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect frame = m_settingsWindow->frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                m_settingsWindow->move(frame.topLeft());
+            }
+        }
+    }
     if (!m_settingsWindow) return;
     if (m_settingsWindow->isMinimized()) m_settingsWindow->showNormal();
     m_settingsWindow->show();

@@ -88,32 +88,48 @@ QCheckBox* Pane::toggle(QFormLayout& rows, const QString& name, const QString& l
     return box;
 }
 
-QComboBox* Pane::picker(QFormLayout& rows, const QString& name, const QString& label, const Rows& choices,
-                        std::string Settings::*field) {
+namespace {
+
+// A stored text or number as a picker row's value, and back.
+QVariant asRow(const std::string& value) {
+    return QString::fromStdString(value);
+}
+QVariant asRow(std::int64_t value) {
+    return QVariant::fromValue<qlonglong>(value);
+}
+void fromRow(const QVariant& row, std::string& value) {
+    value = row.toString().toStdString();
+}
+void fromRow(const QVariant& row, std::int64_t& value) {
+    value = row.toLongLong();
+}
+
+}  // namespace
+
+template <typename Value>
+QComboBox* Pane::bindPicker(QFormLayout& rows, const QString& name, const QString& label, const Rows& choices,
+                            Value Settings::*field) {
     auto* box = new QComboBox(rows.parentWidget());
     box->setObjectName(name);
     for (const auto& [text, value] : choices) box->addItem(text, value);
     rows.addRow(label, box);
-    follow([this, box, field] { select(*box, QString::fromStdString(settings().*field)); });
+    follow([this, box, field] { select(*box, asRow(settings().*field)); });
     connect(box, &QComboBox::activated, this, [this, box, field](int index) {
-        const std::string value = box->itemData(index).toString().toStdString();
+        Value value{};
+        fromRow(box->itemData(index), value);
         if (settings().*field != value) write([&](Settings& s) { s.*field = value; });
     });
     return box;
 }
 
 QComboBox* Pane::picker(QFormLayout& rows, const QString& name, const QString& label, const Rows& choices,
+                        std::string Settings::*field) {
+    return bindPicker(rows, name, label, choices, field);
+}
+
+QComboBox* Pane::picker(QFormLayout& rows, const QString& name, const QString& label, const Rows& choices,
                         std::int64_t Settings::*field) {
-    auto* box = new QComboBox(rows.parentWidget());
-    box->setObjectName(name);
-    for (const auto& [text, value] : choices) box->addItem(text, value);
-    rows.addRow(label, box);
-    follow([this, box, field] { select(*box, QVariant::fromValue<qlonglong>(settings().*field)); });
-    connect(box, &QComboBox::activated, this, [this, box, field](int index) {
-        const std::int64_t value = box->itemData(index).toLongLong();
-        if (settings().*field != value) write([&](Settings& s) { s.*field = value; });
-    });
-    return box;
+    return bindPicker(rows, name, label, choices, field);
 }
 
 QSlider* Pane::slider(QFormLayout& rows, const QString& name, const QString& label, const PaneValues::Scale& scale,

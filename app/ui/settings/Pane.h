@@ -66,6 +66,9 @@ protected:
     SettingsServices& m_services;
 
 private:
+    template <typename Value>
+    QComboBox* bindPicker(QFormLayout& rows, const QString& name, const QString& label, const Rows& choices,
+                          Value Settings::*field);
     void runSyncs();
 
     Form* m_form = nullptr;

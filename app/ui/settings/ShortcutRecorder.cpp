@@ -73,6 +73,8 @@ ShortcutRecorder::ShortcutRecorder(SettingsServices& services, QWidget* parent)
     m_button->setObjectName(QStringLiteral("shortcut"));
     m_button->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_button->setMinimumWidth(110);
+    // Keys read as they are pressed, left to right, in a right-to-left interface too.
+    m_button->setLayoutDirection(Qt::LeftToRight);
     m_button->setCheckable(true);
     m_button->setFocusPolicy(Qt::StrongFocus);
     m_restore = new QToolButton(this);

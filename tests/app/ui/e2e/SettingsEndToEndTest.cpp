@@ -85,7 +85,7 @@ protected:
     std::unique_ptr<SettingsDriver> driver;
 };
 
-TEST_F(SettingsEndToEnd, TrayMenuAndWidgetMenuOpenTheOneWindow) {
+TEST_F(SettingsEndToEnd, TrayMenuRingBubbleAndWidgetMenuOpenTheOneWindow) {
     // A system tray on the top edge, as a desktop panel gives one.
     world->desktop().start(QStringLiteral("trayer"),
                            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
@@ -104,14 +104,43 @@ TEST_F(SettingsEndToEnd, TrayMenuAndWidgetMenuOpenTheOneWindow) {
     const QRect first = driver->frame();
     EXPECT_GE(first.width(), 660);
     EXPECT_GE(first.height(), 440);
+    // The first time it stands in the middle of the 1280 × 800 screen.
+    EXPECT_LE((first.center() - QPoint(640, 400)).manhattanLength(), 60) << first.x() << "," << first.y();
     // A tab chosen now is still chosen when the window comes back.
     ASSERT_TRUE(driver->tab(3));
 
     closeWindow();
     ASSERT_TRUE(waitUntil([&] { return !driver->showing(); }));
 
-    // The widget's own menu: "Settings…" comes before "Hide for This Session" and "Quit Pippet".
+    // The ring's settings bubble: a double click on the face opens the ring, a click on the bubble
+    // shows the window again.
     const QPoint centre = face(session->claudePid).center();
+    world->desktop().run(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                          QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")});
+    QJsonObject bubble;
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject ring = world->widget(session->claudePid).value(QStringLiteral("ring")).toObject();
+        if (ring.value(QStringLiteral("moving")).toBool()) return false;
+        for (const QJsonValue& value : ring.value(QStringLiteral("bubbles")).toArray())
+            if (value.toObject().value(QStringLiteral("item")).toString() == QLatin1String("settings") &&
+                value.toObject().value(QStringLiteral("opacity")).toDouble() >= 1.0)
+                bubble = value.toObject();
+        return !bubble.isEmpty();
+    })) << world->appErrors();
+    world->desktop().click(qRound(bubble.value(QStringLiteral("x")).toDouble()),
+                           qRound(bubble.value(QStringLiteral("y")).toDouble()));
+    ASSERT_TRUE(waitUntil([&] { return driver->showing(); })) << world->appErrors();
+    EXPECT_EQ(driver->windows(), 1);
+    EXPECT_EQ(driver->frame().topLeft(), first.topLeft());
+    closeWindow();
+    ASSERT_TRUE(waitUntil([&] { return !driver->showing(); }));
+    // The ring closes with a click elsewhere.
+    world->desktop().click(1200, 760);
+    waitUntil([&] { return !world->widget(session->claudePid).value(QStringLiteral("ringOpen")).toBool(); });
+
+    // The widget's own menu: "Settings…" comes before "Hide for This Session" and "Quit Pippet".
     ASSERT_TRUE(fromMenu([&] { world->desktop().click(centre.x(), centre.y(), 3); }, 3)) << world->appErrors();
     EXPECT_EQ(driver->windows(), 1);
     EXPECT_EQ(settingsWindowsOnScreen(), 1);
