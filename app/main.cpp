@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -15,7 +17,7 @@
 #include "app/SignalQuit.h"
 #include "common/QtScheduler.h"
 #include "common/SystemClock.h"
-#include "i18n/Translations.h"
+#include "i18n/Languages.h"
 #include "platform/linux/LinuxTerminalServices.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/LinuxVoicePermissions.h"
@@ -32,11 +34,14 @@
 #include "session/SessionManager.h"
 #include "session/Typist.h"
 #include "session/WidgetVoiceBridge.h"
+#include "settings/DesktopSettings.h"
+#include "settings/SettingsView.h"
 #include "platform/linux/SignedTreeVerifier.h"
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
 #include "shared/Settings.h"
 #include "voice/ReplyVoice.h"
+#include "voice/TestVoice.h"
 #include "voice/VoiceController.h"
 #include "voice/VoiceInput.h"
 
@@ -63,7 +68,9 @@ int main(int argc, char** argv) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setApplicationName(QStringLiteral("Pippet"));
     QApplication::setQuitOnLastWindowClosed(false);
-    Translations::install(QString::fromStdString(settings.language));
+    // Once per run: a changed language takes effect at the next launch (the settings relaunch).
+    Languages::apply(QString::fromStdString(settings.language));
+    QGuiApplication::setLayoutDirection(Languages::rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     SystemClock clock;
     QtScheduler scheduler;
@@ -104,6 +111,10 @@ int main(int argc, char** argv) {
     Speaker replySpeaker(Speaker::Services{
         .synthesizer = synthesizer, .audio = soundOutput, .languages = languages, .clock = clock});
     SpeakerReplyVoice speaker(replySpeaker);
+    // The settings window's voice test reads through a speaker of its own.
+    SpeechDispatcherSynthesizer testSynthesizer;
+    TestVoice testVoice(Speaker::Services{
+        .synthesizer = testSynthesizer, .audio = soundOutput, .languages = languages, .clock = clock});
     VoiceController::Services voiceServices(input, speaker, permissions, scheduler, clock);
     voiceServices.supportedLocales = [&models] { return models.supportedLocales(); };
     VoiceController controller(std::move(voiceServices));
@@ -125,12 +136,38 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
 
+    delegate.setSettingsWindowMaker([&]() -> std::unique_ptr<QWidget> {
+        SettingsServices window(*delegate.model(), scheduler);
+        QPointer<AppDelegate> self(&delegate);
+        window.pauseHotKey = [self](bool paused) {
+            if (self) self->pauseHotKey(paused);
+        };
+        window.quit = [self] {
+            if (self) self->quit();
+        };
+        window.plugin = &plugin;
+        window.updater = &updater;
+        window.testVoice = &testVoice;
+        window.voices = &testSynthesizer;
+        window.keyNames = shortcut.get();
+        window.microphone = [] { return PulseCapture::sourceAvailable(); };
+        window.speech = [&models] { return !models.supportedLocales().isEmpty(); };
+        window.accessibility = [&typist] { return typist.trusted(); };
+        window.askAccessibility = [&typist] { typist.askForPermission(); };
+        window.hasSettingsPage = &DesktopSettings::hasPage;
+        window.openSettingsPage = [](const QString& pane) { DesktopSettings::openPage(pane); };
+        window.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        window.beep = [] { QApplication::beep(); };
+        return std::make_unique<SettingsView>(std::move(window));
+    });
+
     std::unique_ptr<DebugProbe> probe;
     if (DebugProbe::wanted())
     {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
         probe->watchPlugin(plugin);
         probe->watchUpdater(updater);
+        probe->watchSettings([&delegate] { return delegate.settingsWindow(); }, [&delegate] { delegate.openSettings(); });
     }
 
     const int status = QApplication::exec();

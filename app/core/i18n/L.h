@@ -11,6 +11,9 @@ inline constexpr char translationContext[] = "Pippet";
 
 // The interface text for an English key in the current interface language; the key itself when
 // the tables have no entry. Safe from any thread.
+// scripts/update-translations lists the keys for the string tables: it finds them written as
+// L(QStringLiteral("...")) or L("..."), and keys kept elsewhere and looked up later as
+// QT_TRANSLATE_NOOP("Pippet", "...").
 QString L(const QString& key);
 
 // L, then the placeholders filled (see fillPlaceholders).

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 #include <mutex>
@@ -25,10 +24,11 @@ void ensureRegistered() {
 
 const QString directory = QStringLiteral(":/i18n");
 const QString prefix = QStringLiteral("pippet_");
+const QString suffix = QStringLiteral(".qm");
 
 }  // namespace
 
-bool install(const QString& code) {
+bool install(const QString& table) {
     static QPointer<QTranslator> installed;
     ensureRegistered();
     auto* app = QCoreApplication::instance();
@@ -37,11 +37,10 @@ bool install(const QString& code) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
     }
-    const QLocale locale = code == QLatin1String("system") ? QLocale::system() : QLocale(code);
-    // A code QLocale does not know becomes the C locale: no table then, rather than a guess.
-    if (locale.language() == QLocale::C) return false;
+    // Only the names listed, so a table name can never reach outside the embedded folder.
+    if (!available().contains(table)) return false;
     auto* translator = new QTranslator(app);
-    if (!translator->load(locale, QStringLiteral("pippet"), QStringLiteral("_"), directory)) {
+    if (!translator->load(prefix + table + suffix, directory)) {
         delete translator;
         return false;
     }
@@ -52,10 +51,10 @@ bool install(const QString& code) {
 
 QStringList available() {
     ensureRegistered();
-    QStringList codes;
-    const auto files = QDir(directory).entryList({prefix + QStringLiteral("*.qm")}, QDir::Files, QDir::Name);
-    for (const QString& file : files) codes.append(file.mid(prefix.size()).chopped(3));
-    return codes;
+    QStringList tables;
+    const auto files = QDir(directory).entryList({prefix + u'*' + suffix}, QDir::Files, QDir::Name);
+    for (const QString& file : files) tables.append(file.mid(prefix.size()).chopped(suffix.size()));
+    return tables;
 }
 
 }  // namespace pippet::Translations

@@ -4,15 +4,15 @@
 #include <QString>
 #include <QStringList>
 
-// The compiled string tables embedded in the application (":/i18n/pippet_<language>.qm").
+// The compiled string tables embedded in the application (":/i18n/pippet_<table>.qm").
 namespace pippet::Translations {
 
-// Makes `code` the interface language of this process, replacing the one installed before.
-// "system" follows the environment (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG). False when no table
-// matches: every text then shows in English, its own key. Main thread, after the application object.
-bool install(const QString& code);
+// Makes the table `table` ("de", "pt_BR", "zh_CN") the interface texts of this process, replacing
+// the one installed before; "" removes it. False when no such table is embedded: every text then
+// shows in English, its own key. Main thread, after the application object.
+bool install(const QString& table);
 
-// The languages with an embedded table, as file suffixes ("en", "pt_BR", ...), sorted.
+// The embedded tables by name ("ar", "de", "en", "pt_BR", ...), sorted.
 QStringList available();
 
 }  // namespace pippet::Translations

@@ -79,22 +79,23 @@ BubbleContent RingContent::bubble(RingItem item, const RingModel& model) {
         case RingItem::cost: {
             QString help = L(QStringLiteral("Cost at API prices"));
             if (!usage.models.isEmpty()) help += QLatin1Char('\n') + usage.models.join(QStringLiteral(", "));
-            const QString value = Format::cost(usage.cost) + (usage.costIsPartial ? QStringLiteral("+") : QString());
-            return info(model, "dollarsign", value, "cost", help);
+            const QString value =
+                Format::cost(usage.cost) + (usage.costIsPartial ? QStringLiteral("+") : QString());
+            return info(model, "dollarsign", value, QT_TRANSLATE_NOOP("Pippet", "cost"), help);
         }
         case RingItem::time:
-            return info(model, "clock", Format::duration(usage.start, model.now()), "session",
-                        L(QStringLiteral("Session length")));
+            return info(model, "clock", Format::duration(usage.start, model.now()),
+                        QT_TRANSLATE_NOOP("Pippet", "session"), L(QStringLiteral("Session length")));
         case RingItem::sent:
-            return info(model, "arrow.up", Format::tokens(usage.sent()), "sent",
+            return info(model, "arrow.up", Format::tokens(usage.sent()), QT_TRANSLATE_NOOP("Pippet", "sent"),
                         L(QStringLiteral("Input tokens: %@ new, %@ cache write, %@ cache read"),
                           {Format::tokens(usage.input), Format::tokens(usage.cacheWrite),
                            Format::tokens(usage.cacheRead)}));
         case RingItem::received:
-            return info(model, "arrow.down", Format::tokens(usage.received()), "received",
-                        L(QStringLiteral("Output tokens")));
+            return info(model, "arrow.down", Format::tokens(usage.received()),
+                        QT_TRANSLATE_NOOP("Pippet", "received"), L(QStringLiteral("Output tokens")));
         case RingItem::total:
-            return info(model, "sum", Format::tokens(usage.total()), "total",
+            return info(model, "sum", Format::tokens(usage.total()), QT_TRANSLATE_NOOP("Pippet", "total"),
                         L(QStringLiteral("All tokens processed")));
         case RingItem::focus: {
             // The terminal's own icon when there is one.

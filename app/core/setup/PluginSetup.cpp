@@ -18,6 +18,7 @@
 
 #include "common/Bundle.h"
 #include "common/SerialQueue.h"
+#include "i18n/L.h"
 #include "setup/ProgramCall.h"
 #include "shared/FileIO.h"
 #include "shared/Support.h"
@@ -118,8 +119,8 @@ QString PluginSetup::State::name() const {
 
 QString PluginSetup::State::message() const {
     switch (kind) {
-        case Kind::working: return QStringLiteral("Installing…");
-        case Kind::noClaude: return QStringLiteral("Claude Code not found");
+        case Kind::working: return L(QStringLiteral("Installing…"));
+        case Kind::noClaude: return L(QStringLiteral("Claude Code not found"));
         case Kind::failed: return text;
         case Kind::unknown:
         case Kind::installed: break;

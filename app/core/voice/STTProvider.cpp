@@ -18,7 +18,7 @@ QString STTProvider::rawValue() const {
 }
 
 QString STTProvider::title() const {
-    if (m_case == system) return QStringLiteral("System (free, on-device)");
+    if (m_case == system) return QStringLiteral(QT_TRANSLATE_NOOP("Pippet", "System (free, on-device)"));
     return keyProvider()->title();
 }
 

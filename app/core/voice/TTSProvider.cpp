@@ -47,7 +47,7 @@ QString TTSProvider::rawValue() const {
 }
 
 QString TTSProvider::title() const {
-    if (m_case == system) return QStringLiteral("System (free, on-device)");
+    if (m_case == system) return QStringLiteral(QT_TRANSLATE_NOOP("Pippet", "System (free, on-device)"));
     return keyProvider()->title();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/PulseAudioOutput.h"
 
+#include "i18n/L.h"
 #include "platform/linux/Mpg123Decoder.h"
 #include "voice/WAV.h"
 
@@ -43,7 +44,7 @@ struct Playback {
         pa_simple* stream = pa_simple_new(nullptr, "Pippet", PA_STREAM_PLAYBACK, nullptr, "Reply read aloud", &spec,
                                           nullptr, &buffer, &error);
         if (!stream) {
-            report(false, QStringLiteral("No sound output: %1.").arg(QString::fromUtf8(pa_strerror(error))));
+            report(false, L(QStringLiteral("No sound output: %@."), {QString::fromUtf8(pa_strerror(error))}));
             return;
         }
         const auto* bytes = reinterpret_cast<const char*>(audio.samples.data());
@@ -61,7 +62,7 @@ struct Playback {
         pa_simple_free(stream);
         if (stopped) return;
         if (failed) {
-            report(false, QStringLiteral("Sound output failed: %1.").arg(QString::fromUtf8(pa_strerror(error))));
+            report(false, L(QStringLiteral("Sound output failed: %@."), {QString::fromUtf8(pa_strerror(error))}));
         } else {
             report(true, {});
         }
@@ -111,7 +112,7 @@ std::unique_ptr<AudioPlayer> PulseAudioOutput::makePlayer(const QByteArray& file
         audio = Mpg123Decoder::decode(file);
     }
     if (!audio) {
-        error = QStringLiteral("The voice's audio could not be read.");
+        error = L(QStringLiteral("The voice's audio could not be read."));
         return nullptr;
     }
     return std::make_unique<PulsePlayer>(std::move(*audio));

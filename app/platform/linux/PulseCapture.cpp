@@ -239,4 +239,40 @@ bool PulseCapture::accessDenied() {
     return denied;
 }
 
+bool PulseCapture::sourceAvailable() {
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop) return false;
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Pippet");
+    struct Listing {
+        bool done = false;
+        bool found = false;
+    } listing;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0) {
+        const pa_usec_t deadline = pa_rtclock_now() + answerLimit;
+        auto step = [&] {
+            return pa_rtclock_now() < deadline && pa_mainloop_prepare(loop, 100000) >= 0 &&
+                   pa_mainloop_poll(loop) >= 0 && pa_mainloop_dispatch(loop) >= 0;
+        };
+        while (!contextSettled(context) && step()) {
+        }
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+            pa_operation* operation = pa_context_get_source_info_list(
+                context,
+                [](pa_context*, const pa_source_info* info, int eol, void* data) {
+                    auto* result = static_cast<Listing*>(data);
+                    if (eol) result->done = true;
+                    else if (info && info->monitor_of_sink == PA_INVALID_INDEX) result->found = true;
+                },
+                &listing);
+            while (operation && !listing.done && step()) {
+            }
+            if (operation) pa_operation_unref(operation);
+        }
+        pa_context_disconnect(context);
+    }
+    if (context) pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return listing.found;
+}
+
 }  // namespace pippet

@@ -31,6 +31,9 @@ public:
 
     // Whether the server refuses this program (it exists and answered "access denied").
     static bool accessDenied();
+    // Whether the server has a source to record from (monitors of outputs do not count); false
+    // without a server.
+    static bool sourceAvailable();
 
 private:
     static void contextState(pa_context* context, void* self);

@@ -17,16 +17,19 @@
 #include <mutex>
 #include <thread>
 
+#include "i18n/L.h"
+
 namespace pippet {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcSpeechDispatcher, "pippet.voice")
 
-const QString noDaemon = QStringLiteral("No system voice: speech-dispatcher is not available.");
-const QString daemonQuit = QStringLiteral("The system voice stopped: speech-dispatcher quit.");
-const QString notRead = QStringLiteral("The system voice could not read the text.");
-const QString stuck = QStringLiteral("The system voice did not finish: no sound came out.");
+// Shown to the user: looked up when they happen, in the interface language.
+QString noDaemon() { return L(QStringLiteral("No system voice: speech-dispatcher is not available.")); }
+QString daemonQuit() { return L(QStringLiteral("The system voice stopped: speech-dispatcher quit.")); }
+QString notRead() { return L(QStringLiteral("The system voice could not read the text.")); }
+QString stuck() { return L(QStringLiteral("The system voice did not finish: no sound came out.")); }
 
 // The daemon's events arrive on libspeechd's own thread with the client's id alone.
 std::mutex registryMutex;
@@ -62,7 +65,7 @@ SpeechDispatcherSynthesizer::SpeechDispatcherSynthesizer(bool autospawn)
         m_queue->async([this] {
             if (m_connection && !connectionLost()) spd_cancel(spd(m_connection));
         });
-        fail(stuck);
+        fail(stuck());
     });
 }
 
@@ -172,7 +175,7 @@ QString SpeechDispatcherSynthesizer::connect() {
     if (!m_connection) {
         qCWarning(lcSpeechDispatcher) << "speech-dispatcher:" << (error ? error : "no connection");
         std::free(error);
-        return noDaemon;
+        return noDaemon();
     }
     m_client = static_cast<size_t>(spd_get_client_id(spd(m_connection)));
     {
@@ -205,7 +208,7 @@ SpeechDispatcherSynthesizer::Started SpeechDispatcherSynthesizer::say(const Utte
     }
     spd_set_voice_rate(spd(m_connection), daemonRate(utterance.rate));
     const int message = spd_say(spd(m_connection), SPD_MESSAGE, utterance.text.toUtf8().constData());
-    if (message < 0) return {0, connectionLost() ? daemonQuit : notRead};
+    if (message < 0) return {0, connectionLost() ? daemonQuit() : notRead()};
     return {static_cast<size_t>(message), {}};
 }
 
@@ -250,7 +253,7 @@ void SpeechDispatcherSynthesizer::checkConnection() {
     const quint64 serial = m_serial;
     m_queue->async([this] { return m_connection == nullptr || connectionLost(); },
                    [this, serial](bool lost) {
-                       if (lost && serial == m_serial && m_speaking) fail(daemonQuit);
+                       if (lost && serial == m_serial && m_speaking) fail(daemonQuit());
                    });
 }
 

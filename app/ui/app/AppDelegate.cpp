@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,7 @@
 #include "app/StatusItem.h"
 #include "common/Bundle.h"
 #include "emotion/EmojiFiles.h"
+#include "i18n/L.h"
 #include "platform/linux/BusEventReader.h"
 #include "session/Model.h"
 #include "session/SessionManager.h"
@@ -61,6 +63,8 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
       m_intake([this] { QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection); }) {}
 
 AppDelegate::~AppDelegate() {
+    // The window first: a shortcut still being recorded gives the hot key back while all is here.
+    m_settingsWindow.reset();
     m_eventReader.reset();
     // The widgets go first: they still reach their host while they close.
     m_sessions.reset();
@@ -150,9 +154,9 @@ void AppDelegate::publishPid(const Catalog& catalog) {
     if (Installer::writePid()) return;
     const int error = errno;
     const QString message =
-        tr("Pippet cannot write to its data folder %1 (%2): Claude Code sessions cannot reach it until "
-           "it can. It tries again every few seconds.")
-            .arg(QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error)));
+        L(QStringLiteral("Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it "
+                         "until it can. It tries again every few seconds."),
+          {QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error))});
     std::fprintf(stderr, "Pippet: %s\n", qPrintable(message));
     if (m_statusItem && QSystemTrayIcon::supportsMessages())
         m_statusItem->trayIcon().showMessage(QStringLiteral("Pippet"), message, QSystemTrayIcon::Warning);
@@ -242,8 +246,19 @@ void AppDelegate::updateSettings(const std::function<void(Settings&)>& change) {
 }
 
 void AppDelegate::openSettings() {
-    if (!m_settingsWindow && m_settingsWindowMaker) m_settingsWindow = m_settingsWindowMaker();
+    if (!m_settingsWindow && m_settingsWindowMaker) {
+        m_settingsWindow = m_settingsWindowMaker();
+        // Centred the first time; afterwards it comes back where the user left it.
+        if (m_settingsWindow) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect frame = m_settingsWindow->frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                m_settingsWindow->move(frame.topLeft());
+            }
+        }
+    }
     if (!m_settingsWindow) return;
+    if (m_settingsWindow->isMinimized()) m_settingsWindow->showNormal();
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();

@@ -135,6 +135,8 @@ public:
     // closed. Without a maker there is no window to show yet.
     using SettingsWindowMaker = std::function<std::unique_ptr<QWidget>()>;
     void setSettingsWindowMaker(SettingsWindowMaker maker) { m_settingsWindowMaker = std::move(maker); }
+    // None until first opened.
+    QWidget* settingsWindow() const { return m_settingsWindow.get(); }
 
     // Whether the data directory took "app.pid"; until it does, no session can reach us.
     bool dataWritable() const { return !m_dataRetry.pending(); }

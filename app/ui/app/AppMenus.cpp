@@ -23,8 +23,8 @@ namespace {
 
 constexpr int menuIconSize = 16;
 
-QAction* addCheckable(QMenu& menu, const QString& key, bool checked, std::function<void()> action) {
-    QAction* item = menu.addAction(L(key));
+QAction* addCheckable(QMenu& menu, const QString& title, bool checked, std::function<void()> action) {
+    QAction* item = menu.addAction(title);
     item->setCheckable(true);
     item->setChecked(checked);
     QObject::connect(item, &QAction::triggered, item, [action = std::move(action)] { action(); });
@@ -34,13 +34,13 @@ QAction* addCheckable(QMenu& menu, const QString& key, bool checked, std::functi
 void addCommonItems(QMenu& menu, AppDelegate& app) {
     const Settings settings = app.settings();
     QPointer<AppDelegate> delegate(&app);
-    addCheckable(menu, QStringLiteral("Always on Top"), settings.topmost, [delegate] {
+    addCheckable(menu, L(QStringLiteral("Always on Top")), settings.topmost, [delegate] {
         if (delegate) delegate->toggleTopmost();
     });
-    addCheckable(menu, QStringLiteral("Lock Position"), settings.locked, [delegate] {
+    addCheckable(menu, L(QStringLiteral("Lock Position")), settings.locked, [delegate] {
         if (delegate) delegate->toggleLocked();
     });
-    addCheckable(menu, QStringLiteral("Use Character"), settings.useCharacter, [delegate] {
+    addCheckable(menu, L(QStringLiteral("Use Character")), settings.useCharacter, [delegate] {
         if (delegate) delegate->toggleCharacter();
     });
     menu.addSeparator();

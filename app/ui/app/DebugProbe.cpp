@@ -7,8 +7,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSpinBox>
+#include <QWidget>
 
 #include <atomic>
 #include <cstdio>
@@ -143,6 +153,7 @@ QString DebugProbe::Widgets() const {
             {QStringLiteral("size"), frame.width()},
             {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
             {QStringLiteral("ringOpen"), widget->ring().open()},
+            {QStringLiteral("topmost"), widget->panel().flags().testFlag(Qt::WindowStaysOnTopHint)},
             {QStringLiteral("ring"), ringOf(*widget)},
             {QStringLiteral("mic"), static_cast<int>(widget->ring().mic())},
             {QStringLiteral("caption"), widget->captionOn() ? widget->ring().captionText() : QString()},
@@ -199,6 +210,109 @@ QString DebugProbe::InstallPlugin() {
     if (!m_plugin) return QStringLiteral("none");
     m_plugin->ensure(true);
     return QStringLiteral("queued");
+}
+
+QString DebugProbe::OpenSettings() {
+    m_openSettings();
+    return QStringLiteral("opened");
+}
+
+namespace {
+
+// The texts of `window` that do not fit where they are shown, named or not: a label or button
+// narrower than its text, a wrapped label shorter than its lines, a sidebar row narrower than its
+// title, anything reaching past the window's side.
+QJsonArray clippedTexts(QWidget& window) {
+    QJsonArray clipped;
+    const QRect inside = window.rect();
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        QString text;
+        bool fits = true;
+        if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            text = button->text();
+            fits = text.isEmpty() || button->width() >= button->sizeHint().width();
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            text = label->text();
+            if (text.isEmpty()) continue;
+            fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                     : label->width() >= label->sizeHint().width();
+        } else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            for (int row = 0; row < list->count(); ++row) {
+                const QListWidgetItem* item = list->item(row);
+                const int needed = list->fontMetrics().horizontalAdvance(item->text()) + list->iconSize().width() + 16;
+                if (list->visualItemRect(item).width() < needed) clipped.append(item->text());
+            }
+            continue;
+        } else {
+            continue;
+        }
+        const QRect shown(child->mapTo(&window, QPoint(0, 0)), child->size());
+        // Panes scroll up and down, never sideways.
+        if (!fits || shown.left() < inside.left() || shown.right() > inside.right()) clipped.append(text);
+    }
+    return clipped;
+}
+
+}  // namespace
+
+QString DebugProbe::SettingsWindow() const {
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("settingsWindow")) ++windows;
+    QJsonObject result{{QStringLiteral("windows"), windows}};
+    QWidget* window = m_settingsWindow();
+    if (!window) return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+    result.insert(QStringLiteral("visible"), window->isVisible());
+    result.insert(QStringLiteral("active"), window->isActiveWindow());
+    // A pane still fading in carries its effect.
+    bool settled = true;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (child->graphicsEffect()) settled = false;
+    result.insert(QStringLiteral("settled"), settled);
+    const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+    result.insert(QStringLiteral("rect"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
+    QJsonArray controls;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")) ||
+            !child->isVisible())
+            continue;
+        const QPoint at = child->mapToGlobal(QPoint(0, 0));
+        QJsonObject control{{QStringLiteral("name"), child->objectName()},
+                            {QStringLiteral("class"), QString::fromLatin1(child->metaObject()->className())},
+                            {QStringLiteral("rect"), QJsonArray{at.x(), at.y(), child->width(), child->height()}},
+                            {QStringLiteral("enabled"), child->isEnabled()}};
+        // Never the text of a masked field.
+        if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            control.insert(QStringLiteral("checked"), button->isChecked());
+            control.insert(QStringLiteral("text"), button->text());
+        } else if (auto* slider = qobject_cast<QAbstractSlider*>(child)) {
+            control.insert(QStringLiteral("value"), slider->value());
+        } else if (auto* spin = qobject_cast<QSpinBox*>(child)) {
+            control.insert(QStringLiteral("value"), spin->value());
+        } else if (auto* box = qobject_cast<QComboBox*>(child)) {
+            control.insert(QStringLiteral("value"), box->currentData().toString());
+            control.insert(QStringLiteral("text"), box->currentText());
+            control.insert(QStringLiteral("count"), box->count());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(child)) {
+            if (edit->echoMode() == QLineEdit::Normal) control.insert(QStringLiteral("text"), edit->text());
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            control.insert(QStringLiteral("text"), label->text());
+        } else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            QJsonArray rows;
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect item = list->visualItemRect(list->item(row));
+                const QPoint corner = list->viewport()->mapToGlobal(item.topLeft());
+                rows.append(QJsonArray{corner.x(), corner.y(), item.width(), item.height()});
+            }
+            control.insert(QStringLiteral("rows"), rows);
+            control.insert(QStringLiteral("value"), list->currentRow());
+        }
+        controls.append(control);
+    }
+    result.insert(QStringLiteral("controls"), controls);
+    result.insert(QStringLiteral("clipped"), clippedTexts(*window));
+    return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace pippet

@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace pippet {
 
 class PluginSetup;
@@ -18,10 +22,15 @@ class Updater;
 //   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
 // and, only in builds configured with PIPPET_TEST_PROBE (any program on the bus could call it),
 // answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
-//   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen
+//   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen,
+//                       topmost
 //   Send(i, s, b) -> s  types text into that widget's terminal: "sent", "noPermission" or "noWindow"
 //   InstallPlugin() -> s  a forced plugin installation run: "queued", or "none" without an installer
 //   CheckForUpdates() -> s, InstallUpdate() -> s  what the Claude Code pane's buttons do
+//   SettingsWindow() -> s  the settings window as JSON: how many there are, whether it shows, is
+//                          active and has settled, its named controls with their screen
+//                          rectangles and values, and the texts that do not fit ("clipped")
+//   OpenSettings() -> s    shows the settings window as "Settings…" does: "opened"
 // With an installer or updater to watch, every state it reaches is a line:
 //   pippet-debug plugin state=<name> text=<what it tells the user>
 //   pippet-debug update state=<name> text=<text> version=<release found, if any>
@@ -38,6 +47,11 @@ public:
     DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent = nullptr);
     void watchPlugin(PluginSetup& plugin);
     void watchUpdater(Updater& updater);
+    // The settings window once made, and what opens it.
+    void watchSettings(std::function<QWidget*()> window, std::function<void()> open) {
+        m_settingsWindow = std::move(window);
+        m_openSettings = std::move(open);
+    }
 
 public slots:
     QString Widgets() const;
@@ -45,6 +59,8 @@ public slots:
     QString InstallPlugin();
     QString CheckForUpdates();
     QString InstallUpdate();
+    QString SettingsWindow() const;
+    QString OpenSettings();
 
 private:
     void watch(SessionWidget* widget);
@@ -54,6 +70,8 @@ private:
     QDBusConnection m_bus;
     PluginSetup* m_plugin = nullptr;
     Updater* m_updater = nullptr;
+    std::function<QWidget*()> m_settingsWindow = [] { return nullptr; };
+    std::function<void()> m_openSettings = [] {};
 };
 
 }  // namespace pippet

@@ -82,11 +82,14 @@ TEST(Translations, TablesAreCompiledIntoTheProgram) {
     EXPECT_TRUE(QFile::exists(":/i18n/pippet_en.qm"));
     EXPECT_TRUE(pippet::Translations::available().contains("en"));
     EXPECT_TRUE(pippet::Translations::install("en"));
-    EXPECT_TRUE(pippet::Translations::install("en-GB"));  // falls back to the language
     EXPECT_EQ(L("Always on top"), "Always on top");
-    EXPECT_FALSE(pippet::Translations::install("xx"));
-    EXPECT_FALSE(pippet::Translations::install(""));
-    EXPECT_FALSE(pippet::Translations::install("System"));
+    EXPECT_TRUE(pippet::Translations::install("de"));
+    EXPECT_EQ(L("Quit Pippet"), "Pippet beenden");
+    // Table names only: a language tag or a path reaches no file.
+    for (const char* name : {"xx", "", "de-DE", "../i18n/pippet_de", "System"}) {
+        EXPECT_FALSE(pippet::Translations::install(name)) << name;
+        EXPECT_EQ(L("Quit Pippet"), "Quit Pippet") << name;
+    }
 }
 
 }  // namespace

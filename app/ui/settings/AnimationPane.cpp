@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "settings/AnimationPane.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+
+#include "i18n/L.h"
+#include "settings/Form.h"
+
+namespace pippet {
+
+AnimationPane::AnimationPane(SettingsServices& services, QWidget* parent) : Pane(services, parent) {
+    rebuild();
+}
+
+void AnimationPane::build(Form& form) {
+    QFormLayout* play = form.section();
+    toggle(*play, QStringLiteral("playOnce"), L(QStringLiteral("Play each animation once")), &Settings::playOnce);
+    form.footer(L(QStringLiteral(
+        "Like stickers in Telegram: the emoji plays and stops on its last frame. Hover to play it again.")));
+
+    QFormLayout* idle = form.section(L(QStringLiteral("Idle")));
+    toggle(*idle, QStringLiteral("idleFun"), L(QStringLiteral("Play around when idle")), &Settings::idleFun);
+    QComboBox* often = picker(*idle, QStringLiteral("idleFrequency"), L(QStringLiteral("How often")),
+                              {{L(QStringLiteral("Rarely")), qlonglong(0)},
+                               {L(QStringLiteral("Sometimes")), qlonglong(1)},
+                               {L(QStringLiteral("Often")), qlonglong(2)}},
+                              &Settings::idleFrequency);
+    follow([this, often] { often->setEnabled(settings().idleFun); });
+    stepper(*idle, QStringLiteral("sleepAfterMinutes"), PaneValues::sleepScale, &Settings::sleepAfterMinutes,
+            &PaneValues::sleepText);
+    stepper(*idle, QStringLiteral("holdDoneSeconds"), PaneValues::holdScale, &Settings::holdDoneSeconds,
+            &PaneValues::holdText);
+}
+
+}  // namespace pippet

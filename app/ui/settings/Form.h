@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QScrollArea>
+#include <QString>
+
+class QFormLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace pippet {
+
+// A pane's grouped form: sections one under another, each a framed group of labelled rows with an
+// optional header above and a caption-sized footer below, scrolling when the window is small.
+class Form : public QScrollArea {
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // A new section; its rows go into the returned layout.
+    QFormLayout* section(const QString& header = {});
+    // The footer of the last section.
+    QLabel* footer(const QString& text);
+    // Ends the column: what follows the last section is empty space.
+    void finish();
+
+    // Secondary text: the window text, faded.
+    static QColor secondary(const QPalette& palette);
+    // Warnings and failures.
+    static QColor orange() { return QColor(0xe0, 0x7b, 0x16); }
+    static QColor green() { return QColor(0x2e, 0xa0, 0x43); }
+    // A small secondary text that wraps.
+    static QLabel* caption(const QString& text, QWidget* parent = nullptr);
+    static void setTextColor(QWidget& widget, const QColor& color);
+    // A symbol of the install tree's icons ("mic", "terminal") drawn in `color`.
+    static QIcon symbol(const QString& name, const QColor& color, int size = 18);
+
+private:
+    QVBoxLayout* m_column;
+};
+
+}  // namespace pippet

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace pippet {
+
+class GlobalShortcut;
+class Model;
+class Scheduler;
+class PluginSetup;
+class SpeechSynthesizer;
+class TestVoice;
+class Updater;
+
+// Everything the settings window reaches outside itself. All of it outlives the window; the
+// pointers may be null (tests, or a desktop without the service) and the panes then show less.
+struct SettingsServices {
+    SettingsServices(Model& model, Scheduler& scheduler) : model(model), scheduler(scheduler) {}
+
+    Model& model;
+    // The panes' timers (reading the permissions again, waiting for the system voices).
+    Scheduler& scheduler;
+    // True while the shortcut recorder listens: the global hot key is off in between.
+    std::function<void(bool)> pauseHotKey = [](bool) {};
+    std::function<void()> quit = [] {};
+    PluginSetup* plugin = nullptr;
+    Updater* updater = nullptr;
+    TestVoice* testVoice = nullptr;
+    // Lists the system voices; none: the voice picker offers only the best voice.
+    SpeechSynthesizer* voices = nullptr;
+    // Names keys as the current keyboard layout types them.
+    const GlobalShortcut* keyNames = nullptr;
+    // The three permissions voice and typing need, read afresh every time they are shown.
+    std::function<bool()> microphone = [] { return false; };
+    std::function<bool()> speech = [] { return false; };
+    std::function<bool()> accessibility = [] { return false; };
+    std::function<void()> askAccessibility = [] {};
+    // Opens the desktop's settings page for a permission ("Privacy_Microphone"); false when the
+    // desktop has none, and the row then only shows its state.
+    std::function<bool(const QString& pane)> hasSettingsPage = [](const QString&) { return false; };
+    std::function<void(const QString& pane)> openSettingsPage = [](const QString&) {};
+    // Opens a web page in the user's browser.
+    std::function<void(const QUrl&)> openUrl = [](const QUrl&) {};
+    // The "no" sound of a key the recorder refuses.
+    std::function<void()> beep = [] {};
+};
+
+}  // namespace pippet

@@ -1,0 +1,511 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Pippet</name>
+    <message>
+        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
+        <translation>Erlaube Pippet den Zugriff unter Systemeinstellungen → Datenschutz &amp; Sicherheit → Bedienungshilfen und versuche es erneut</translation>
+    </message>
+    <message>
+        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
+        <translation>Erlaube das Mikrofon unter Systemeinstellungen → Datenschutz &amp; Sicherheit</translation>
+    </message>
+    <message>
+        <source>Always on Top</source>
+        <translation>Immer im Vordergrund</translation>
+    </message>
+    <message>
+        <source>Claude Code not found</source>
+        <translation>Claude Code nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <translation>Das Fenster der Sitzung ließ sich nicht nach vorne holen</translation>
+    </message>
+    <message>
+        <source>Hide for This Session</source>
+        <translation>Für diese Sitzung ausblenden</translation>
+    </message>
+    <message>
+        <source>Installing…</source>
+        <translation>Wird installiert …</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Position sperren</translation>
+    </message>
+    <message>
+        <source>No microphone input</source>
+        <translation>Kein Mikrofoneingang</translation>
+    </message>
+    <message>
+        <source>No sound output: %@.</source>
+        <translation>Keine Tonausgabe: %@.</translation>
+    </message>
+    <message>
+        <source>No system voice: speech-dispatcher is not available.</source>
+        <translation>Keine Systemstimme: speech-dispatcher ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben (%@): Bis dahin erreichen ihn keine Claude-Code-Sitzungen. Pippet versucht es alle paar Sekunden erneut.</translation>
+    </message>
+    <message>
+        <source>Quit Pippet</source>
+        <translation>Pippet beenden</translation>
+    </message>
+    <message>
+        <source>Recognition failed: </source>
+        <translation>Erkennung fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>Run /pippet in a Claude Code session</source>
+        <translation>Führe /pippet in einer Claude-Code-Sitzung aus</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Sound output failed: %@.</source>
+        <translation>Tonausgabe fehlgeschlagen: %@.</translation>
+    </message>
+    <message>
+        <source>The system voice could not read the text.</source>
+        <translation>Die Systemstimme konnte den Text nicht vorlesen.</translation>
+    </message>
+    <message>
+        <source>The system voice did not finish: no sound came out.</source>
+        <translation>Die Systemstimme wurde nicht fertig: Es kam kein Ton.</translation>
+    </message>
+    <message>
+        <source>The system voice stopped: speech-dispatcher quit.</source>
+        <translation>Die Systemstimme ist verstummt: speech-dispatcher wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The voice&apos;s audio could not be read.</source>
+        <translation>Der Ton der Stimme konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Update to %@…</source>
+        <translation>Auf %@ aktualisieren …</translation>
+    </message>
+    <message>
+        <source>Use Character</source>
+        <translation>Charakter verwenden</translation>
+    </message>
+    <message>
+        <source>Voice failed: </source>
+        <translation>Stimme fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>Std.</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>%@ API key</source>
+        <translation>API-Schlüssel für %@</translation>
+    </message>
+    <message>
+        <source>%@ — %@</source>
+        <translation>%@ — %@</translation>
+    </message>
+    <message>
+        <source>%lld characters</source>
+        <translation>%lld Zeichen</translation>
+    </message>
+    <message>
+        <source>%lld pt</source>
+        <translation>%lld pt</translation>
+    </message>
+    <message>
+        <source>Accessibility (to type into the terminal)</source>
+        <translation>Bedienungshilfen (zum Tippen ins Terminal)</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Erlaubt</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Immer im Vordergrund</translation>
+    </message>
+    <message>
+        <source>Animation</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Best voice for the reply&apos;s language</source>
+        <translation>Beste Stimme für die Sprache der Antwort</translation>
+    </message>
+    <message>
+        <source>Character</source>
+        <translation>Charakter</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Claude Code</source>
+        <translation>Claude Code</translation>
+    </message>
+    <message>
+        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Klicke auf das Emoji, um seinen Ring zu öffnen; ziehe es, um es zu verschieben, sofern die Position nicht gesperrt ist.</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>Gespräch</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Downloading…</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <source>Fall asleep after %lld min</source>
+        <translation>Nach %lld Min. einschlafen</translation>
+    </message>
+    <message>
+        <source>Get a key</source>
+        <translation>Schlüssel holen</translation>
+    </message>
+    <message>
+        <source>Glass</source>
+        <translation>Glas</translation>
+    </message>
+    <message>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <translation>Hallo! So werde ich Claudes Antworten vorlesen.</translation>
+    </message>
+    <message>
+        <source>Hold to talk</source>
+        <translation>Zum Sprechen halten</translation>
+    </message>
+    <message>
+        <source>How often</source>
+        <translation>Wie oft</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Leerlauf</translation>
+    </message>
+    <message>
+        <source>In a conversation the microphone stays on: stop talking and the phrase goes to Claude; the reply is read aloud; talk over it to interrupt. Click the microphone in the ring to start; hold it to say one phrase.</source>
+        <translation>Im Gespräch bleibt das Mikrofon an: Hörst du auf zu sprechen, geht der Satz an Claude; die Antwort wird vorgelesen, sprich dazwischen, um sie zu unterbrechen. Klicke zum Starten auf das Mikrofon im Ring; halte es für einen einzelnen Satz.</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>Installieren</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>Installiert</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <translation>Emotion der Antwort %lld s halten</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Like stickers in Telegram: the emoji plays and stops on its last frame. Hover to play it again.</source>
+        <translation>Wie Sticker in Telegram: Das Emoji spielt einmal und bleibt auf dem letzten Bild stehen. Mit dem Zeiger darüber spielt es erneut.</translation>
+    </message>
+    <message>
+        <source>Live text under the emoji comes from the on-device recognizer; the text that is sent comes from the provider.</source>
+        <translation>Der Live-Text unter dem Emoji kommt von der Erkennung auf dem Gerät; der gesendete Text vom Anbieter.</translation>
+    </message>
+    <message>
+        <source>Lock position</source>
+        <translation>Position sperren</translation>
+    </message>
+    <message>
+        <source>Match System</source>
+        <translation>Wie System</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Never fall asleep</source>
+        <translation>Nie einschlafen</translation>
+    </message>
+    <message>
+        <source>New sessions and /clear get it at once; open sessions pick it up with the next message.</source>
+        <translation>Neue Sitzungen und /clear erhalten ihn sofort; offene Sitzungen mit der nächsten Nachricht.</translation>
+    </message>
+    <message>
+        <source>No microphone found</source>
+        <translation>Kein Mikrofon gefunden</translation>
+    </message>
+    <message>
+        <source>No recognition model installed</source>
+        <translation>Kein Erkennungsmodell installiert</translation>
+    </message>
+    <message>
+        <source>Not available on this display</source>
+        <translation>Auf diesem Display nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Not installed</source>
+        <translation>Nicht installiert</translation>
+    </message>
+    <message>
+        <source>Often</source>
+        <translation>Oft</translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Open at login</source>
+        <translation>Beim Anmelden öffnen</translation>
+    </message>
+    <message>
+        <source>Pause that ends a phrase</source>
+        <translation>Pause am Satzende</translation>
+    </message>
+    <message>
+        <source>Permissions</source>
+        <translation>Berechtigungen</translation>
+    </message>
+    <message>
+        <source>Pippet Settings</source>
+        <translation>Pippet-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Pippet is up to date</source>
+        <translation>Pippet ist auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <source>Pippet restarts to switch the language.</source>
+        <translation>Pippet startet neu, um die Sprache zu wechseln.</translation>
+    </message>
+    <message>
+        <source>Play around when idle</source>
+        <translation>Im Leerlauf herumspielen</translation>
+    </message>
+    <message>
+        <source>Play each animation once</source>
+        <translation>Jede Animation einmal abspielen</translation>
+    </message>
+    <message>
+        <source>Plugin</source>
+        <translation>Plug-in</translation>
+    </message>
+    <message>
+        <source>Press keys…</source>
+        <translation>Tasten drücken …</translation>
+    </message>
+    <message>
+        <source>Press to start or end a conversation</source>
+        <translation>Drücken, um ein Gespräch zu beginnen oder zu beenden</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation>Anbieter</translation>
+    </message>
+    <message>
+        <source>Rarely</source>
+        <translation>Selten</translation>
+    </message>
+    <message>
+        <source>Recognition runs on this computer and costs nothing. Live text under the emoji always comes from it.</source>
+        <translation>Die Erkennung läuft auf diesem Computer und kostet nichts. Der Live-Text unter dem Emoji kommt immer von ihr.</translation>
+    </message>
+    <message>
+        <source>Reinstall</source>
+        <translation>Neu installieren</translation>
+    </message>
+    <message>
+        <source>Restore default</source>
+        <translation>Standard wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Run /pippet in a Claude Code session to give it an emoji; /pippet off hides it. Every session gets its own.</source>
+        <translation>Führe /pippet in einer Claude-Code-Sitzung aus, um ihr ein Emoji zu geben; /pippet off blendet es aus. Jede Sitzung bekommt ihr eigenes.</translation>
+    </message>
+    <message>
+        <source>Send with Return</source>
+        <translation>Mit Eingabetaste senden</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Sometimes</source>
+        <translation>Manchmal</translation>
+    </message>
+    <message>
+        <source>Speech Recognition</source>
+        <translation>Spracherkennung</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>System (free, on-device)</source>
+        <translation>System (kostenlos, auf dem Gerät)</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Systemsprache</translation>
+    </message>
+    <message>
+        <source>Test Voice</source>
+        <translation>Stimme testen</translation>
+    </message>
+    <message>
+        <source>The shortcut talks to the session in the frontmost app, or to the one you used last.</source>
+        <translation>Das Tastenkürzel spricht mit der Sitzung in der vordersten App oder mit der zuletzt benutzten.</translation>
+    </message>
+    <message>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <translation>Die Lautsprechertaste im Ring liest die Antworten dieser Sitzung vor. Codeblöcke und Links werden übersprungen.</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Update failed: %@</source>
+        <translation>Aktualisierung fehlgeschlagen: %@</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Use character</source>
+        <translation>Charakter verwenden</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Version %@ is available</source>
+        <translation>Version %@ ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>Stimme</translation>
+    </message>
+    <message>
+        <source>Widget</source>
+        <translation>Widget</translation>
+    </message>
+    <message>
+        <source>All tokens processed</source>
+        <translation>Alle verarbeiteten Tokens</translation>
+    </message>
+    <message>
+        <source>Click to end the conversation; hold to talk</source>
+        <translation>Klicken beendet das Gespräch, Halten zum Sprechen</translation>
+    </message>
+    <message>
+        <source>Cost at API prices</source>
+        <translation>Kosten zu API-Preisen</translation>
+    </message>
+    <message>
+        <source>Hold to talk; click to start a conversation</source>
+        <translation>Halten zum Sprechen, Klicken startet ein Gespräch</translation>
+    </message>
+    <message>
+        <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
+        <translation>Eingabe-Tokens: %@ neu, %@ Cache-Schreiben, %@ Cache-Lesen</translation>
+    </message>
+    <message>
+        <source>Listening…</source>
+        <translation>Hört zu …</translation>
+    </message>
+    <message>
+        <source>Output tokens</source>
+        <translation>Ausgabe-Tokens</translation>
+    </message>
+    <message>
+        <source>Read replies aloud</source>
+        <translation>Antworten vorlesen</translation>
+    </message>
+    <message>
+        <source>Recognizing…</source>
+        <translation>Wird erkannt …</translation>
+    </message>
+    <message>
+        <source>Session length</source>
+        <translation>Sitzungsdauer</translation>
+    </message>
+    <message>
+        <source>Show in %@</source>
+        <translation>In %@ zeigen</translation>
+    </message>
+    <message>
+        <source>Speaking…</source>
+        <translation>Spricht …</translation>
+    </message>
+    <message>
+        <source>Speak…</source>
+        <translation>Sprich …</translation>
+    </message>
+    <message>
+        <source>cost</source>
+        <translation>Kosten</translation>
+    </message>
+    <message>
+        <source>received</source>
+        <translation>empfangen</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>session</source>
+        <translation>Sitzung</translation>
+    </message>
+    <message>
+        <source>total</source>
+        <translation>gesamt</translation>
+    </message>
+</context>
+</TS>
