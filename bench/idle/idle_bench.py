@@ -11,6 +11,8 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
 
 Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
+                     [--perf perf.data]
+With --perf, `perf record -g` samples pippet over the idle window (`perf report -i perf.data`).
 """
 
 import argparse
@@ -100,6 +102,7 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0,
                         help="screen scale (QT_SCALE_FACTOR): 2 draws the faces as on a HiDPI screen")
     parser.add_argument("--verbose", action="store_true", help="print every latency sample")
+    parser.add_argument("--perf", type=Path, help="record a profile of the idle window into this file")
     parser.add_argument("--no-idle-fun", action="store_true",
                         help="switch the occasional idle faces off (the settings' idleFun)")
     args = parser.parse_args()
@@ -155,7 +158,11 @@ def main():
         time.sleep(8)
         changes_before = len(faces())
         start_ticks, start = cpu_ticks(app.pid), time.monotonic()
-        time.sleep(args.idle_seconds)
+        if args.perf:
+            subprocess.run(["perf", "record", "-q", "-g", "--all-user", "-o", str(args.perf),
+                            "-p", str(app.pid), "--", "sleep", f"{args.idle_seconds:g}"], check=False)
+        else:
+            time.sleep(args.idle_seconds)
         used = (cpu_ticks(app.pid) - start_ticks) / TICKS
         elapsed = time.monotonic() - start
         idle_faces = len(faces()) - changes_before
