@@ -7,7 +7,11 @@
 namespace pippet {
 
 SpringMotion::SpringMotion(Spring spring, double value)
-    : m_spring(spring), m_duration(m_spring.settlingDuration()), m_from(value), m_target(value) {}
+    : m_spring(spring),
+      m_settling(m_spring.settlingDuration()),
+      m_duration(m_settling),
+      m_from(value),
+      m_target(value) {}
 
 void SpringMotion::animateTo(double target, double now) {
     animate(value(now), target, now);
@@ -18,10 +22,10 @@ void SpringMotion::animate(double from, double target, double now) {
     m_target = target;
     m_start = now;
     m_animating = true;
-    m_duration = m_spring.settlingDuration();
+    m_duration = m_settling;
     const double travel = std::abs(target - from);
     if (m_tolerance > 0.0 && travel > 0.0)
-        m_duration = std::min(m_duration, m_spring.settlingDuration(m_tolerance / travel));
+        m_duration = std::min(m_settling, m_spring.settlingDuration(m_tolerance / travel));
 }
 
 void SpringMotion::jumpTo(double value) {

@@ -35,7 +35,8 @@ public:
 
 private:
     Spring m_spring;
-    double m_duration;
+    double m_settling;  // the spring's own settling duration
+    double m_duration;  // of the running animation
     double m_from;
     double m_target;
     double m_start = 0.0;

@@ -131,7 +131,8 @@ void FrameStore::touch(const QString& id) {
     // With a budget, it alone decides (the clip just used always stays): six clips of a 2x screen
     // would take 112 MB. Clips still on screen are taken back from m_evicted without decoding.
     const auto over = [this] {
-        return m_memoryBudget > 0 ? m_order.size() > 1 && m_cachedBytes > m_memoryBudget : m_order.size() > limit;
+        return m_memoryBudget > 0 ? m_order.size() > 1 && m_cachedBytes > m_memoryBudget
+                                  : m_order.size() > limit;
     };
     while (over()) {
         const QString old = m_order.takeFirst();

@@ -81,7 +81,8 @@ TEST(SpringMotion, AToleranceEndsTheAnimationOnceItsSwingsStayWithinIt) {
         EXPECT_EQ(motion.value(end), c.to);
         EXPECT_FALSE(motion.isMoving(end));
         for (double t = end; t < exact.endTime(); t += 0.001)
-            ASSERT_LE(std::abs(exact.value(t) - c.to), c.tolerance * (1.0 + 1e-9)) << c.tolerance << " at " << t;
+            ASSERT_LE(std::abs(exact.value(t) - c.to), c.tolerance * (1.0 + 1e-9))
+                << c.tolerance << " at " << t;
         for (double t = 3.0; t < end; t += 0.001) ASSERT_EQ(motion.value(t), exact.value(t));
     }
     SpringMotion pop(spring, 0.82);

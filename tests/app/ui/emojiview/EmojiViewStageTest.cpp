@@ -167,7 +167,8 @@ TEST(EmojiViewStageTest, SpringsStopAskingForRedrawsOnceNoPixelWouldChange) {
         const double shrunk = lastRedraw(stage, 10.0);
         EXPECT_LT(shrunk, 10.0 + pippet::EmojiMotion::scaleSpring().settlingDuration()) << pixels;
         EXPECT_EQ(stage.stageScale(shrunk), pippet::EmojiMotion::ringOpenScale);
-        EXPECT_LE(std::abs(exact.stageScale(shrunk) - pippet::EmojiMotion::ringOpenScale) * pixels / 2.0, 0.25);
+        EXPECT_LE(std::abs(exact.stageScale(shrunk) - pippet::EmojiMotion::ringOpenScale) * pixels / 2.0,
+                  0.25);
     }
 }
 
