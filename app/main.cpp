@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
                          display.constData());
         return 1;
     }
+    // A panel's redraw runs in the same pass of the event loop that asked for it, not on a timer 5 ms
+    // later: one wake-up per frame of a face instead of two. The variable still chooses when set.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     // The panels only show ready-made frames: Qt Quick's software renderer draws them for a quarter
     // of the memory of a GL context and render thread per panel. QT_QUICK_BACKEND still chooses.

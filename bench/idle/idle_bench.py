@@ -11,6 +11,8 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
 
 Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
+                     [--idle-frequency 2] [--no-idle-fun] [--perf perf.data]
+With --perf, `perf record -g` samples pippet over the idle window (`perf report -i perf.data`).
 """
 
 import argparse
@@ -121,8 +123,11 @@ def main():
     parser.add_argument("--verbose", action="store_true", help="print every latency sample")
     parser.add_argument("--ring", action="store_true",
                         help="open one widget's ring (a double click) before measuring (target < 1 %%)")
+    parser.add_argument("--perf", type=Path, help="record a profile of the idle window into this file")
     parser.add_argument("--no-idle-fun", action="store_true",
                         help="switch the occasional idle faces off (the settings' idleFun)")
+    parser.add_argument("--idle-frequency", type=int, choices=(0, 1, 2),
+                        help="how often idle faces come (the settings' idleFrequency; 2 is the most)")
     args = parser.parse_args()
 
     pippet = args.build / "bin" / "pippet"
@@ -162,6 +167,8 @@ def main():
         (data / "attached").mkdir(parents=True)
         if args.no_idle_fun:
             (data / "settings.json").write_text('{"idleFun": false}')
+        elif args.idle_frequency is not None:
+            (data / "settings.json").write_text(f'{{"idleFrequency": {args.idle_frequency}}}')
         for pid in sessions:
             (data / "attached" / f"{pid}.json").write_text(
                 f'{{"pid":{pid},"session":"s{pid}","cwd":"\\/tmp\\/project{pid}","transcript":""}}')
@@ -178,7 +185,11 @@ def main():
         time.sleep(8)
         changes_before = len(faces())
         start_ticks, start = cpu_ticks(app.pid), time.monotonic()
-        time.sleep(args.idle_seconds)
+        if args.perf:
+            subprocess.run(["perf", "record", "-q", "-g", "--all-user", "-o", str(args.perf),
+                            "-p", str(app.pid), "--", "sleep", f"{args.idle_seconds:g}"], check=False)
+        else:
+            time.sleep(args.idle_seconds)
         used = (cpu_ticks(app.pid) - start_ticks) / TICKS
         elapsed = time.monotonic() - start
         idle_faces = len(faces()) - changes_before

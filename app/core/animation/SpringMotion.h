@@ -20,6 +20,10 @@ public:
     void animate(double from, double target, double now);
     // Stop wherever asked, without animation.
     void jumpTo(double value);
+    // From the next animation on, end it as soon as it stays within `tolerance` of its target, in
+    // the value's own units, when that comes before the spring's own settling; 0 (the default)
+    // keeps the spring's own. For a value on screen whose last swings no pixel would show.
+    void setTolerance(double tolerance) { m_tolerance = tolerance; }
 
     double value(double now) const;
     double velocity(double now) const;
@@ -31,10 +35,12 @@ public:
 
 private:
     Spring m_spring;
-    double m_duration;
+    double m_settling;  // the spring's own settling duration
+    double m_duration;  // of the running animation
     double m_from;
     double m_target;
     double m_start = 0.0;
+    double m_tolerance = 0.0;
     bool m_animating = false;
 };
 

@@ -47,7 +47,8 @@ Scheduler::Handle QtScheduler::every(Duration interval, Callback callback) {
 }
 
 Scheduler::Handle QtScheduler::start(Duration interval, Callback callback, bool repeat) {
-    const int id = startTimer(interval, Qt::PreciseTimer);
+    const Qt::TimerType type = repeat && interval >= Duration(100) ? Qt::CoarseTimer : Qt::PreciseTimer;
+    const int id = startTimer(interval, type);
     if (id == 0) return Handle();  // no event dispatcher on this thread
     auto entry = std::make_shared<Entry>(this, id, repeat, std::move(callback));
     m_entries.emplace(id, entry);

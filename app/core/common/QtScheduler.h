@@ -9,7 +9,9 @@
 
 namespace pippet {
 
-// The production scheduler: precise Qt timers on the thread that owns this object.
+// The production scheduler: Qt timers on the thread that owns this object. One-shots are precise;
+// repeating timers of 100 ms or more may fire up to 5 % late, so that the event loop wakes once for
+// all of them (five widgets' half-second ticks cost two wake-ups a second, not ten).
 class QtScheduler final : public QObject, public Scheduler {
     Q_OBJECT
 

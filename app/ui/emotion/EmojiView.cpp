@@ -155,7 +155,13 @@ double EmojiView::now() const {
     return double(m_clock.msecsSinceEpoch() - m_origin) / 1000.0;
 }
 
+void EmojiView::measure() {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    m_stage.setFacePixels(std::min(width(), height()) * ratio);
+}
+
 void EmojiView::show(ClipPtr clip, bool animated) {
+    measure();
     m_stage.show(std::move(clip), animated, now());
     changed();
 }
@@ -167,6 +173,7 @@ bool EmojiView::complete(const ClipPtr& first, ClipPtr clip) {
 }
 
 void EmojiView::setScale(double factor, bool animated) {
+    measure();
     m_stage.setScale(factor, animated, now());
     changed();
 }

@@ -82,6 +82,8 @@ protected:
 private:
     // Something changed: drop what has ended, redraw, and wake up when the picture next changes.
     void changed();
+    // Tells the stage the face's size in device pixels, which bounds the motion worth drawing.
+    void measure();
     void reshape();
     // Where a frame of `size` pixels stands inside `bounds`, scaled to fit.
     static QRectF fitted(const QSizeF& size, const QRectF& bounds);

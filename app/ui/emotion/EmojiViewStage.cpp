@@ -92,6 +92,7 @@ void EmojiViewStage::show(ClipPtr clip, bool animated, double now) {
                 std::nullopt,
                 1.0,
                 now};
+    layer.pop.setTolerance(m_tolerance);
     // What stays when the playback has ended: the last frame when played once.
     layer.still = m_playOnce ? int(clip->frames.size()) - 1 : 0;
     if (usable(*clip)) layer.playStart = now;
@@ -135,6 +136,12 @@ bool EmojiViewStage::replay(double now) {
     layer->loop = false;
     layer->playStart = now;
     return true;
+}
+
+void EmojiViewStage::setFacePixels(double pixels) {
+    // A scale change of d moves the edge of a face `pixels` wide by d·pixels/2 about its centre.
+    m_tolerance = std::isfinite(pixels) && pixels > 0.0 ? 0.5 / pixels : 0.0;
+    m_scale.setTolerance(m_tolerance);
 }
 
 void EmojiViewStage::setScale(double factor, bool animated, double now) {

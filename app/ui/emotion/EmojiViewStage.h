@@ -51,6 +51,10 @@ public:
     bool replay(double now);
     // Scales the stage about its centre, from the scale on screen now.
     void setScale(double factor, bool animated, double now);
+    // The face's side in device pixels (0: unknown). Once known, the springs of later animations
+    // end as soon as what remains of their swings moves the face's edge by under a quarter pixel:
+    // no redraw is asked for a change that shows nothing, and the face rests exactly on its scale.
+    void setFacePixels(double pixels);
 
     // Drops layers whose fade-out has ended and playbacks that have finished.
     void advance(double now);
@@ -101,6 +105,7 @@ private:
     // Bottom to top; the last is the current one unless it fades out.
     std::vector<Layer> m_layers;
     SpringMotion m_scale;
+    double m_tolerance = 0.0;  // of a scale, for the springs
     std::uint64_t m_nextId = 1;
 };
 

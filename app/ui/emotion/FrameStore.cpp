@@ -128,7 +128,13 @@ void FrameStore::deliverFirst(const QString& id, const ClipPtr& clip) {
 void FrameStore::touch(const QString& id) {
     m_order.removeAll(id);
     m_order.append(id);
-    while (m_order.size() > limit && (m_memoryBudget <= 0 || m_cachedBytes > m_memoryBudget)) {
+    // With a budget, it alone decides (the clip just used always stays): six clips of a 2x screen
+    // would take 112 MB. Clips still on screen are taken back from m_evicted without decoding.
+    const auto over = [this] {
+        return m_memoryBudget > 0 ? m_order.size() > 1 && m_cachedBytes > m_memoryBudget
+                                  : m_order.size() > limit;
+    };
+    while (over()) {
         const QString old = m_order.takeFirst();
         const ClipPtr clip = m_cache.take(old);
         m_cachedBytes -= pixelBytes(clip);

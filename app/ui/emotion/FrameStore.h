@@ -17,8 +17,9 @@
 namespace pippet {
 
 // Turns a face id into a clip at the size the widgets draw at. Files come from EmojiFiles; decoding
-// runs on the serial queue "pippet.frames"; the six most recently used clips are kept, a clip that
-// left them is taken back while a widget still shows it, and every request for a face that is being
+// runs on the serial queue "pippet.frames"; the most recently used clips are kept (six, or as many
+// as a memory budget holds), a clip that left them is taken back while a widget still shows it, and
+// every request for a face that is being
 // decoded shares that one decoding. A face that is not cached can
 // be shown from its first frame, decoded ahead of the rest, while the whole clip decodes. The
 // application has one store, handed to every session widget. Main thread only.
@@ -35,8 +36,9 @@ public:
     using Decode = std::function<ClipPtr(const QString& path, int pixelSize)>;
 
     static constexpr int limit = 6;
-    // The application's budget for clips beyond the six: at 1x it holds the idle faces a desktop
-    // of widgets cycles through, so they are not decoded again each time; at 2x six clips exceed it.
+    // The application's budget for cached clips: at 1x it holds every idle face a desktop of
+    // widgets cycles through, so none is decoded twice; at 2x it holds two, which keeps the whole
+    // application within its memory target.
     static constexpr qint64 defaultMemoryBudget = 48LL << 20;
     static constexpr int defaultPixelSize = 256;
     static constexpr double fetchTimeout = 3.0;
@@ -63,8 +65,8 @@ public:
     // The cached ids, least recently used first.
     QStringList cachedIds() const { return m_order; }
 
-    // More than `limit` clips are kept while all cached clips together take at most this many bytes
-    // of pixels; 0 (the default but for the application's store) keeps exactly `limit`.
+    // Keeps as many clips as take at most this many bytes of pixels together, and always the most
+    // recently used one; 0 (the default but for the application's store) keeps exactly `limit`.
     void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
 
 private:

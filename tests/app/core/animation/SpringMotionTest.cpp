@@ -62,6 +62,39 @@ TEST(SpringMotion, PopStartsMovingAtOnce) {
     EXPECT_FALSE(pop.isMoving(2.1));
 }
 
+// A tolerance in the value's units ends each animation once no later swing leaves it, on the
+// target exactly; a travel inside the tolerance ends at once, and none outlasts the spring's own.
+TEST(SpringMotion, AToleranceEndsTheAnimationOnceItsSwingsStayWithinIt) {
+    const Spring spring = EmojiMotion::popSpring();
+    struct Case {
+        double from, to, tolerance;
+    };
+    for (const Case& c : {Case{0.82, 1.0, 0.004}, Case{0.82, 1.0, 0.002}, Case{1.0, 0.6, 0.004},
+                          Case{1.0, 1.003, 0.004}, Case{0.82, 1.0, 1e-9}}) {
+        SpringMotion motion(spring, c.from);
+        motion.setTolerance(c.tolerance);
+        motion.animate(c.from, c.to, 3.0);
+        SpringMotion exact(spring, c.from);
+        exact.animate(c.from, c.to, 3.0);
+        const double end = motion.endTime();
+        EXPECT_LE(end, exact.endTime()) << c.tolerance;
+        EXPECT_EQ(motion.value(end), c.to);
+        EXPECT_FALSE(motion.isMoving(end));
+        for (double t = end; t < exact.endTime(); t += 0.001)
+            ASSERT_LE(std::abs(exact.value(t) - c.to), c.tolerance * (1.0 + 1e-9))
+                << c.tolerance << " at " << t;
+        for (double t = 3.0; t < end; t += 0.001) ASSERT_EQ(motion.value(t), exact.value(t));
+    }
+    SpringMotion pop(spring, 0.82);
+    pop.setTolerance(0.004);
+    pop.animate(0.82, 1.0, 0.0);
+    EXPECT_LT(pop.endTime(), 0.7 * spring.settlingDuration()) << "the invisible tail is most of the time";
+    SpringMotion inside(spring, 1.0);
+    inside.setTolerance(0.004);
+    inside.animate(1.0, 1.003, 0.0);
+    EXPECT_EQ(inside.endTime(), 0.0) << "a travel inside the tolerance ends at once";
+}
+
 TEST(SpringAnimation, FollowsTheSpringAndEndsOnTheEndValue) {
     const Spring spring = Spring::fromResponse(0.5, 0.74);
     SpringAnimation animation(spring);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "animation/EmojiMotion.h"
@@ -123,6 +124,52 @@ TEST(EmojiViewStageTest, AnimatedFacesFadeAndPopWhileOlderOnesFadeOutAndGo) {
     drawn = stage.drawn(settled);
     EXPECT_DOUBLE_EQ(drawn.back().opacity, 1.0);
     EXPECT_DOUBLE_EQ(drawn.back().scale, 1.0);
+}
+
+// Redraws are asked for while the pop or the ring's scale still moves the face's edge by a
+// quarter pixel or more, each drawn exactly as the spring has it; then the face rests on its scale.
+TEST(EmojiViewStageTest, SpringsStopAskingForRedrawsOnceNoPixelWouldChange) {
+    const auto lastRedraw = [](EmojiViewStage& stage, double from) {
+        double t = from;
+        for (int i = 0; i < 1000; ++i) {
+            const auto next = stage.nextChange(t);
+            if (!next) break;
+            t = *next;
+            stage.advance(t);
+        }
+        return t;
+    };
+    const double popSettle = pippet::EmojiMotion::popSpring().settlingDuration();
+    double previousEnd = 0.0;
+    for (double pixels : {128.0, 256.0}) {
+        EmojiViewStage stage, exact;
+        stage.setFacePixels(pixels);
+        stage.show(clipOf({5.0}), true, 0.0);
+        exact.show(clipOf({5.0}), true, 0.0);
+        EmojiViewStage probe = stage;
+        const double end = lastRedraw(probe, 0.0);
+        EXPECT_LT(end, 0.7 * popSettle) << pixels;
+        EXPECT_GT(end, previousEnd) << "a larger face shows more of the swing";
+        previousEnd = end;
+        bool rests = false;
+        for (double t = 0.0; t < popSettle + 0.1; t += 1.0 / 240.0) {
+            const double shown = stage.drawn(t).back().scale;
+            const double spring = exact.drawn(t).back().scale;
+            rests = rests || shown != spring || t >= end;
+            if (!rests) continue;
+            ASSERT_EQ(shown, 1.0) << pixels << " at " << t;
+            ASSERT_LE(std::abs(spring - 1.0) * pixels / 2.0, 0.25) << pixels << " at " << t;
+        }
+
+        // The ring opening shrinks the whole face the same way.
+        stage.setScale(pippet::EmojiMotion::ringOpenScale, true, 10.0);
+        exact.setScale(pippet::EmojiMotion::ringOpenScale, true, 10.0);
+        const double shrunk = lastRedraw(stage, 10.0);
+        EXPECT_LT(shrunk, 10.0 + pippet::EmojiMotion::scaleSpring().settlingDuration()) << pixels;
+        EXPECT_EQ(stage.stageScale(shrunk), pippet::EmojiMotion::ringOpenScale);
+        EXPECT_LE(std::abs(exact.stageScale(shrunk) - pippet::EmojiMotion::ringOpenScale) * pixels / 2.0,
+                  0.25);
+    }
 }
 
 TEST(EmojiViewStageTest, WithoutAnimationThePreviousFaceGoesAtOnce) {

@@ -153,7 +153,7 @@ TEST_F(FrameStoreTest, KeepsTheSixMostRecentlyUsedClips) {
     EXPECT_EQ(m_decoder.count, 8);
 }
 
-TEST_F(FrameStoreTest, AMemoryBudgetKeepsMoreThanSixSmallClipsButNeverFewerThanSix) {
+TEST_F(FrameStoreTest, AMemoryBudgetDecidesHowManyClipsAreKept) {
     m_files.instant = true;
     const qint64 clipBytes = 256 * 256 * 4;  // one frame at the default pixel size
     m_store.setMemoryBudget(8 * clipBytes);
@@ -168,10 +168,15 @@ TEST_F(FrameStoreTest, AMemoryBudgetKeepsMoreThanSixSmallClipsButNeverFewerThanS
     EXPECT_EQ(m_store.cachedIds().size(), 8);
     EXPECT_EQ(m_store.cachedIds().first(), "face1");
 
-    // Four times the pixels each: six clips already exceed the budget, and six are kept.
+    // Four times the pixels each: two fit.
     m_store.setPixelSize(512);
     request(8);
-    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face2", "face3", "face4", "face5", "face6", "face7"}));
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"face6", "face7"}));
+
+    // A clip larger than the whole budget still stays while it is the one just used.
+    m_store.setPixelSize(2048);
+    request(2);
+    EXPECT_EQ(m_store.cachedIds(), QStringList{"face1"});
 }
 
 TEST_F(FrameStoreTest, ANewPixelSizeEmptiesTheCacheAndOlderDecodingsAreNotKept) {
