@@ -26,16 +26,10 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "idle"))
-from idle_bench import World, cpu_ticks, wait_for, TICKS  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from desktop import Desktop, cpu_share, wait_for  # noqa: E402
 
 PHRASES = ["hello world", "good morning"]
-
-
-def cpu_share(pid, seconds):
-    start_ticks, start = cpu_ticks(pid), time.monotonic()
-    time.sleep(seconds)
-    return 100.0 * (cpu_ticks(pid) - start_ticks) / TICKS / (time.monotonic() - start)
 
 
 def main():
@@ -54,34 +48,15 @@ def main():
             sys.exit(f"{tool} is missing (scripts/bootstrap --test installs it)")
 
     root = Path(tempfile.mkdtemp(prefix="pippet-voice-"))
-    world = World(root)
+    world = Desktop(root)
     try:
-        xvfb = world.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                           stdout=subprocess.PIPE)
-        world.env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
-        world.start(["openbox"])
-        for name in ("home", "data", "config", "cache", "run", "pulse", "session"):
-            (root / name).mkdir()
-        os.chmod(root / "run", 0o700)
-        world.env.update(HOME=str(root / "home"), XDG_DATA_HOME=str(root / "data"),
-                         XDG_CONFIG_HOME=str(root / "config"), XDG_CACHE_HOME=str(root / "cache"),
-                         XDG_RUNTIME_DIR=str(root / "run"), PIPCTL=str(pipctl),
-                         PIPPET_ICON_SERVER="http://127.0.0.1:9")
-        world.env.pop("QT_QPA_PLATFORM", None)
+        world.start_display()
+        world.make_home(PIPCTL=str(pipctl))
         world.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        pulse = root / "pulse"
-        world.env.update(PULSE_RUNTIME_PATH=str(pulse), PULSE_STATE_PATH=str(pulse),
-                         PULSE_SERVER=f"unix:{pulse}/native")
-        world.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                     "--disable-shm=yes", "-L", f"module-native-protocol-unix auth-anonymous=1 socket={pulse}/native",
-                     "-L", "module-null-sink sink_name=out", "-L", "module-null-sink sink_name=mic_sink",
-                     "-L", "module-remap-source master=mic_sink.monitor source_name=mic"])
-        pactl = lambda *a: subprocess.run(["pactl", *a], env=world.env, capture_output=True, text=True)
-        wait_for(lambda: pactl("info").returncode == 0, 10)
-        pactl("set-default-source", "mic")
-        pactl("set-default-sink", "out")
-        bus = world.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        world.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        world.start_sound()
+        world.start_bus()
+        (root / "session").mkdir()
+        pactl = world.pactl
 
         # The phrases, and a quiet room.
         wavs = []
@@ -101,7 +76,7 @@ def main():
                      "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)",
                      "-e", "/bin/sh", str(stand_in), str(session)])
         claude = int(wait_for(lambda: (session / "claude.pid").exists() and (session / "claude.pid").read_text(), 10))
-        data = root / "data" / "Pippet"
+        data = world.data
         (data / "attached").mkdir(parents=True)
         (data / "attached" / f"{claude}.json").write_text(
             f'{{"pid":{claude},"session":"s","cwd":"\\/tmp\\/project","transcript":""}}')
