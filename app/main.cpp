@@ -87,8 +87,12 @@ int main(int argc, char** argv) {
     if (compositing) services.compositingMonitor = compositing.get();
     // Panels on every desktop and out of the task bar and pager; only when Qt draws on X itself.
     const std::unique_ptr<X11PanelDecorator> panels = X11PanelDecorator::open();
-    if (panels)
+    if (panels) {
         services.decoratePanel = [decorator = panels.get()](QWindow& window) { decorator->decorate(window); };
+        services.blurBehind = [decorator = panels.get()](QWindow& window, const QRegion& region) {
+            decorator->blurBehind(window, region);
+        };
+    }
     // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
     PulseCapture capture;
     PocketSphinxModels models;

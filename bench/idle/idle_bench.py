@@ -89,6 +89,25 @@ def shown_faces(lines):
     return faces
 
 
+def widgets(world):
+    """The widgets as the running application describes them (its debug probe)."""
+    import json
+    out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=dev.hollin.pippet",
+                          "/dev/hollin/pippet/debug", "dev.hollin.pippet.Debug.Widgets"],
+                         env=world.env, capture_output=True, text=True).stdout.strip()
+    return json.loads(out) if out.startswith("[") else []
+
+
+def open_ring(world):
+    """Double-clicks the first widget, as a user would, and waits until its ring is open."""
+    widget = wait_for(lambda: next(iter(widgets(world)), None), 20)
+    x, y = int(widget["x"] + widget["size"] / 2), int(widget["y"] + widget["size"] / 2)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "100", "1"],
+                   env=world.env, check=False)
+    wait_for(lambda: any(w.get("ringOpen") for w in widgets(world)), 10)
+    print("one ring open")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, type=Path)
@@ -100,6 +119,8 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0,
                         help="screen scale (QT_SCALE_FACTOR): 2 draws the faces as on a HiDPI screen")
     parser.add_argument("--verbose", action="store_true", help="print every latency sample")
+    parser.add_argument("--ring", action="store_true",
+                        help="open one widget's ring (a double click) before measuring (target < 1 %%)")
     parser.add_argument("--no-idle-fun", action="store_true",
                         help="switch the occasional idle faces off (the settings' idleFun)")
     args = parser.parse_args()
@@ -151,6 +172,8 @@ def main():
         faces = lambda: shown_faces(FACE.findall(errors.read_text()))
         wait_for(lambda: {p for p, _, _ in faces()} >= set(sessions), 30)
 
+        if args.ring:
+            open_ring(world)
         # Idle: faces play once and stand still; measure after they have settled.
         time.sleep(8)
         changes_before = len(faces())

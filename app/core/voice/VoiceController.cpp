@@ -136,11 +136,13 @@ void VoiceController::startListening(Mode mode, VoiceSession& session) {
     input.setEchoGuard(m_services.speaker.speaking());
     session.ring().setCaptionText(QString());
     m_captionWork.cancel();
-    session.setCaption(true);
 
+    // Capture starts before the caption shows: its first showing builds the ring's view, and the
+    // user is already speaking.
     const auto error = input.start(mode == Mode::push ? VoiceInput::Mode::push : VoiceInput::Mode::conversation,
                                    recognitionLocale(current));
     if (!error) {
+        session.setCaption(true);
         setMic(mode == Mode::push ? MicState::recording : MicState::listening, session);
         return;
     }

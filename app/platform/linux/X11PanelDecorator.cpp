@@ -3,10 +3,12 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +61,30 @@ bool X11PanelDecorator::eventFilter(QObject* watched, QEvent* event) {
         });
     }
     return false;
+}
+
+void X11PanelDecorator::blurBehind(QWindow& window, const QRegion& region) {
+    xcb_connection_t* xcb = m_x->get();
+    const xcb_atom_t blur = m_x->atom("_KDE_NET_WM_BLUR_BEHIND_REGION");
+    if (blur == XCB_ATOM_NONE) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // An empty value would blur the whole window: no region, no property.
+    if (region.isEmpty()) {
+        xcb_delete_property(xcb, id, blur);
+        xcb_flush(xcb);
+        return;
+    }
+    const double scale = window.devicePixelRatio();
+    std::vector<uint32_t> rects;
+    for (const QRect& rect : region) {
+        const QRect pixels(QPoint(int(rect.x() * scale), int(rect.y() * scale)),
+                           QSize(int(std::ceil(rect.width() * scale)), int(std::ceil(rect.height() * scale))));
+        rects.insert(rects.end(), {uint32_t(std::max(0, pixels.x())), uint32_t(std::max(0, pixels.y())),
+                                   uint32_t(pixels.width()), uint32_t(pixels.height())});
+    }
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, id, blur, XCB_ATOM_CARDINAL, 32,
+                        static_cast<uint32_t>(rects.size()), rects.data());
+    xcb_flush(xcb);
 }
 
 void X11PanelDecorator::writeProperties(xcb_window_t window) {

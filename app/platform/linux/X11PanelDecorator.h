@@ -6,6 +6,7 @@
 #include <QObject>
 #include <memory>
 
+class QRegion;
 class QWindow;
 
 namespace pippet {
@@ -25,6 +26,9 @@ public:
     // `window` must have its native window (QWindow::create()). Applied at once, and again each
     // time the window is shown: window managers drop these states when a window is hidden.
     void decorate(QWindow& window);
+    // Asks a compositing manager that offers it (KWin) to blur what lies behind `region` of the
+    // window (its own coordinates, device-independent); an empty region asks for no blur.
+    void blurBehind(QWindow& window, const QRegion& region);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -119,6 +119,7 @@ AppDelegate::Launch AppDelegate::launch() {
                                   {},
                                   m_services.compositing,
                                   m_services.decoratePanel,
+                                  m_services.blurBehind,
                                   m_services.compositingMonitor};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 

@@ -57,6 +57,7 @@ struct AppServices {
     // Handed to every widget (see WidgetServices).
     std::function<bool()> compositing;
     std::function<void(QWindow&)> decoratePanel;
+    std::function<void(QWindow&, const QRegion&)> blurBehind;
     CompositingMonitor* compositingMonitor = nullptr;
     // Tests go without a status item.
     bool statusItem = true;

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <atomic>
@@ -14,7 +15,9 @@
 #include <memory>
 
 #include "emotion/EmojiView.h"
+#include "ring/RingBubble.h"
 #include "ring/RingModel.h"
+#include "ring/RingView.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
 #include "setup/PluginSetup.h"
@@ -23,6 +26,40 @@
 namespace pippet {
 
 namespace {
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (!item || item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// The ring as drawn: each bubble's centre on screen and the figure its view shows.
+QJsonObject ringOf(SessionWidget& widget) {
+    RingView& view = widget.ringView();
+    const QPointF panel = widget.ringPanel().position();
+    QJsonArray bubbles;
+    for (const RingBubble* bubble : view.bubbles()) {
+        QString shown = bubble->value();
+        if (QQuickItem* text = findItem(view.root(), QStringLiteral("value-") + bubble->item()))
+            shown = text->property("text").toString();
+        const QPointF centre = panel + bubble->center();
+        bubbles.append(QJsonObject{{QStringLiteral("item"), bubble->item()},
+                                   {QStringLiteral("x"), centre.x()},
+                                   {QStringLiteral("y"), centre.y()},
+                                   {QStringLiteral("opacity"), bubble->opacity()},
+                                   {QStringLiteral("value"), shown}});
+    }
+    const QRect frame = widget.ringPanel().geometry();
+    return QJsonObject{{QStringLiteral("shown"), widget.ring().shown()},
+                       {QStringLiteral("moving"), view.animating()},
+                       {QStringLiteral("frame"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()}},
+                       {QStringLiteral("transcript"), QString::fromStdString(widget.attachment().transcript)},
+                       {QStringLiteral("panelVisible"), widget.ringPanel().isVisible()},
+                       {QStringLiteral("panel"), qint64(widget.ringPanel().winId())},
+                       {QStringLiteral("emoji"), qint64(widget.panel().winId())},
+                       {QStringLiteral("bubbles"), bubbles}};
+}
 
 qint64 monotonicNanoseconds() {
     timespec now{};
@@ -106,6 +143,7 @@ QString DebugProbe::Widgets() const {
             {QStringLiteral("size"), frame.width()},
             {QStringLiteral("terminal"), widget->host() ? widget->host()->pid() : 0},
             {QStringLiteral("ringOpen"), widget->ring().open()},
+            {QStringLiteral("ring"), ringOf(*widget)},
             {QStringLiteral("mic"), static_cast<int>(widget->ring().mic())},
             {QStringLiteral("caption"), widget->captionOn() ? widget->ring().captionText() : QString()},
         });

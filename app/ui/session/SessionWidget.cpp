@@ -18,6 +18,7 @@
 #include "emotion/FrameStore.h"
 #include "ring/RingLayout.h"
 #include "ring/RingModel.h"
+#include "ring/RingView.h"
 #include "session/WidgetVoice.h"
 #include "usage/Transcript.h"
 #include "usage/UsageMeter.h"
@@ -137,6 +138,7 @@ SessionWidget::SessionWidget(Attachment attachment, const Catalog& catalog, QPoi
         if (m_services.decoratePanel) m_services.decoratePanel(*window);
     }
 
+    makeRingView();
     m_emojiView = new EmojiView(m_services.clock, m_services.scheduler, m_panel->contentItem());
     m_emojiView->setPlayOnce(settings.playOnce);
     if (CompositingMonitor* monitor = m_services.compositingMonitor) {
@@ -234,6 +236,7 @@ void SessionWidget::applySettings() {
     const QString glass = QString::fromStdString(settings.glass);
     m_glass = glass == QLatin1String("dark") || glass == QLatin1String("light") ? glass : QString();
     m_ringPanel->setProperty("glass", m_glass);
+    m_ringView->setGlass(m_glass);
 
     m_ring->setPinned(settings.topmost);
     m_emojiView->setPlayOnce(settings.playOnce);

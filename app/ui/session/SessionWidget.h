@@ -37,6 +37,7 @@ namespace pippet {
 class Brain;
 class EmojiView;
 class RingModel;
+class RingView;
 class UsageMeter;
 struct UsageSnapshot;
 class WidgetVoice;
@@ -59,6 +60,9 @@ struct WidgetServices {
     // Called once for each panel after its native window exists, to keep it on every desktop and
     // out of the task bar and the pager; empty: nothing beyond the window flags.
     std::function<void(QWindow&)> decoratePanel = {};
+    // Asks the compositing manager to blur what lies behind a region of a panel (the ring's glass);
+    // empty: no blur.
+    std::function<void(QWindow&, const QRegion&)> blurBehind = {};
     // Followed while the widget lives: both panels are shaped when the compositing manager stops and
     // unshaped when one starts. Takes the place of `compositing` when set.
     CompositingMonitor* compositingMonitor = nullptr;
@@ -129,6 +133,7 @@ public:
     // The panels and the face player, for the ring view, the menus and tests.
     QQuickWindow& panel() { return *m_panel; }
     QQuickWindow& ringPanel() { return *m_ringPanel; }
+    RingView& ringView() { return *m_ringView; }
     EmojiView& emojiView() { return *m_emojiView; }
     Brain& brain() { return *m_brain; }
     // The face id requested last; empty before the first.
@@ -162,12 +167,14 @@ private:
     void speakAfterStop(const QVariantMap& info);
     void showMenu(QPointF globalPosition);
     void wireRing();
+    void makeRingView();
     void setSpeakerOn(bool on);
     QPointF pointer() const;
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void panelMoved();
     void placePanel();
     QRegion ringShape() const;
+    void blurRing();
     // Shapes both panels to what they draw, or lifts their shapes so translucency blends.
     void setCompositing(bool compositing);
 
@@ -177,6 +184,7 @@ private:
     std::unique_ptr<RingModel> m_ring;
     std::unique_ptr<QQuickWindow> m_panel;
     std::unique_ptr<QQuickWindow> m_ringPanel;
+    std::unique_ptr<RingView> m_ringView;  // draws into the ring panel: goes before it
     EmojiView* m_emojiView = nullptr;  // owned by the emoji panel
     std::unique_ptr<Brain> m_brain;
     std::unique_ptr<UsageMeter> m_meter;
@@ -203,6 +211,7 @@ private:
     QString m_glass;
     bool m_closed = false;
     bool m_compositing = true;  // translucent windows blend; else both panels are shaped
+    QRegion m_blurred;          // what the compositing manager was asked to blur behind the ring
     QPointer<QMenu> m_menu;
     std::vector<Scheduler::Handle> m_later;  // one-shot work that must not outlive the widget
 };

@@ -14,6 +14,7 @@
 #include "emotion/FrameStore.h"
 #include "ring/RingLayout.h"
 #include "ring/RingModel.h"
+#include "ring/RingView.h"
 #include "session/SessionWidget.h"
 #include "session/WidgetVoice.h"
 #include "usage/UsageMeter.h"
@@ -90,7 +91,8 @@ void SessionWidget::relayout() {
     m_ring->setOffsets(layout.offsets);
     m_ring->setCaption(m_captionOn ? layout.caption : std::nullopt);
 
-    if (!m_compositing) m_ringPanel->setMask(ringShape());
+    m_ringPanel->setMask(ringShape());
+    blurRing();
 
     const bool takesMouse = m_ring->open() || (m_captionOn && !m_ring->shown());
     if (m_ringPanel->flags().testFlag(Qt::WindowTransparentForInput) == takesMouse)
@@ -115,25 +117,52 @@ void SessionWidget::setCompositing(bool compositing) {
     if (compositing == m_compositing || m_closed) return;
     m_compositing = compositing;
     m_emojiView->setShaped(!compositing);
-    m_ringPanel->setMask(compositing ? QRegion() : ringShape());
+    m_ringPanel->setMask(ringShape());
 }
 
-// Without a compositing manager the ring panel shows only where the ring draws: its bubbles and
-// its caption. Elsewhere it would be an opaque black box around the emoji.
+// The ring panel never covers its emoji's core (the face as the open ring shrinks it; the bubbles
+// keep clear of it), whatever order the window manager stacks the panels in, so a click on the face
+// always reaches the face. Without a compositing manager the panel shows only
+// where the ring draws: its bubbles where they fly and its caption; elsewhere it would be an opaque
+// black box around the emoji.
 QRegion SessionWidget::ringShape() const {
-    QRegion shape;
+    QRegion shape = m_compositing ? QRegion(QRect(QPoint(0, 0), m_ringPanel->size())) : m_ringView->shape();
+    const double core = RingLayout::coreDiameter(m_emojiFrame.width());
+    const QPointF centre = m_ring->emojiCenter();
+    shape -= QRegion(QRectF(centre - QPointF(core / 2.0, core / 2.0), QSizeF(core, core)).toAlignedRect(),
+                     QRegion::Ellipse);
+    // An empty mask would mean no mask at all.
+    return shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
+}
+
+// Behind the bubbles at their places and the caption, the compositing manager blurs the desktop
+// where it can, as the system material would.
+void SessionWidget::blurRing() {
+    if (!m_services.blurBehind || !m_compositing) return;
+    QRegion region;
     if (m_ring->shown()) {
         const QPointF centre = m_ring->emojiCenter();
         const double half = RingLayout::bubble / 2.0;
         for (const QSizeF& offset : m_ring->offsets()) {
             const QPointF at = centre + QPointF(offset.width(), offset.height());
-            shape +=
-                QRegion(whole(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half)), QRegion::Ellipse);
+            region += QRegion(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half).toAlignedRect(),
+                              QRegion::Ellipse);
         }
     }
-    if (const auto caption = m_ring->caption()) shape += whole(*caption);
-    // An empty mask would mean no mask at all.
-    return shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
+    if (const auto caption = m_ring->caption()) region += caption->toAlignedRect();
+    if (region == m_blurred) return;
+    m_blurred = region;
+    m_services.blurBehind(*m_ringPanel, region);
+}
+
+void SessionWidget::makeRingView() {
+    m_ringView = std::make_unique<RingView>(*m_ring, *m_ringPanel, m_services.clock, m_services.scheduler);
+    m_ringView->onFrame = [this] {
+        if (!m_compositing && !m_closed && m_ringPanel->isVisible()) m_ringPanel->setMask(ringShape());
+    };
+    m_ringView->onExposed = [this] {
+        if (!m_closed && m_panel->isVisible()) m_panel->raise();
+    };
 }
 
 void SessionWidget::openRing() {

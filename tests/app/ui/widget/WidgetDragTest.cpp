@@ -212,7 +212,7 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     SessionWidget& w = make({300, 200});
     EXPECT_TRUE(w.emojiView().shaped());
     w.openRing();
-    advance(30ms);
+    advance(1500ms);  // the bubbles have flown out
     const QRegion mask = w.ringPanel().mask();
     ASSERT_FALSE(w.ring().offsets().isEmpty());
     const QSizeF offset = w.ring().offsets().first();
@@ -226,7 +226,10 @@ TEST_F(WidgetTest, WithoutCompositingBothPanelsAreShapedToWhatTheyDraw) {
     EXPECT_FALSE(plain.emojiView().shaped());
     plain.openRing();
     advance(30ms);
-    EXPECT_TRUE(plain.ringPanel().mask().isEmpty());
+    // Composited, the panel is whole except where its emoji is: a click there reaches the face.
+    const QRegion whole = plain.ringPanel().mask();
+    EXPECT_TRUE(whole.contains(QPoint(2, 2)));
+    EXPECT_FALSE(whole.contains(plain.ring().emojiCenter().toPoint()));
 }
 
 TEST_F(WidgetTest, PanelsAreShapedAndUnshapedAsTheCompositingManagerStopsAndStarts) {
@@ -234,7 +237,7 @@ TEST_F(WidgetTest, PanelsAreShapedAndUnshapedAsTheCompositingManagerStopsAndStar
     compositingMonitor = &monitor;
     SessionWidget& w = make({300, 200});
     w.openRing();
-    advance(30ms);
+    advance(1500ms);  // the bubbles have flown out
     ASSERT_FALSE(w.ring().offsets().isEmpty());
     const QSizeF offset = w.ring().offsets().first();
     const QPoint bubble = (w.ring().emojiCenter() + QPointF(offset.width(), offset.height())).toPoint();
@@ -242,8 +245,10 @@ TEST_F(WidgetTest, PanelsAreShapedAndUnshapedAsTheCompositingManagerStopsAndStar
         SCOPED_TRACE(running);
         monitor.set(running);
         EXPECT_EQ(w.emojiView().shaped(), !running);
-        EXPECT_EQ(w.ringPanel().mask().isEmpty(), running);
-        EXPECT_EQ(w.ringPanel().mask().contains(bubble), !running);
+        // Composited, the whole panel but the emoji's core; else only the bubbles.
+        EXPECT_EQ(w.ringPanel().mask().contains(QPoint(2, 2)), running);
+        EXPECT_TRUE(w.ringPanel().mask().contains(bubble));
+        EXPECT_FALSE(w.ringPanel().mask().contains(w.ring().emojiCenter().toPoint()));
     }
     // The ring keeps its shape as it changes while no compositing manager runs.
     w.closeRing();

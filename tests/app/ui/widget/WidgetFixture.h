@@ -122,6 +122,7 @@ struct WidgetTest : testing::Test {
     FakeVoice voice;
     QPointF pointerAt{0, 0};
     bool compositing = true;
+    std::vector<QRegion> blurred;  // every region the widget asked to blur behind its ring
     CompositingMonitor* compositingMonitor = nullptr;  // when set, followed instead of `compositing`
     std::function<QPointF()> pointerFn;  // when set, where the pointer is instead of pointerAt
     QTemporaryDir dir;
@@ -156,6 +157,7 @@ struct WidgetTest : testing::Test {
         services.random = [](int) { return 0; };
         services.pointer = [this] { return pointerFn ? pointerFn() : pointerAt; };
         services.compositing = [this] { return compositing; };
+        services.blurBehind = [this](QWindow&, const QRegion& region) { blurred.push_back(region); };
         services.compositingMonitor = compositingMonitor;
         widget =
             std::make_unique<SessionWidget>(attachment, catalog, origin, host.get(), std::move(services));

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: MIT
+// The ring as the user meets it: a widget on virtual time whose ring panel carries the real QML
+// scene, clicked with mouse events delivered to the panel.
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <fstream>
+
+#include "../widget/WidgetFixture.h"
+#include "emotion/EmojiView.h"
+#include "ring/LiquidFlight.h"
+#include "ring/RingBubble.h"
+#include "ring/RingModel.h"
+#include "ring/RingView.h"
+#include "usage/Format.h"
+
+using namespace std::chrono_literals;
+
+namespace pippet::test {
+
+namespace {
+
+// Items named `name` in the scene below `item`.
+int drawn(QQuickItem* item, const QString& name) {
+    int count = item->objectName() == name ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += drawn(child, name);
+    return count;
+}
+
+QQuickItem* find(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find(child, name)) return found;
+    return nullptr;
+}
+
+struct RingTest : WidgetTest {
+    SessionWidget& opened() {
+        withTerminal();
+        SessionWidget& w = make();
+        w.openRing();
+        advance(30ms);
+        return w;
+    }
+
+    RingBubble& bubble(RingItem item) {
+        RingBubble* found = widget->ringView().bubble(item);
+        EXPECT_TRUE(found) << rawValue(item).toStdString();
+        return *found;
+    }
+
+    // A press and a release at `at` (panel coordinates), `held` apart on virtual time.
+    void click(QPointF at, std::chrono::milliseconds held = 50ms, std::optional<QPointF> releaseAt = {}) {
+        QQuickWindow& panel = widget->ringPanel();
+        const QPointF global = QPointF(panel.position()) + at;
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &press);
+        advance(held);
+        const QPointF end = releaseAt.value_or(at);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, QPointF(panel.position()) + end, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &release);
+    }
+    void click(RingItem item, std::chrono::milliseconds held = 50ms) { click(bubble(item).center(), held); }
+
+    // The text the QML scene shows as a bubble's figure.
+    QString shownValue(RingItem item) {
+        QQuickItem* text = find(widget->ringView().root(), QStringLiteral("value-") + rawValue(item));
+        return text ? text->property("text").toString() : QString();
+    }
+};
+
+TEST_F(RingTest, BubblesFlyOutToTheLayoutsPlacesThenNothingRuns) {
+    SessionWidget& w = opened();
+    RingView& view = w.ringView();
+    ASSERT_TRUE(view.root()) << "the QML scene is made on the first opening";
+    ASSERT_EQ(view.bubbles().size(), 10u);
+    EXPECT_EQ(drawn(view.root(), QStringLiteral("bubble")), 10);
+
+    // Bubble i at its layout place, flying with its stagger (open began 30 ms after the double click).
+    struct Row {
+        RingItem item;
+        std::chrono::milliseconds after;
+        double opacity;
+        double scaleAbove;
+        double scaleBelow;
+    };
+    const QPointF centre = w.ring().emojiCenter();
+    for (RingBubble* b : view.bubbles()) {
+        const QSizeF offset = w.ring().offsets().value(b->ringItem());
+        EXPECT_EQ(b->center(), centre + QPointF(offset.width(), offset.height()));
+        EXPECT_EQ(b->opacity(), 0.0);
+    }
+    // Frames come every 16 ms: 0.096 s into bubble 0's flight.
+    advance(100ms);
+    const QSizeF costOffset = w.ring().offsets().value(RingItem::cost);
+    EXPECT_NEAR(bubble(RingItem::cost).flightTransform()(0, 0),
+                (LiquidFlight{0.096 / 0.95, costOffset, false}.frame().scaleX), 1e-6);
+    EXPECT_NEAR(bubble(RingItem::cost).flightTransform()(1, 3),
+                (LiquidFlight{0.096 / 0.95, costOffset, false}.effectValue(QSizeF(58, 58)).dy), 1e-4);
+    EXPECT_EQ(bubble(RingItem::settings).opacity(), 0.0) << "bubble 9 has not started";
+    advance(300ms);
+    EXPECT_EQ(bubble(RingItem::cost).opacity(), 1.0);
+    advance(1s);
+    for (RingBubble* b : view.bubbles()) {
+        EXPECT_EQ(b->opacity(), 1.0);
+        EXPECT_NEAR(b->flightTransform()(0, 0), 1.0041, 1e-3) << "resting just past its place";
+    }
+    EXPECT_FALSE(view.animating()) << "an open ring standing still runs no timer";
+
+    w.closeRing();
+    advance(130ms);  // the frame at 128 ms
+    for (RingBubble* b : view.bubbles()) EXPECT_EQ(b->opacity(), 0.0);
+    advance(300ms);
+    for (RingBubble* b : view.bubbles()) {
+        EXPECT_EQ(b->opacity(), 0.0);
+        EXPECT_FALSE(b->interactive());
+    }
+    EXPECT_FALSE(view.animating());
+}
+
+TEST_F(RingTest, ActionBubblesAnswerAClickOnce) {
+    SessionWidget& w = opened();
+    advance(1500ms);
+
+    click(RingItem::pin);
+    EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "updateSettings"), 1);
+    EXPECT_FALSE(host->current.topmost);
+
+    const bool speaker = w.speakerOn();
+    click(RingItem::speaker);
+    EXPECT_NE(w.speakerOn(), speaker);
+    EXPECT_EQ(bubble(RingItem::speaker).symbol(), QStringLiteral("speaker.wave.2.fill"));
+    // Its tint blends in from none rather than snapping.
+    RingBubble& speakerBubble = bubble(RingItem::speaker);
+    EXPECT_EQ(speakerBubble.tint(), int(RingTint::accent));
+    EXPECT_EQ(speakerBubble.previousTint(), int(RingTint::none));
+    advance(100ms);
+    EXPECT_GT(speakerBubble.tintChange(), 0.2);
+    EXPECT_LT(speakerBubble.tintChange(), 0.9);
+    advance(1500ms);
+    EXPECT_DOUBLE_EQ(speakerBubble.tintChange(), 1.0);
+
+    // A click on a figure does nothing, and does not close the ring either.
+    click(RingItem::cost);
+    EXPECT_TRUE(w.ring().open());
+
+    // Pressed, dragged off and released elsewhere: still fires.
+    const QPointF focus = bubble(RingItem::focus).center();
+    fake.windows.activations.clear();
+    click(focus, 100ms, focus + QPointF(80, 0));
+    EXPECT_EQ(fake.windows.activations.size(), 1u);
+    EXPECT_FALSE(w.ring().open()) << "focus closes the ring";
+
+    w.openRing();
+    advance(1500ms);
+    click(RingItem::settings);
+    EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "openSettings"), 1);
+    EXPECT_FALSE(w.ring().open());
+}
+
+TEST_F(RingTest, TheBackgroundClosesOnlyAnOpenRing) {
+    SessionWidget& w = opened();
+    advance(1500ms);
+    const QPointF corner(3, 3);
+    click(corner);
+    EXPECT_FALSE(w.ring().open());
+    advance(400ms);
+    EXPECT_FALSE(w.ringPanel().isVisible());
+}
+
+TEST_F(RingTest, TheMicrophoneTellsATapFromAHold) {
+    opened();
+    advance(1500ms);
+    click(RingItem::mic, 279ms);
+    EXPECT_EQ(voice.calls, std::vector<std::string>{"micTapped"});
+    voice.calls.clear();
+
+    click(RingItem::mic, 280ms);
+    EXPECT_EQ(voice.calls, (std::vector<std::string>{"pushStart", "pushEnd"}));
+    voice.calls.clear();
+
+    // Released outside the bubble after a hold.
+    const QPointF mic = bubble(RingItem::mic).center();
+    click(mic, 1s, mic + QPointF(200, 200));
+    EXPECT_EQ(voice.calls, (std::vector<std::string>{"pushStart", "pushEnd"}));
+}
+
+TEST_F(RingTest, FiguresShowTheUsageAndFollowIt) {
+    {
+        std::ofstream transcript(dir.filePath("session.jsonl").toStdString());
+        transcript << R"({"type":"assistant","timestamp":"2026-12-16T08:00:00Z","message":{"id":"m1",)"
+                      R"("model":"claude-sonnet-4-20250514","usage":{"input_tokens":100000,"output_tokens":20000}}})"
+                   << '\n';
+    }
+    SessionWidget& w = opened();
+    while (!(w.ring().loaded() && w.ring().usage().output == 20000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    advance(1500ms);
+    EXPECT_EQ(shownValue(RingItem::cost), Format::cost(w.ring().usage().cost));
+    EXPECT_EQ(shownValue(RingItem::received), Format::tokens(20000));
+    EXPECT_FALSE(w.ringView().animating());
+
+    {
+        std::ofstream transcript(dir.filePath("session.jsonl").toStdString(), std::ios::app);
+        transcript << R"({"type":"assistant","timestamp":"2026-12-16T08:01:00Z","message":{"id":"m2",)"
+                      R"("model":"claude-sonnet-4-20250514","usage":{"input_tokens":1,"output_tokens":40000}}})"
+                   << '\n';
+    }
+    w.handle(EventKind::stop, QString(), {});
+    while (w.ring().usage().output != 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(w.ringView().animating()) << "the new figure comes in";
+    advance(1s);
+    EXPECT_EQ(shownValue(RingItem::received), Format::tokens(60000));
+
+    // The transcript vanishes: the figures stay as they were and nothing breaks.
+    QFile::remove(dir.filePath("session.jsonl"));
+    advance(2s);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(w.ring().open());
+    EXPECT_FALSE(shownValue(RingItem::cost).isEmpty());
+}
+
+TEST_F(RingTest, TheCaptionSendsOrClosesOnlyWhenItCan) {
+    SessionWidget& w = opened();
+    w.setCaption(true);
+    advance(400ms);
+    RingView& view = w.ringView();
+    ASSERT_TRUE(view.captionVisible());
+    EXPECT_NEAR(view.captionOpacity(), 1.0, 0.02);
+    const QRectF caption = *w.ring().caption();
+
+    // Outside a conversation a click does nothing.
+    click(caption.center());
+    EXPECT_TRUE(voice.calls.empty());
+
+    w.ring().setConversation(true);
+    w.ring().setMic(MicState::recording);
+    w.ring().setCaptionText(QStringLiteral("fix the failing test"));
+    click(caption.center());
+    EXPECT_EQ(voice.calls, std::vector<std::string>{"captionTapped"});
+    voice.calls.clear();
+
+    // Without text the close button ends the conversation, and the click is not a send.
+    voice.conversation = true;
+    w.ring().setCaptionText(QString());
+    advance(400ms);  // the send symbol has shrunk away, the close button grown in
+    EXPECT_NEAR(view.sendPresence(), 0.0, 0.01);
+    EXPECT_NEAR(view.closePresence(), 1.0, 0.01);
+    click(QPointF(caption.right() - 18, caption.center().y()));
+    EXPECT_EQ(voice.calls, std::vector<std::string>{"endConversation"});
+
+    // Hidden: gone from the model at once, faded within 0.35 s.
+    w.setCaption(false);
+    EXPECT_FALSE(w.ring().caption());
+    advance(350ms);
+    EXPECT_LT(view.captionOpacity(), 0.02);
+}
+
+TEST_F(RingTest, WithoutACompositorThePanelIsShapedToWhatTheRingDraws) {
+    compositing = false;
+    SessionWidget& w = opened();
+    advance(1500ms);
+    const QRegion mask = w.ringPanel().mask();
+    for (RingBubble* b : w.ringView().bubbles()) EXPECT_TRUE(mask.contains(b->center().toPoint()));
+    EXPECT_FALSE(mask.contains(QPoint(2, 2))) << "the panel's corner stays see-through";
+    // Half-way back, the shape follows the bubbles in.
+    w.closeRing();
+    advance(60ms);
+    const QRegion closing = w.ringPanel().mask();
+    EXPECT_FALSE(closing.isEmpty());
+    EXPECT_LT(closing.boundingRect().width(), mask.boundingRect().width());
+}
+
+TEST_F(RingTest, TheCompositorIsAskedToBlurBehindTheBubblesOnly) {
+    SessionWidget& w = opened();
+    ASSERT_FALSE(blurred.empty());
+    const QRegion region = blurred.back();
+    for (RingBubble* b : w.ringView().bubbles()) EXPECT_TRUE(region.contains(b->center().toPoint()));
+    EXPECT_FALSE(region.contains(QPoint(2, 2)));
+    const std::size_t asked = blurred.size();
+    advance(1500ms);
+    EXPECT_EQ(blurred.size(), asked) << "flights ask nothing more";
+    w.closeRing();
+    advance(400ms);
+    EXPECT_TRUE(blurred.back().isEmpty());
+}
+
+TEST_F(RingTest, AnEmojiOffEveryScreenStillOpensItsRing) {
+    withTerminal();
+    SessionWidget& w = make(QPointF(-50000, -50000));
+    w.openRing();
+    advance(1500ms);
+    EXPECT_TRUE(w.ring().open());
+    EXPECT_GT(w.emojiFrame().x(), -1000.0) << "brought back to the corner of a screen";
+    EXPECT_EQ(w.ringView().bubbles().size(), 10u);
+}
+
+}  // namespace
+
+}  // namespace pippet::test
