@@ -7,9 +7,9 @@ a throwaway HOME and an xterm whose stand-in session is attached, runs the build
 measures:
   - idle with voice unused: CPU of pippet over 20 s, and that it holds no recording stream;
   - push-to-talk latency: the hot key (Control+Option+V, as Control+Alt+V) is held while flite's
-    phrase plays into the microphone; from its release to the phrase's line arriving in the
-    terminal, median over --samples phrases (target under 1.0 s; the app itself waits 0.05 s +
-    0.6 s);
+    phrase plays into the microphone; from its release to the phrase's last character arriving in
+    the terminal, median over --samples phrases (target under 1.0 s; the app itself waits 0.05 s +
+    0.6 s, the paste 0.15 s), and to its Return (0.25 s after the paste);
   - a conversation listening to a quiet room (faint noise at about -65 dB): CPU of pippet over 30 s
     (target under 10 % of one core).
 
@@ -26,16 +26,10 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "idle"))
-from idle_bench import World, cpu_ticks, wait_for, TICKS  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from desktop import Desktop, cpu_share, wait_for  # noqa: E402
 
 PHRASES = ["hello world", "good morning"]
-
-
-def cpu_share(pid, seconds):
-    start_ticks, start = cpu_ticks(pid), time.monotonic()
-    time.sleep(seconds)
-    return 100.0 * (cpu_ticks(pid) - start_ticks) / TICKS / (time.monotonic() - start)
 
 
 def main():
@@ -48,40 +42,21 @@ def main():
 
     pippet = args.build / "bin" / "pippet"
     pipctl = args.build / "libexec" / "pippet" / "pipctl"
-    stand_in = args.source / "tests" / "app" / "ui" / "e2e" / "fake-claude.sh"
+    stand_in = Path(__file__).resolve().parent / "raw_session.py"
     for tool in ("Xvfb", "openbox", "dbus-daemon", "xterm", "xdotool", "pulseaudio", "pactl", "paplay", "flite", "sox"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing (scripts/bootstrap --test installs it)")
 
     root = Path(tempfile.mkdtemp(prefix="pippet-voice-"))
-    world = World(root)
+    world = Desktop(root)
     try:
-        xvfb = world.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                           stdout=subprocess.PIPE)
-        world.env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
-        world.start(["openbox"])
-        for name in ("home", "data", "config", "cache", "run", "pulse", "session"):
-            (root / name).mkdir()
-        os.chmod(root / "run", 0o700)
-        world.env.update(HOME=str(root / "home"), XDG_DATA_HOME=str(root / "data"),
-                         XDG_CONFIG_HOME=str(root / "config"), XDG_CACHE_HOME=str(root / "cache"),
-                         XDG_RUNTIME_DIR=str(root / "run"), PIPCTL=str(pipctl),
-                         PIPPET_ICON_SERVER="http://127.0.0.1:9")
-        world.env.pop("QT_QPA_PLATFORM", None)
+        world.start_display()
+        world.make_home(PIPCTL=str(pipctl))
         world.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        pulse = root / "pulse"
-        world.env.update(PULSE_RUNTIME_PATH=str(pulse), PULSE_STATE_PATH=str(pulse),
-                         PULSE_SERVER=f"unix:{pulse}/native")
-        world.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                     "--disable-shm=yes", "-L", f"module-native-protocol-unix auth-anonymous=1 socket={pulse}/native",
-                     "-L", "module-null-sink sink_name=out", "-L", "module-null-sink sink_name=mic_sink",
-                     "-L", "module-remap-source master=mic_sink.monitor source_name=mic"])
-        pactl = lambda *a: subprocess.run(["pactl", *a], env=world.env, capture_output=True, text=True)
-        wait_for(lambda: pactl("info").returncode == 0, 10)
-        pactl("set-default-source", "mic")
-        pactl("set-default-sink", "out")
-        bus = world.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        world.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        world.start_sound()
+        world.start_bus()
+        (root / "session").mkdir()
+        pactl = world.pactl
 
         # The phrases, and a quiet room.
         wavs = []
@@ -96,17 +71,26 @@ def main():
 
         # The attached session in its terminal.
         session = root / "session"
-        os.mkfifo(session / "commands")
         world.start(["xterm", "-geometry", "80x24+0+0", "-xrm",
                      "XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)",
-                     "-e", "/bin/sh", str(stand_in), str(session)])
+                     "-e", sys.executable, str(stand_in), str(session)])
         claude = int(wait_for(lambda: (session / "claude.pid").exists() and (session / "claude.pid").read_text(), 10))
-        data = root / "data" / "Pippet"
+        data = world.data
         (data / "attached").mkdir(parents=True)
         (data / "attached" / f"{claude}.json").write_text(
             f'{{"pid":{claude},"session":"s","cwd":"\\/tmp\\/project","transcript":""}}')
         typed = session / "typed.txt"
-        lines = lambda: typed.read_text().splitlines() if typed.exists() else []
+
+        def lines():
+            """The lines ended with Return so far."""
+            return (typed.read_text() if typed.exists() else "").split("\n")[:-1]
+
+        def arrivals():
+            path = session / "arrivals"
+            if not path.exists():
+                return []
+            return [(float(t), bytes.fromhex(h)) for t, h in (line.split() for line in path.read_text().splitlines())]
+
         xdotool = lambda *a: subprocess.run(["xdotool", *a], env=world.env, check=False)
 
         def launch(settings=None):
@@ -121,9 +105,10 @@ def main():
         idle = cpu_share(app.pid, 20)
         recording = "pippet" in pactl("list", "source-outputs").stdout.lower()
 
-        latencies = []
+        latencies, returns = [], []
         for n in range(args.samples):
             before = len(lines())
+            seen = len(arrivals())
             xdotool("keydown", "ctrl+alt+v")
             time.sleep(0.1)
             subprocess.run(["paplay", "--device=mic_sink", str(wavs[n % len(wavs)])], env=world.env, check=True)
@@ -134,9 +119,12 @@ def main():
             except TimeoutError:
                 print(f"  phrase {n}: nothing typed")
                 continue
-            latencies.append(time.monotonic() - released)
+            reads = arrivals()[seen:]
+            latencies.append(max(t for t, data in reads if data.strip(b"\r\n")) - released)
+            returns.append(min(t for t, data in reads if b"\n" in data) - released)
             if args.verbose:
-                print(f"  {PHRASES[n % len(PHRASES)]!r} -> {lines()[-1]!r} after {latencies[-1] * 1000:.0f} ms")
+                print(f"  {PHRASES[n % len(PHRASES)]!r} -> {lines()[-1]!r}: last character after "
+                      f"{latencies[-1] * 1000:.0f} ms, Return after {returns[-1] * 1000:.0f} ms")
             time.sleep(0.5)
         heard = lines()
         right = sum(1 for n, line in enumerate(heard) if line == PHRASES[n % len(PHRASES)])
@@ -155,9 +143,10 @@ def main():
               f"{'yes' if recording else 'no'}")
         if latencies:
             latencies.sort()
-            print(f"hot-key release to the phrase's line in the terminal, {len(latencies)} phrases: median "
-                  f"{statistics.median(latencies) * 1000:.0f} ms, max {latencies[-1] * 1000:.0f} ms "
-                  f"(target < 1000 ms); {right} of {args.samples} typed word for word")
+            print(f"hot-key release to the phrase's last character in the terminal, {len(latencies)} phrases: "
+                  f"median {statistics.median(latencies) * 1000:.0f} ms, max {latencies[-1] * 1000:.0f} ms "
+                  f"(target < 1000 ms); to its Return: median {statistics.median(returns) * 1000:.0f} ms; "
+                  f"{right} of {args.samples} typed word for word")
         print(f"conversation listening to a quiet room, over 30 s: {listening:.1f} % of one core (target < 10 %)")
     finally:
         world.stop()

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "voice/SpeechLocale.h"
 
+#include <QProcessEnvironment>
+
 #include <QtGlobal>
 
 #include <algorithm>
 #include <utility>
+
+#include "i18n/SystemLanguages.h"
 
 namespace pippet {
 
@@ -38,19 +42,16 @@ QString SpeechLocale::identifier(const QString& value) {
 }
 
 QString SpeechLocale::preferred(const QString& fallback) {
-    const QString language = qEnvironmentVariable("LANGUAGE");
-    if (!language.isEmpty()) {
-        const QString first = identifier(language.section(QLatin1Char(':'), 0, 0));
-        if (!first.isEmpty()) return first;
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(name);
-        if (value.isEmpty()) continue;
-        // The first variable that is set decides, as the C library's own lookup does.
-        const QString id = identifier(value);
-        return id.isEmpty() ? fallback : id;
-    }
-    return fallback;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // LANGUAGE's first entry leads. One with a script ("sr-Latn-RS") is no POSIX locale, yet its
+    // language and region still choose a model, so it is kept as it is.
+    const QString first = environment.value(QStringLiteral("LANGUAGE")).section(QLatin1Char(':'), 0, 0);
+    if (const QString tag = SystemLanguages::tag(first); !tag.isEmpty()) return tag;
+    if (const QString id = identifier(first); !id.isEmpty()) return id;
+    // Then the locale messages are shown in; a "C" there means no preference, not the next variable.
+    const SystemLanguages::Locale locale = SystemLanguages::current(environment);
+    if (locale.language.isEmpty()) return fallback;
+    return locale.region.isEmpty() ? locale.language : locale.language + QLatin1Char('-') + locale.region;
 }
 
 QString SpeechLocale::choose(const QString& preferred, const QStringList& supported) {

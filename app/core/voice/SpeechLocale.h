@@ -10,8 +10,9 @@ namespace pippet {
 // matched against the locales the recogniser supports.
 class SpeechLocale {
 public:
-    // The preferred identifier: the first entry of LANGUAGE, else LC_ALL, LC_MESSAGES, LANG, as a
-    // locale identifier ("de_AT.UTF-8" gives "de-AT"); `fallback` when none is set or it is C/POSIX.
+    // The preferred identifier: the first entry of LANGUAGE (a script in it kept: "sr-Latn-RS"), else
+    // the locale messages are shown in, the first set of LC_ALL, LC_MESSAGES, LANG ("de_AT.UTF-8"
+    // gives "de-AT"); `fallback` when none is set or it is C/POSIX.
     static QString preferred(const QString& fallback = QStringLiteral("en-US"));
     // "de_AT.UTF-8@euro" gives "de-AT"; "C" and "POSIX" give "".
     static QString identifier(const QString& value);

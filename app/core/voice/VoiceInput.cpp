@@ -18,6 +18,11 @@ namespace {
 // How much new audio the recogniser takes before it is asked for its text again: often enough for
 // live captions, rare enough to keep decoding cheap.
 constexpr std::size_t hypothesisEvery = 2400;  // 0.15 s at 16 kHz
+// In a conversation the recogniser only hears sound, so a quiet room costs no decoding: quiet is
+// still fed this long after a sound, and this much of the quiet before a sound is fed with it, so
+// the recogniser hears a word's onset and a pause between words.
+constexpr double quietFed = 0.8;               // s
+constexpr qsizetype onsetKept = 16000 * 2 * 3 / 10;  // 0.3 s of 16-bit samples
 
 }  // namespace
 
@@ -184,27 +189,21 @@ void VoiceInput::process(const std::vector<float>& samples, int frames, int chan
     onMain([this, level = PhraseDetector::level(db)] { onLevel(level); });
     if (!m_audio.phrase.armed()) return;
 
+    const double seconds = m_audio.format.sampleRate > 0 ? frames / m_audio.format.sampleRate : 0;
     if (m_audio.converter) {
         const QByteArray pcm = m_audio.converter->convert(samples.data(), frames);
         if (!pcm.isEmpty()) {
             m_audio.phrase.append(pcm);
-            recognize([phrase = m_audio.phraseId, transcript = m_audio.transcript, pcm, this](Recognition& r) {
-                if (r.phrase != phrase || !r.recognizer) return;
-                r.recognizer->feed(reinterpret_cast<const std::int16_t*>(pcm.constData()),
-                                   static_cast<std::size_t>(pcm.size()) / 2);
-                r.sinceHypothesis += static_cast<std::size_t>(pcm.size()) / 2;
-                if (r.sinceHypothesis < hypothesisEvery) return;
-                r.sinceHypothesis = 0;
-                const QString text = r.recognizer->hypothesis();
-                if (text.isEmpty() || text == r.lastText) return;
-                r.lastText = text;
-                publish(phrase, transcript, text);
-            });
+            if (heard(db, seconds)) {
+                feed(m_audio.unheard + pcm);
+                m_audio.unheard.clear();
+            } else {
+                m_audio.unheard = (m_audio.unheard + pcm).right(onsetKept);
+            }
         }
     }
     if (m_audio.mode != Mode::conversation) return;
 
-    const double seconds = m_audio.format.sampleRate > 0 ? frames / m_audio.format.sampleRate : 0;
     switch (m_audio.phrase.detect(db, seconds, m_echoGuard, m_silenceSeconds)) {
         case PhraseDetector::Step::none:
             break;
@@ -224,6 +223,28 @@ void VoiceInput::process(const std::vector<float>& samples, int frames, int chan
     }
 }
 
+bool VoiceInput::heard(float db, double seconds) {
+    if (m_audio.mode != Mode::conversation || m_audio.phrase.spoke()) return true;
+    const bool sound = db >= m_audio.phrase.noiseFloor() + PhraseDetector::quietRise;
+    m_audio.sinceSound = sound ? 0 : m_audio.sinceSound + seconds;
+    return m_audio.sinceSound < quietFed;
+}
+
+void VoiceInput::feed(const QByteArray& pcm) {
+    recognize([phrase = m_audio.phraseId, transcript = m_audio.transcript, pcm, this](Recognition& r) {
+        if (r.phrase != phrase || !r.recognizer) return;
+        r.recognizer->feed(reinterpret_cast<const std::int16_t*>(pcm.constData()),
+                           static_cast<std::size_t>(pcm.size()) / 2);
+        r.sinceHypothesis += static_cast<std::size_t>(pcm.size()) / 2;
+        if (r.sinceHypothesis < hypothesisEvery) return;
+        r.sinceHypothesis = 0;
+        const QString text = r.recognizer->hypothesis();
+        if (text.isEmpty() || text == r.lastText) return;
+        r.lastText = text;
+        publish(phrase, transcript, text);
+    });
+}
+
 void VoiceInput::publish(quint64 phrase, const std::shared_ptr<Transcript>& transcript, const QString& text) {
     onMain([this, transcript, text] {
         transcript->text = text;
@@ -236,6 +257,8 @@ void VoiceInput::publish(quint64 phrase, const std::shared_ptr<Transcript>& tran
 
 void VoiceInput::beginUtterance() {
     m_audio.phrase.begin();
+    m_audio.unheard.clear();
+    m_audio.sinceSound = quietFed;
     m_audio.transcript = std::make_shared<Transcript>();
     const quint64 phrase = ++m_audio.phraseId;
     recognize([phrase, transcript = m_audio.transcript](Recognition& r) {

@@ -103,6 +103,9 @@ private:
     void stopCapture();
     // On the audio queue.
     void process(const std::vector<float>& samples, int frames, int channels);
+    // Whether the recogniser hears this buffer (see quietFed in the source).
+    bool heard(float db, double seconds);
+    void feed(const QByteArray& pcm);
     void beginUtterance();
     void endUtterance(bool restart);
     // On the recogniser's queue.
@@ -127,6 +130,8 @@ private:
         PhraseDetector phrase;
         std::shared_ptr<Transcript> transcript;
         quint64 phraseId = 0;
+        QByteArray unheard;     // the quiet just before now, not fed to the recogniser
+        double sinceSound = 0;  // s of quiet since the last sound
     } m_audio;
 
     std::unique_ptr<Recognition> m_recognition;  // recogniser queue

@@ -75,6 +75,7 @@ public:
         QString finalText;    // what ending the phrase gives; empty: `text`
         std::size_t after = 0;  // samples fed before `text` is heard
         int phrasesStarted = 0;
+        std::size_t fed = 0;  // samples fed over all phrases
     };
     explicit FakeSpeechRecognizer(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
 
@@ -82,7 +83,10 @@ public:
         m_fed = 0;
         ++m_script->phrasesStarted;
     }
-    void feed(const std::int16_t*, std::size_t count) override { m_fed += count; }
+    void feed(const std::int16_t*, std::size_t count) override {
+        m_fed += count;
+        m_script->fed += count;
+    }
     QString hypothesis() override { return m_fed >= m_script->after ? m_script->text : QString(); }
     QString endPhrase() override {
         if (!m_script->finalText.isEmpty()) return m_script->finalText;

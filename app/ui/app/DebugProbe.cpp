@@ -68,7 +68,9 @@ QJsonObject ringOf(SessionWidget& widget) {
                        {QStringLiteral("panelVisible"), widget.ringPanel().isVisible()},
                        {QStringLiteral("panel"), qint64(widget.ringPanel().winId())},
                        {QStringLiteral("emoji"), qint64(widget.panel().winId())},
-                       {QStringLiteral("bubbles"), bubbles}};
+                       {QStringLiteral("bubbles"), bubbles},
+                       // The caption as drawn: its text or placeholder, empty while it is hidden.
+                       {QStringLiteral("caption"), view.captionVisible() ? view.captionText() : QString()}};
 }
 
 qint64 monotonicNanoseconds() {

@@ -433,6 +433,7 @@ TEST(SpeechLocaleChoice, MatchesRegionThenLanguageThenSmallest) {
         {"fi-FI", {"en-US"}, "fi-FI"},
         {"en", {"en-US", "en-GB"}, "en-GB"},
         {"pt_BR", {"pt-PT", "pt-BR"}, "pt-BR"},
+        {"sr-Latn-RS", {"sr-ME", "sr-RS"}, "sr-RS"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpeechLocale::choose(QString::fromUtf8(c.preferred), c.supported), QString::fromUtf8(c.chosen))
@@ -449,6 +450,13 @@ TEST(SpeechLocaleChoice, PreferredComesFromTheLanguageVariables) {
         {"", "", "", "pt_BR.UTF-8", "pt-BR"},
         {"", "", "", "C.UTF-8", "en-US"},
         {"", "", "", "", "en-US"},
+        // A script is kept for the model choice; the desktop's language list would drop it.
+        {"sr-Latn-RS:sr", "", "", "de_DE.UTF-8", "sr-Latn-RS"},
+        {"sr@latin", "", "", "", "sr"},
+        // The first locale variable set decides, even "C": no later one is looked at.
+        {"", "C", "", "de_DE.UTF-8", "en-US"},
+        {"", "", "POSIX", "de_DE.UTF-8", "en-US"},
+        {"C:de", "", "", "it_IT", "it-IT"},
     };
     const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
     for (const Case& c : cases) {

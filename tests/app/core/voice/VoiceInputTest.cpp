@@ -91,6 +91,22 @@ TEST_F(VoiceInputTest, ConversationCutsPhrasesAtPausesAndKeepsListening) {
     EXPECT_EQ(speechStarts, 2);
 }
 
+TEST_F(VoiceInputTest, ConversationDecodesSoundsButNotTheQuietBetweenThem) {
+    models.script->text = QStringLiteral("hello world");
+    ASSERT_FALSE(input.start(VoiceInput::Mode::conversation, QStringLiteral("en-US")));
+    play(0.0001f, 5.0);  // a quiet room costs no decoding
+    EXPECT_EQ(models.script->fed, 0u);
+    play(0.1f, 0.512);  // a sound is heard with the 0.3 s of quiet before it
+    EXPECT_EQ(models.script->fed, 4800u + 8 * 1024);
+    play(0.0001f, 3.0);  // the pause ends the phrase, whose audio is whole
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_EQ(utterances[0].text, QStringLiteral("hello world"));
+    EXPECT_GT(utterances[0].wav.size(), WAV::headerSize + (4800 + 8 * 1024) * 2);
+    const std::size_t fed = models.script->fed;
+    play(0.0001f, 3.0);  // quiet again: nothing more decoded
+    EXPECT_EQ(models.script->fed, fed);
+}
+
 TEST_F(VoiceInputTest, WithoutARecognitionModelCaptureWorksAndPhrasesCarryNoText) {
     models.locales.clear();
     ASSERT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));

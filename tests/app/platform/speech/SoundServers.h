@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
-
 #include <ostream>
+
+#include "../voice/PrivatePulse.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -18,10 +18,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace pippet::test {
 
-// A PulseAudio server with one null sink, and a speech-dispatcher (espeak-ng) that speaks into it,
-// private to this test program: another test's sound never reaches its measurements. Started on
-// first use, stopped by process id when the program ends. PULSE_SERVER and SPEECHD_ADDRESS are set
-// for this process, so every client in it uses them.
+// A PulseAudio server (PrivatePulse: what is played reaches the monitor MonitorRecording records)
+// and a speech-dispatcher (espeak-ng) that speaks into it, private to this test program: another
+// test's sound never reaches its measurements. Started on first use, stopped by process id when the
+// program ends. PULSE_SERVER and SPEECHD_ADDRESS are set for this process, so every client in it
+// uses them.
 class SoundServers {
 public:
     static SoundServers& shared();
@@ -42,27 +43,8 @@ private:
     SoundServers();
 
     QTemporaryDir m_directory;
-    std::unique_ptr<QProcess> m_pulse;
+    std::unique_ptr<PrivatePulse> m_pulse;
     std::unique_ptr<QProcess> m_speech;
-};
-
-// Records the null sink's monitor with parec (16 kHz mono) between start() and stop().
-class MonitorRecording {
-public:
-    bool start();
-    // The loudness of what was recorded: root mean square of the samples, 0 to 1.
-    double stop();
-    // Loudness of the last tenth of a second recorded (the recording goes on).
-    double loudnessNow();
-    // Waits until `seconds` of sound have been recorded (false when that takes far longer), then
-    // the loudness of the recording after its first `skip` seconds.
-    std::optional<double> loudnessAfter(double seconds, double skip = 0);
-
-private:
-    double loudness(qsizetype fromSample = 0) const;
-
-    QProcess m_parec;
-    QByteArray m_samples;
 };
 
 // Sets an environment variable of this process for one scope, then puts back what was there.

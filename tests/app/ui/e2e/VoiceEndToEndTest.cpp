@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "../../platform/voice/PrivatePulse.h"
 #include "../../platform/voice/SpokenPhrase.h"
 #include "AppWorld.h"
@@ -31,6 +33,10 @@ protected:
     }
     void TearDown() override {
         world.reset();
+        if (speechd) {
+            speechd->kill();
+            speechd->waitForFinished(3000);
+        }
         pulse.reset();
     }
 
@@ -52,6 +58,68 @@ protected:
     QStringList typed(const AppWorld::Terminal& session) const {
         return QString::fromStdString(readText(session.dir / "typed.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    int mic(int pid) { return world->widget(pid).value(QStringLiteral("mic")).toInt(); }
+    // A stop event whose reply is `reply`, as Claude Code sends it when it has answered.
+    bool replied(const AppWorld::Terminal& session, const QString& reply) {
+        QString input = QString::fromStdString(readText(AppWorld::hookInput("Stop")));
+        input.replace(QStringLiteral("All done: ran 4 tools."), reply);
+        const fs::path file = world->root() / "stop.json";
+        std::ofstream(file) << input.toStdString();
+        return AppWorld::command(session, "hook " + file.string());
+    }
+    // The app's system voice: a speech-dispatcher of the test's own, speaking into its sound server.
+    bool startSpeaker() {
+        const QString folder = QString::fromStdString((world->root() / "speechd").string());
+        const QString socket = folder + QStringLiteral("/sock");
+        speechd = pulse->speechDispatcher(socket, folder);
+        if (!speechd) return false;
+        speechAddress = "unix_socket:" + socket.toStdString();
+        return true;
+    }
+    bool startApp() {
+        const QByteArray saved = qgetenv("SPEECHD_ADDRESS");
+        if (!speechAddress.empty()) ::setenv("SPEECHD_ADDRESS", speechAddress.c_str(), 1);
+        const bool started = world->startApp();
+        ::setenv("SPEECHD_ADDRESS", saved.constData(), 1);
+        if (saved.isEmpty()) ::unsetenv("SPEECHD_ADDRESS");
+        return started;
+    }
+    // The centre on screen of the ring's bubble `item` once every bubble is fully shown. (The ring
+    // never stops moving while it listens: its level bars are redrawn on every frame.)
+    std::optional<QPoint> shownBubble(int pid, const QString& item) {
+        const QJsonObject ring = world->widget(pid).value(QStringLiteral("ring")).toObject();
+        std::optional<QPoint> centre;
+        for (const QJsonValue& value : ring.value(QStringLiteral("bubbles")).toArray()) {
+            const QJsonObject bubble = value.toObject();
+            if (bubble.value(QStringLiteral("opacity")).toDouble() < 1.0) return std::nullopt;
+            if (bubble.value(QStringLiteral("item")).toString() == item)
+                centre = QPoint(qRound(bubble.value(QStringLiteral("x")).toDouble()),
+                                qRound(bubble.value(QStringLiteral("y")).toDouble()));
+        }
+        return centre;
+    }
+    // Opens the ring with a real double click on the face when it is closed, then clicks its
+    // microphone bubble.
+    bool clickMicrophone(int pid) {
+        const QJsonObject widget = world->widget(pid);
+        if (!widget.value(QStringLiteral("ringOpen")).toBool()) {
+            const int half = widget.value(QStringLiteral("size")).toInt() / 2;
+            world->desktop().run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QString::number(widget.value(QStringLiteral("x")).toInt() + half),
+                                  QString::number(widget.value(QStringLiteral("y")).toInt() + half),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                  QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")});
+        }
+        // Landed: at the same place twice running.
+        std::optional<QPoint> microphone, before;
+        if (!waitUntil([&] {
+                before = std::exchange(microphone, shownBubble(pid, QStringLiteral("mic")));
+                return microphone && microphone == before;
+            }))
+            return false;
+        world->desktop().click(microphone->x(), microphone->y());
+        return true;
+    }
     std::optional<AppWorld::Terminal> attachedSession() {
         auto session = world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0")});
         if (!session || !AppWorld::command(*session, "attach")) return std::nullopt;
@@ -60,6 +128,8 @@ protected:
     }
 
     std::unique_ptr<test::PrivatePulse> pulse;
+    std::unique_ptr<QProcess> speechd;
+    std::string speechAddress;
     std::unique_ptr<AppWorld> world;
     int m_phrases = 0;
 };
@@ -123,14 +193,17 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
     EXPECT_EQ(world->stopApp(), 0);
 }
 
-TEST_F(VoiceEndToEnd, ConversationSendsEachPhraseAtItsPause) {
-    writeSettings(R"({"voiceMode":"conversation","silenceSeconds":1.0})");
+TEST_F(VoiceEndToEnd, AClickOnTheMicrophoneStartsAConversationThatSendsEachPhraseAtItsPause) {
+    writeSettings(R"({"silenceSeconds":1.0})");
     ASSERT_TRUE(world->startApp()) << world->appErrors();
     auto session = attachedSession();
     ASSERT_TRUE(session) << world->appErrors();
+    const int pid = session->claudePid;
 
-    // One press starts the conversation; two phrases with a pause arrive as two lines.
-    key("key");
+    // A real click on the ring's microphone bubble starts the conversation; two phrases with a
+    // pause arrive as two lines.
+    ASSERT_TRUE(clickMicrophone(pid)) << QJsonDocument(world->widget(pid)).toJson().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; })) << world->appErrors();  // listening
     const QString first = wav(QStringLiteral("hello world"));
     const QString second = wav(QStringLiteral("show me the code"));
     pulse->speak(first);
@@ -147,7 +220,50 @@ TEST_F(VoiceEndToEnd, ConversationSendsEachPhraseAtItsPause) {
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" show me the code")) || lines[1] == QStringLiteral("show me the code"))
         << lines[1].toStdString();
     EXPECT_LE(lines[1].split(QLatin1Char(' ')).size(), 5);
-    // A second press ends it: nothing more is typed.
+    // A second click ends it: the microphone is idle.
+    ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; })) << world->appErrors();
+    ASSERT_TRUE(clickMicrophone(pid)) << QJsonDocument(world->widget(pid)).toJson().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return mic(pid) == 0; })) << world->appErrors();
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
+    if (!startSpeaker()) GTEST_SKIP() << "no speech-dispatcher with espeak-ng";
+    // The microphone hears the speaker, as in a room without headphones.
+    ASSERT_TRUE(pulse->loopSpeakerIntoMic());
+    writeSettings(R"({"voiceMode":"conversation","silenceSeconds":1.0})");
+    ASSERT_TRUE(startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+    const int pid = session->claudePid;
+    key("key");
+    ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; })) << world->appErrors();  // listening
+
+    // The reply is read aloud: sound on the speaker while the caption says "Speaking…".
+    test::MonitorRecording speaker(pulse->server());
+    ASSERT_TRUE(speaker.start());
+    ASSERT_TRUE(replied(*session, QStringLiteral("Hello world. The tests pass again, show me the code.")));
+    auto caption = [&] {
+        return world->widget(pid).value(QStringLiteral("ring")).toObject().value(QStringLiteral("caption")).toString();
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return caption() == QStringLiteral("Speaking…") && speaker.loudnessNow() > 0.02; },
+        std::chrono::seconds(20)))
+        << QJsonDocument(world->widget(pid)).toJson().toStdString() << world->appErrors();
+    ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; }, std::chrono::seconds(30))) << world->appErrors();
+    // The room stays quiet for 2 s, then the user speaks: only the user's words are typed.
+    const double ended = speaker.recorded();
+    const auto quiet = speaker.loudnessAfter(ended + 2.0, ended);
+    ASSERT_TRUE(quiet);
+    EXPECT_LT(*quiet, 0.005);
+    speaker.stop();
+    pulse->speak(wav(QStringLiteral("good morning")));
+    ASSERT_TRUE(pulse->spoken());
+    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
+    const QStringList lines = typed(*session);
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[0] == QStringLiteral("good morning") || lines[0].endsWith(QStringLiteral(" good morning")))
+        << lines[0].toStdString();
     key("key");
     EXPECT_EQ(world->stopApp(), 0);
 }
