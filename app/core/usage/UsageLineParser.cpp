@@ -23,6 +23,54 @@ constexpr int kMaxDepth = 1024;
 // Memory kept between lines for unescaped texts; more, grown by one huge line, is given back.
 constexpr size_t kKeptCapacity = 1 << 20;
 
+using Scan = const unsigned char* (*)(const unsigned char* at, const unsigned char* end);
+
+// The first quote, backslash or control character in [at, end), or a place at or past `end` when
+// there is none. Loads reach up to 31 bytes past `end`, into the line's padding.
+#if defined(__x86_64__)
+const unsigned char* specialSse2(const unsigned char* at, const unsigned char* end) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1f);
+    for (; at < end; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
+        if (const int mask = _mm_movemask_epi8(special)) return at + __builtin_ctz(unsigned(mask));
+    }
+    return at;
+}
+
+__attribute__((target("avx2"))) const unsigned char* specialAvx2(const unsigned char* at,
+                                                                  const unsigned char* end) {
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i control = _mm256_set1_epi8(0x1f);
+    for (; at < end; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i special = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, backslash), _mm256_cmpeq_epi8(bytes, quote)),
+            _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, control), bytes));
+        if (const int mask = _mm256_movemask_epi8(special)) return at + __builtin_ctz(unsigned(mask));
+    }
+    return at;
+}
+
+// Most of a transcript's bytes lie in long strings: they are passed over as wide as the processor goes.
+const Scan nextSpecial = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? specialAvx2 : specialSse2;
+}();
+#else
+const unsigned char* specialPlain(const unsigned char* at, const unsigned char* end) {
+    while (at < end && *at != '"' && *at != '\\' && *at >= 0x20) ++at;
+    return at;
+}
+
+const Scan nextSpecial = specialPlain;
+#endif
+
 // A validating reader over the bytes of one line, [at, end), with readable padding after `end`.
 // Every value is checked as it is passed over, the ones the meter skips included: anything but a
 // JSON object is no record, wherever it is broken.
@@ -52,25 +100,7 @@ public:
         const unsigned char* const begin = ++m_at;
         escaped = false;
         for (;;) {
-#if defined(__x86_64__)
-            // Sixteen bytes at a time while none is a quote, a backslash or a control character. A
-            // load reaches at most 15 bytes past the end, into the padding.
-            const __m128i quote = _mm_set1_epi8('"');
-            const __m128i backslash = _mm_set1_epi8('\\');
-            const __m128i control = _mm_set1_epi8(0x1f);
-            while (m_at < m_end) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_at));
-                const __m128i special =
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)),
-                                 _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
-                const int mask = _mm_movemask_epi8(special);
-                if (mask != 0) {
-                    m_at += __builtin_ctz(unsigned(mask));
-                    break;
-                }
-                m_at += 16;
-            }
-#endif
+            m_at = nextSpecial(m_at, m_end);
             if (m_at >= m_end) return false;
             const unsigned char c = *m_at;
             if (c == '"') {
@@ -79,10 +109,6 @@ public:
                 return true;
             }
             if (c < 0x20) return false;
-            if (c != '\\') {
-                ++m_at;
-                continue;
-            }
             escaped = true;
             if (!escape()) return false;
         }
