@@ -31,7 +31,8 @@ std::vector<std::filesystem::path> files() {
 void writeInPlace(const std::filesystem::path& path, std::string_view content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     check(fd >= 0, "data file opens");
-    check(::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()), "data file written");
+    check(::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()),
+          "data file written");
     ::close(fd);
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -23,8 +23,10 @@ bool nestingWithin(const char* at, const char* end, int limit) {
     bool inString = false;
     for (; at < end; ++at) {
         if (inString) {
-            if (*at == '\\' && at + 1 < end) ++at;
-            else if (*at == '"') inString = false;
+            if (*at == '\\' && at + 1 < end)
+                ++at;
+            else if (*at == '"')
+                inString = false;
         } else if (*at == '"') {
             inString = true;
         } else if (*at == '{' || *at == '[') {
@@ -58,18 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UsageRecord plain, timed;
         const bool read = parser.parse(at, length, capacity, false, plain);
         // The verdict never depends on whether the timestamp is read.
-        check(parser.parse(at, length, capacity, true, timed) == read, "same verdict with and without the timestamp");
+        check(parser.parse(at, length, capacity, true, timed) == read,
+              "same verdict with and without the timestamp");
         // A second parser's verdict: every JSON object is read, nothing else is. It takes a leading
-        // byte order mark and any depth, which the meter does not.
+        // byte order mark, any depth, and a NUL byte as the end of its input, which the meter does not.
         const auto parsed = nlohmann::json::parse(at, lineEnd, nullptr, false);
         const bool object = !parsed.is_discarded() && parsed.is_object();
-        if (read != object && (read || (nestingWithin(at, lineEnd, 1000) && !startsWithMark(at, length))))
-            std::fprintf(stderr, "%s: %.*s\n", read ? "read" : "refused", int(std::min<size_t>(length, 2000)), at);
-        if (read) check(object, "only JSON objects are read");
-        else if (nestingWithin(at, lineEnd, 1000) && !startsWithMark(at, length))
+        const bool comparable =
+            nestingWithin(at, lineEnd, 1000) && !startsWithMark(at, length) && !std::memchr(at, 0, length);
+        if (read != object && (read || comparable))
+            std::fprintf(stderr, "%s: %.*s\n", read ? "read" : "refused", int(std::min<size_t>(length, 2000)),
+                         at);
+        if (read)
+            check(object, "only JSON objects are read");
+        else if (comparable)
             check(!object, "every JSON object is read");
-        if (!read) check(!plain.counted && !timed.counted, "a rejected line counts nothing");
-        else check(plain.counted == timed.counted, "same count with and without the timestamp");
+        if (!read)
+            check(!plain.counted && !timed.counted, "a rejected line counts nothing");
+        else
+            check(plain.counted == timed.counted, "same count with and without the timestamp");
         at = lineEnd + 1;
     }
     parser.trim();

@@ -43,7 +43,7 @@ const unsigned char* specialSse2(const unsigned char* at, const unsigned char* e
 }
 
 __attribute__((target("avx2"))) const unsigned char* specialAvx2(const unsigned char* at,
-                                                                  const unsigned char* end) {
+                                                                 const unsigned char* end) {
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i backslash = _mm256_set1_epi8('\\');
     const __m256i control = _mm256_set1_epi8(0x1f);
@@ -222,7 +222,8 @@ private:
     const unsigned char* const m_end;
 
     bool literal(std::string_view word) {
-        if (size_t(m_end - m_at) < word.size() || std::memcmp(m_at, word.data(), word.size()) != 0) return false;
+        if (size_t(m_end - m_at) < word.size() || std::memcmp(m_at, word.data(), word.size()) != 0)
+            return false;
         m_at += word.size();
         return true;
     }
@@ -288,13 +289,26 @@ private:
             const char e = raw[at + 1];
             at += 2;
             switch (e) {
-                case 'b': out.push_back('\b'); continue;
-                case 'f': out.push_back('\f'); continue;
-                case 'n': out.push_back('\n'); continue;
-                case 'r': out.push_back('\r'); continue;
-                case 't': out.push_back('\t'); continue;
-                case 'u': break;
-                default: out.push_back(e); continue;
+                case 'b':
+                    out.push_back('\b');
+                    continue;
+                case 'f':
+                    out.push_back('\f');
+                    continue;
+                case 'n':
+                    out.push_back('\n');
+                    continue;
+                case 'r':
+                    out.push_back('\r');
+                    continue;
+                case 't':
+                    out.push_back('\t');
+                    continue;
+                case 'u':
+                    break;
+                default:
+                    out.push_back(e);
+                    continue;
             }
             unsigned code = unit(at);
             at += 4;

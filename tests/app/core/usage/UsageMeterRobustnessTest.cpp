@@ -108,7 +108,9 @@ TEST(UsageLine, ALineBrokenAnywhereIsNoRecord) {
         EXPECT_FALSE(parser.parse(line.data(), cut.size(), line.size(), false, record)) << cut;
     }
     // The same line, whole, is a record with all it says.
-    std::string good = prefix + R"(,"x":true,"y":{"a":[1,2.5e3,null,"\u00e9\ud83d\ude00"]}}},"timestamp":"2025-01-02T03:04:05.678Z"})";
+    std::string good =
+        prefix +
+        R"(,"x":true,"y":{"a":[1,2.5e3,null,"\u00e9\ud83d\ude00"]}}},"timestamp":"2025-01-02T03:04:05.678Z"})";
     const size_t size = good.size();
     good.resize(size + UsageLineParser::padding, ' ');
     UsageRecord record;
@@ -134,7 +136,8 @@ TEST(UsageLine, EscapedTextsAreReadAndEscapedKeysAreNotTheOnesRead) {
         {R"({"type":"assistant","message":{"id":"\ud83d\ude00\u00e9","model":"x",)" + usage + "}}", true, "x",
          "\xF0\x9F\x98\x80\xC3\xA9"},
         {R"({"type":"assist\u0061nt","message":{"model":"x",)" + usage + "}}", true, "x", std::nullopt},
-        {R"({"type":"assistant","message":{"model":"x","us\u0061ge":{"output_tokens":5}}})", false, "", std::nullopt},
+        {R"({"type":"assistant","message":{"model":"x","us\u0061ge":{"output_tokens":5}}})", false, "",
+         std::nullopt},
         {R"({"typ\u0065":"assistant","message":{"model":"x",)" + usage + "}}", false, "", std::nullopt},
         {R"( {"type":"assistant","message":{"model":"x",)" + usage + "}, \"deep\":" + std::string(1000, '[') +
              std::string(1000, ']') + "}\r ",

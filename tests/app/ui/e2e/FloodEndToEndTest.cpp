@@ -29,7 +29,8 @@ bool flood(int count, int pid) {
     if (sd_bus_open_user(&bus) < 0) return false;
     const std::string big(1 << 20, 'x');
     const std::string self = std::to_string(pid);
-    static const char* kinds[] = {"prompt", "tool", "toolDone", "notify", "stop", "emote", "icon", "sessionStart"};
+    static const char* kinds[] = {"prompt", "tool",  "toolDone", "notify",
+                                  "stop",   "emote", "icon",     "sessionStart"};
     static const char* details[] = {"Bash", "rocket", "happy", "permission_prompt", "", "question"};
     std::mt19937 rng(7);
     int r = 0;
@@ -70,7 +71,10 @@ bool flood(int count, int pid) {
             case 8:
                 break;  // no arguments at all
             case 9:
-                pairs({{"kind", "stop"}, {"pid", self.c_str()}, {"detail", big.c_str()}, {"text", big.c_str()}});
+                pairs({{"kind", "stop"},
+                       {"pid", self.c_str()},
+                       {"detail", big.c_str()},
+                       {"text", big.c_str()}});
                 break;
         }
         if (r >= 0) r = sd_bus_send(bus, m, nullptr);
@@ -91,8 +95,9 @@ bool icons(int count, int pid, const std::string& name) {
     for (int i = 0; i < count && r >= 0; ++i) {
         sd_bus_message* m = nullptr;
         r = sd_bus_message_new_signal(bus, &m, path, interface, member);
-        if (r >= 0) r = sd_bus_message_append(m, "a{ss}", 4, "kind", "icon", "pid", self.c_str(), "session", "s",
-                                              "detail", name.c_str());
+        if (r >= 0)
+            r = sd_bus_message_append(m, "a{ss}", 4, "kind", "icon", "pid", self.c_str(), "session", "s",
+                                      "detail", name.c_str());
         if (r >= 0) r = sd_bus_send(bus, m, nullptr);
         if (r == -ENOBUFS) r = sd_bus_flush(bus) >= 0 ? sd_bus_send(bus, m, nullptr) : r;
         if (i % 100 == 99 && r >= 0) r = sd_bus_flush(bus);
@@ -145,7 +150,8 @@ TEST(FloodEndToEndTest, AfterABurstOfIconsAStopShowsDoneWithinSecondsAndMemoryCo
         waitUntil(
             [&] {
                 for (const auto& face : world.faces())
-                    if (face.pid == session->claudePid && face.time >= sent && face.id == "done") done = face.time;
+                    if (face.pid == session->claudePid && face.time >= sent && face.id == "done")
+                        done = face.time;
                 return done.has_value();
             },
             std::chrono::seconds(30));
@@ -153,7 +159,8 @@ TEST(FloodEndToEndTest, AfterABurstOfIconsAStopShowsDoneWithinSecondsAndMemoryCo
         const long peak = statusKb(app, "VmHWM");
         // What the burst left behind: the resident size settles within seconds of the last face.
         long after = statusKb(app, "VmRSS");
-        waitUntil([&] { return (after = statusKb(app, "VmRSS")) <= before + 50 * 1024; }, std::chrono::seconds(10));
+        waitUntil([&] { return (after = statusKb(app, "VmRSS")) <= before + 50 * 1024; },
+                  std::chrono::seconds(10));
         std::printf("%s: \"done\" %lld ms after the stop; memory %ld MB before, %ld MB peak, %ld MB after\n",
                     burst.what, (*done - sent) / 1'000'000, before / 1024, peak / 1024, after / 1024);
         // At most the picture on show and the few waiting behind it, well within the hold.
@@ -194,8 +201,8 @@ TEST(FloodEndToEndTest, AfterAFloodOfSignalsHooksChangeFacesAgainWithinSeconds) 
         answered = waitUntil([&] { return world.faceSince(session->claudePid, sent).has_value(); },
                              std::chrono::milliseconds(1000));
     }
-    EXPECT_TRUE(answered) << "no face changed in "
-                          << (test::monotonicNanoseconds() - start) / 1'000'000 << " ms after the flood";
+    EXPECT_TRUE(answered) << "no face changed in " << (test::monotonicNanoseconds() - start) / 1'000'000
+                          << " ms after the flood";
     EXPECT_EQ(world.app()->state(), QProcess::Running);
     target.kill();
     target.waitForFinished();
