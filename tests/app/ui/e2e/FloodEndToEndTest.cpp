@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "AppWorld.h"
@@ -21,22 +22,37 @@ constexpr const char* path = "/dev/hollin/pippet";
 constexpr const char* interface = "dev.hollin.pippet";
 constexpr const char* member = "event";
 
-// Sends `count` event signals of every shape as fast as the bus takes them: valid events of every
-// kind for `pid`, unknown kinds and pids, other signatures, many keys, and every hundredth a 1 MB
-// value. Any program on the session bus can do this.
-bool flood(int count, int pid) {
+// Sends `count` event signals as fast as the bus takes them, flushing every `batch`; `fill(i, m)`
+// gives the arguments of the i-th and a negative errno on failure.
+bool send(int count, int batch, const std::function<int(int, sd_bus_message*)>& fill) {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return false;
+    int r = 0;
+    for (int i = 0; i < count && r >= 0; ++i) {
+        sd_bus_message* m = nullptr;
+        r = sd_bus_message_new_signal(bus, &m, path, interface, member);
+        if (r >= 0) r = fill(i, m);
+        if (r >= 0) r = sd_bus_send(bus, m, nullptr);
+        if (r == -ENOBUFS) r = sd_bus_flush(bus) >= 0 ? sd_bus_send(bus, m, nullptr) : r;
+        if (i % batch == batch - 1 && r >= 0) r = sd_bus_flush(bus);
+        sd_bus_message_unref(m);
+    }
+    sd_bus_flush_close_unref(bus);
+    return r >= 0;
+}
+
+// Sends `count` event signals of every shape: valid events of every kind for `pid`, unknown kinds
+// and pids, other signatures, many keys, and every hundredth a 1 MB value. Any program on the
+// session bus can do this.
+bool flood(int count, int pid) {
     const std::string big(1 << 20, 'x');
     const std::string self = std::to_string(pid);
     static const char* kinds[] = {"prompt", "tool",  "toolDone", "notify",
                                   "stop",   "emote", "icon",     "sessionStart"};
     static const char* details[] = {"Bash", "rocket", "happy", "permission_prompt", "", "question"};
     std::mt19937 rng(7);
-    int r = 0;
-    for (int i = 0; i < count && r >= 0; ++i) {
-        sd_bus_message* m = nullptr;
-        r = sd_bus_message_new_signal(bus, &m, path, interface, member);
+    return send(count, 500, [&](int i, sd_bus_message* m) {
+        int r = 0;
         const int variety = i % 100 == 99 ? 9 : int(rng() % 9);
         const char* kind = kinds[rng() % 8];
         const char* detail = details[rng() % 6];
@@ -60,10 +76,10 @@ bool flood(int count, int pid) {
                 pairs({{"kind", kind}, {"pid", std::to_string(rng() % 4000000).c_str()}});
                 break;
             case 6:
-                if (r >= 0) r = sd_bus_message_append(m, "ss", kind, self.c_str());
+                r = sd_bus_message_append(m, "ss", kind, self.c_str());
                 break;
             case 7:
-                if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{ss}");
+                r = sd_bus_message_open_container(m, 'a', "{ss}");
                 for (int k = 0; k < 2000 && r >= 0; ++k)
                     r = sd_bus_message_append(m, "{ss}", ("k" + std::to_string(k)).c_str(), "v");
                 if (r >= 0) r = sd_bus_message_close_container(m);
@@ -77,34 +93,17 @@ bool flood(int count, int pid) {
                        {"text", big.c_str()}});
                 break;
         }
-        if (r >= 0) r = sd_bus_send(bus, m, nullptr);
-        if (r == -ENOBUFS) r = sd_bus_flush(bus) >= 0 ? sd_bus_send(bus, m, nullptr) : r;
-        if (i % 500 == 499 && r >= 0) r = sd_bus_flush(bus);
-        sd_bus_message_unref(m);
-    }
-    sd_bus_flush_close_unref(bus);
-    return r >= 0;
+        return r;
+    });
 }
 
-// Sends `count` icon events named `name` for the session `pid`, as fast as the bus takes them.
+// Sends `count` icon events named `name` for the session `pid`.
 bool icons(int count, int pid, const std::string& name) {
-    sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return false;
     const std::string self = std::to_string(pid);
-    int r = 0;
-    for (int i = 0; i < count && r >= 0; ++i) {
-        sd_bus_message* m = nullptr;
-        r = sd_bus_message_new_signal(bus, &m, path, interface, member);
-        if (r >= 0)
-            r = sd_bus_message_append(m, "a{ss}", 4, "kind", "icon", "pid", self.c_str(), "session", "s",
-                                      "detail", name.c_str());
-        if (r >= 0) r = sd_bus_send(bus, m, nullptr);
-        if (r == -ENOBUFS) r = sd_bus_flush(bus) >= 0 ? sd_bus_send(bus, m, nullptr) : r;
-        if (i % 100 == 99 && r >= 0) r = sd_bus_flush(bus);
-        sd_bus_message_unref(m);
-    }
-    sd_bus_flush_close_unref(bus);
-    return r >= 0;
+    return send(count, 100, [&](int, sd_bus_message* m) {
+        return sd_bus_message_append(m, "a{ss}", 4, "kind", "icon", "pid", self.c_str(), "session", "s",
+                                     "detail", name.c_str());
+    });
 }
 
 // A figure of /proc/<pid>/status in kB ("VmRSS", "VmHWM"), or -1.
