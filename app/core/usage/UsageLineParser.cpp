@@ -15,6 +15,9 @@
 
 namespace pippet {
 
+// Wide loads read up to 31 bytes past the end of a line.
+static_assert(UsageLineParser::padding >= 32);
+
 namespace {
 
 // Nesting deeper than this is refused, as a JSON parser with a fixed stack would.
