@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "bridge/Host.h"
 #include "bridge/Text.h"
 #include "shared/FileIO.h"
 #include "shared/Support.h"
 
 namespace pippet::fuzz {
-
-// Stops the run with a report when an invariant does not hold.
-inline void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 // Valid UTF-8 as D-Bus takes it: no NUL, no surrogates, no noncharacters.
 inline bool validForBus(std::string_view text) {
@@ -38,20 +31,23 @@ inline bool validForBus(std::string_view text) {
     return true;
 }
 
-// No bus, no real processes: pipctl runs as the child of process 4000, which may have a record.
+// No bus, no real processes: pipctl runs as the child of process 4000, which may have a record;
+// 5000 and its ancestors up to 4996 never have one.
 class FuzzHost : public Host {
 public:
     bool running = true;
+    // pipctl's parent: 4000, or one whose ancestors have no record.
+    int32_t parent = 4000;
     std::vector<Event> posts;
     std::map<std::string, std::string> environment;
 
-    int32_t parentPid() override { return 4000; }
+    int32_t parentPid() override { return parent; }
     std::optional<int32_t> parentOf(int32_t pid) override {
         if (pid > 3996) return pid - 1;
         return std::nullopt;
     }
     std::string processName(int32_t pid) override { return pid == 3999 ? "claude" : "sh"; }
-    bool alive(int32_t pid) override { return pid >= 3996 && pid <= 4000; }
+    bool alive(int32_t pid) override { return pid >= 3996 && pid <= parent; }
     bool isAppRunning() override { return running; }
     std::optional<std::string> env(const char* name) override {
         const auto it = environment.find(name);

@@ -8,18 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzCheck.h"
 #include "emotion/FrameDecoder.h"
 
 using namespace pippet;
+using namespace pippet::fuzz;
 
 namespace {
-
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 void checkClip(const ClipPtr& clip, int pixelSize) {
     if (!clip) return;

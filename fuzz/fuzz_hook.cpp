@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     makeDataDir();
     writeFileAtomically(Support::emotionsPrompt(), testData("emotions.md"));
     writeFileAtomically(Support::characterPrompt(), testData("character.md"));
+    record.save();
     return 0;
 }
 
@@ -56,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FuzzHost host;
-    record.save();
     const std::string attached = runHook(input, host);
     checkOutput(attached, input);
     if (!input) check(host.posts.empty() && attached.empty(), "bad input is quiet");
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkOutput(runHook(input, host), input);
     check(host.posts.empty(), "no events while the app is not running");
 
-    Attachment::remove(4000);
+    host.parent = 5000;
     checkOutput(runHook(input, host), input);
     check(host.posts.empty(), "no events without a record");
     return 0;

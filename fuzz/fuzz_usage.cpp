@@ -5,21 +5,41 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "usage/UsageLineParser.h"
 
 using namespace pippet;
+using namespace pippet::fuzz;
 
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
+// Whether brackets outside strings nest no deeper than `limit`.
+bool nestingWithin(const char* at, const char* end, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (; at < end; ++at) {
+        if (inString) {
+            if (*at == '\\' && at + 1 < end)
+                ++at;
+            else if (*at == '"')
+                inString = false;
+        } else if (*at == '"') {
+            inString = true;
+        } else if (*at == '{' || *at == '[') {
+            if (++depth > limit) return false;
+        } else if (*at == '}' || *at == ']') {
+            --depth;
+        }
     }
+    return true;
+}
+
+bool startsWithMark(const char* at, size_t length) {
+    return length >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0;
 }
 
 }  // namespace
@@ -40,16 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UsageRecord plain, timed;
         const bool read = parser.parse(at, length, capacity, false, plain);
         // The verdict never depends on whether the timestamp is read.
-        check(parser.parse(at, length, capacity, true, timed) == read, "same verdict with and without the timestamp");
-        if (!read) {
+        check(parser.parse(at, length, capacity, true, timed) == read,
+              "same verdict with and without the timestamp");
+        // A second parser's verdict: every JSON object is read, nothing else is. It takes a leading
+        // byte order mark, any depth, and a NUL byte as the end of its input, which the meter does not.
+        const auto parsed = nlohmann::json::parse(at, lineEnd, nullptr, false);
+        const bool object = !parsed.is_discarded() && parsed.is_object();
+        const bool comparable =
+            nestingWithin(at, lineEnd, 1000) && !startsWithMark(at, length) && !std::memchr(at, 0, length);
+        if (read != object && (read || comparable))
+            std::fprintf(stderr, "%s: %.*s\n", read ? "read" : "refused", int(std::min<size_t>(length, 2000)),
+                         at);
+        if (read)
+            check(object, "only JSON objects are read");
+        else if (comparable)
+            check(!object, "every JSON object is read");
+        if (!read)
             check(!plain.counted && !timed.counted, "a rejected line counts nothing");
-        } else {
-            const auto parsed = nlohmann::json::parse(at, lineEnd, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object())
-                std::fprintf(stderr, "read: %.*s\n", int(std::min<size_t>(length, 2000)), at);
-            check(!parsed.is_discarded() && parsed.is_object(), "only JSON objects are read");
+        else
             check(plain.counted == timed.counted, "same count with and without the timestamp");
-        }
         at = lineEnd + 1;
     }
     parser.trim();

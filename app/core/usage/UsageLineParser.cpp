@@ -3,8 +3,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,168 +15,425 @@
 
 namespace pippet {
 
-namespace od = simdjson::ondemand;
-
-static_assert(UsageLineParser::padding >= simdjson::SIMDJSON_PADDING);
+// Wide loads read up to 31 bytes past the end of a line.
+static_assert(UsageLineParser::padding >= 32);
 
 namespace {
 
-// Memory kept between lines; a parser grown past this by one huge line is replaced.
+// Nesting deeper than this is refused, as a JSON parser with a fixed stack would.
+constexpr int kMaxDepth = 1024;
+
+// Memory kept between lines for unescaped texts; more, grown by one huge line, is given back.
 constexpr size_t kKeptCapacity = 1 << 20;
 
-// Whether the text of a string, from after its opening quote to its closing one, is valid JSON: no
-// control characters, and only the escapes JSON has, surrogates in pairs. The on-demand parser
-// checks neither for a string it does not unescape. The line's structure is already known to be
-// sound, so the closing quote is there.
-bool validString(const char* text) {
-    const auto* at = reinterpret_cast<const unsigned char*>(text);
-    const auto hex4 = [](const unsigned char* p, unsigned& value) {
+using Scan = const unsigned char* (*)(const unsigned char* at, const unsigned char* end);
+
+// The first quote, backslash or control character in [at, end), or a place at or past `end` when
+// there is none. Loads reach up to 31 bytes past `end`, into the line's padding.
+#if defined(__x86_64__)
+const unsigned char* specialSse2(const unsigned char* at, const unsigned char* end) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1f);
+    for (; at < end; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)),
+                         _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
+        if (const int mask = _mm_movemask_epi8(special)) return at + __builtin_ctz(unsigned(mask));
+    }
+    return at;
+}
+
+__attribute__((target("avx2"))) const unsigned char* specialAvx2(const unsigned char* at,
+                                                                 const unsigned char* end) {
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i control = _mm256_set1_epi8(0x1f);
+    for (; at < end; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i special = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, backslash), _mm256_cmpeq_epi8(bytes, quote)),
+            _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, control), bytes));
+        if (const int mask = _mm256_movemask_epi8(special)) return at + __builtin_ctz(unsigned(mask));
+    }
+    return at;
+}
+
+// Most of a transcript's bytes lie in long strings: they are passed over as wide as the processor goes.
+const Scan nextSpecial = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? specialAvx2 : specialSse2;
+}();
+#else
+const unsigned char* specialPlain(const unsigned char* at, const unsigned char* end) {
+    while (at < end && *at != '"' && *at != '\\' && *at >= 0x20) ++at;
+    return at;
+}
+
+const Scan nextSpecial = specialPlain;
+#endif
+
+// A validating reader over the bytes of one line, [at, end), with readable padding after `end`.
+// Every value is checked as it is passed over, the ones the meter skips included: anything but a
+// JSON object is no record, wherever it is broken.
+class Reader {
+public:
+    Reader(const char* line, size_t size)
+        : m_at(reinterpret_cast<const unsigned char*>(line)), m_end(m_at + size) {}
+
+    bool atEnd() const { return m_at >= m_end; }
+    // The next byte, or 0 at the end (the padding's bytes are never taken for the line's).
+    unsigned char peek() const { return m_at < m_end ? *m_at : 0; }
+
+    void whitespace() {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\r' || *m_at == '\n')) ++m_at;
+    }
+
+    bool take(unsigned char c) {
+        whitespace();
+        if (peek() != c) return false;
+        ++m_at;
+        return true;
+    }
+
+    // A string at the cursor, checked: its raw text between the quotes, and whether it holds escapes.
+    bool string(std::string_view& raw, bool& escaped) {
+        if (peek() != '"') return false;
+        const unsigned char* const begin = ++m_at;
+        escaped = false;
+        for (;;) {
+            m_at = nextSpecial(m_at, m_end);
+            if (m_at >= m_end) return false;
+            const unsigned char c = *m_at;
+            if (c == '"') {
+                raw = std::string_view(reinterpret_cast<const char*>(begin), size_t(m_at - begin));
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20) return false;
+            escaped = true;
+            if (!escape()) return false;
+        }
+    }
+
+    // A value of any kind, checked and passed over without recursion.
+    bool skip(int depth) {
+        // Open containers, innermost last: '{' or '['.
+        char open[kMaxDepth];
+        int count = 0;
+        for (;;) {
+            whitespace();
+            switch (peek()) {
+                case '{':
+                case '[': {
+                    const unsigned char kind = *m_at++;
+                    const unsigned char close = kind == '{' ? '}' : ']';
+                    if (take(close)) break;
+                    if (depth + count + 1 > kMaxDepth) return false;
+                    open[count++] = char(kind);
+                    if (kind == '{' && !memberKey()) return false;
+                    continue;
+                }
+                case '"': {
+                    std::string_view raw;
+                    bool escaped = false;
+                    if (!string(raw, escaped)) return false;
+                    break;
+                }
+                case 't':
+                    if (!literal("true")) return false;
+                    break;
+                case 'f':
+                    if (!literal("false")) return false;
+                    break;
+                case 'n':
+                    if (!literal("null")) return false;
+                    break;
+                default:
+                    if (!number(nullptr)) return false;
+                    break;
+            }
+            // After a value: close what ends here, then on to the next member or element.
+            for (;;) {
+                if (count == 0) return true;
+                const bool inObject = open[count - 1] == '{';
+                if (take(',')) {
+                    if (inObject && !memberKey()) return false;
+                    break;
+                }
+                if (!take(inObject ? '}' : ']')) return false;
+                --count;
+            }
+        }
+    }
+
+    // The members of an object at the cursor: `member(rawKey)` reads each value.
+    template <typename Member>
+    bool object(Member&& member) {
+        whitespace();
+        if (peek() != '{') return false;
+        ++m_at;
+        if (take('}')) return true;
+        do {
+            whitespace();
+            std::string_view key;
+            bool escaped = false;
+            if (!string(key, escaped) || !take(':')) return false;
+            whitespace();
+            // Keys are matched as written; an escaped key is no name the meter reads.
+            if (!member(escaped ? std::string_view() : key)) return false;
+        } while (take(','));
+        return take('}');
+    }
+
+    // A string value, unescaped into `buffer` when it holds escapes; any other value is checked and
+    // gives none.
+    bool text(int depth, std::optional<std::string_view>& out, std::string& buffer) {
+        out.reset();
+        whitespace();
+        if (peek() != '"') return skip(depth);
+        std::string_view raw;
+        bool escaped = false;
+        if (!string(raw, escaped)) return false;
+        if (!escaped) {
+            out = raw;
+            return true;
+        }
+        unescape(raw, buffer);
+        out = buffer;
+        return true;
+    }
+
+    // A number as a whole count: fractions are dropped, values beyond 64 bits are held at the
+    // limits; any other value is checked and counts 0.
+    bool count(int depth, int64_t& out) {
+        out = 0;
+        whitespace();
+        const unsigned char c = peek();
+        if (c != '-' && (c < '0' || c > '9')) return skip(depth);
+        return number(&out);
+    }
+
+    bool isObject() {
+        whitespace();
+        return peek() == '{';
+    }
+
+private:
+    const unsigned char* m_at;
+    const unsigned char* const m_end;
+
+    bool literal(std::string_view word) {
+        if (size_t(m_end - m_at) < word.size() || std::memcmp(m_at, word.data(), word.size()) != 0)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool memberKey() {
+        whitespace();
+        std::string_view key;
+        bool escaped = false;
+        return string(key, escaped) && take(':');
+    }
+
+    static int hexDigit(unsigned char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool hex4(unsigned& value) {
+        if (m_end - m_at < 4) return false;
         value = 0;
         for (int i = 0; i < 4; ++i) {
-            const unsigned char c = p[i];
-            int digit = -1;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            const int digit = hexDigit(m_at[i]);
             if (digit < 0) return false;
             value = value * 16 + unsigned(digit);
         }
+        m_at += 4;
         return true;
-    };
-    for (;;) {
-#if defined(__x86_64__)
-        // Sixteen bytes at a time while none is a quote, a backslash or a control character. The
-        // line's padding makes reading past its end safe.
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i control = _mm_set1_epi8(0x1f);
-        for (;;) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote)),
-                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
-            const int mask = _mm_movemask_epi8(special);
-            if (mask != 0) {
-                at += __builtin_ctz(unsigned(mask));
-                break;
-            }
-            at += 16;
-        }
-#endif
-        const unsigned char c = *at;
-        if (c == '"') return true;
-        if (c < 0x20) return false;
-        if (c != '\\') {
-            ++at;
-            continue;
-        }
-        const unsigned char e = at[1];
-        if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
-            at += 2;
-            continue;
-        }
+    }
+
+    // An escape at the cursor: only the ones JSON has, surrogates in pairs.
+    bool escape() {
+        if (m_end - m_at < 2) return false;
+        const unsigned char e = m_at[1];
+        m_at += 2;
+        if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't')
+            return true;
         unsigned unit = 0;
-        if (e != 'u' || !hex4(at + 2, unit)) return false;
-        at += 6;
+        if (e != 'u' || !hex4(unit)) return false;
         if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            unsigned low = 0;
-            if (at[0] != '\\' || at[1] != 'u' || !hex4(at + 2, low) || low < 0xDC00 || low > 0xDFFF) return false;
-            at += 6;
-        }
+        if (unit < 0xD800 || unit > 0xDBFF) return true;
+        unsigned low = 0;
+        if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u') return false;
+        m_at += 2;
+        return hex4(low) && low >= 0xDC00 && low <= 0xDFFF;
     }
-}
 
-// Consumes a value the meter does not need, checking that it is valid JSON all the same: a line
-// broken only inside such a value is no JSON, and is not counted.
-simdjson::error_code skip(od::value value, int depth = 0) {
-    if (depth > 1024) return simdjson::DEPTH_ERROR;
-    od::json_type type;
-    if (auto error = value.type().get(type)) return error;
-    switch (type) {
-        case od::json_type::object: {
-            od::object object;
-            if (auto error = value.get_object().get(object)) return error;
-            for (auto result : object) {
-                od::field field;
-                if (auto error = std::move(result).get(field)) return error;
-                if (!validString(field.key().raw())) return simdjson::STRING_ERROR;
-                if (auto error = skip(field.value(), depth + 1)) return error;
+    // The text of a string already checked by string().
+    static void unescape(std::string_view raw, std::string& out) {
+        out.clear();
+        const auto unit = [&raw](size_t at) {
+            unsigned value = 0;
+            for (size_t i = at; i < at + 4; ++i) value = value * 16 + unsigned(hexDigit(uint8_t(raw[i])));
+            return value;
+        };
+        for (size_t at = 0; at < raw.size();) {
+            const char c = raw[at];
+            if (c != '\\') {
+                out.push_back(c);
+                ++at;
+                continue;
             }
-            return simdjson::SUCCESS;
-        }
-        case od::json_type::array: {
-            od::array array;
-            if (auto error = value.get_array().get(array)) return error;
-            for (auto result : array) {
-                od::value element;
-                if (auto error = std::move(result).get(element)) return error;
-                if (auto error = skip(element, depth + 1)) return error;
+            const char e = raw[at + 1];
+            at += 2;
+            switch (e) {
+                case 'b':
+                    out.push_back('\b');
+                    continue;
+                case 'f':
+                    out.push_back('\f');
+                    continue;
+                case 'n':
+                    out.push_back('\n');
+                    continue;
+                case 'r':
+                    out.push_back('\r');
+                    continue;
+                case 't':
+                    out.push_back('\t');
+                    continue;
+                case 'u':
+                    break;
+                default:
+                    out.push_back(e);
+                    continue;
             }
-            return simdjson::SUCCESS;
-        }
-        case od::json_type::string: {
-            od::raw_json_string text;
-            if (auto error = value.get_raw_json_string().get(text)) return error;
-            return validString(text.raw()) ? simdjson::SUCCESS : simdjson::STRING_ERROR;
-        }
-        case od::json_type::number: {
-            double number = 0;
-            return value.get_double().get(number);
-        }
-        case od::json_type::boolean: {
-            bool flag = false;
-            return value.get_bool().get(flag);
-        }
-        case od::json_type::null: {
-            bool null = false;
-            if (auto error = value.is_null().get(null)) return error;
-            return null ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+            unsigned code = unit(at);
+            at += 4;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+                at += 6;
+            }
+            if (code < 0x80) {
+                out.push_back(char(code));
+            } else if (code < 0x800) {
+                out.push_back(char(0xC0 | (code >> 6)));
+                out.push_back(char(0x80 | (code & 0x3F)));
+            } else if (code < 0x10000) {
+                out.push_back(char(0xE0 | (code >> 12)));
+                out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (code & 0x3F)));
+            } else {
+                out.push_back(char(0xF0 | (code >> 18)));
+                out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+                out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (code & 0x3F)));
+            }
         }
     }
-    return simdjson::INCORRECT_TYPE;
-}
 
-// Reads a string value, or checks and skips a value of another type (its text is then nothing).
-simdjson::error_code readString(od::value value, std::optional<std::string_view>& out) {
-    out.reset();
-    od::json_type type;
-    if (auto error = value.type().get(type)) return error;
-    if (type != od::json_type::string) return skip(value);
-    std::string_view text;
-    if (auto error = value.get_string().get(text)) return error;
-    out = text;
-    return simdjson::SUCCESS;
-}
+    bool digit() const { return m_at < m_end && *m_at >= '0' && *m_at <= '9'; }
 
-// A JSON number as a whole count: fractions are dropped, anything that is not a number counts 0,
-// and values beyond 64 bits are held at the limits instead of overflowing.
-simdjson::error_code tokenCount(od::value value, int64_t& count) {
-    count = 0;
-    od::json_type type;
-    if (auto error = value.type().get(type)) return error;
-    if (type != od::json_type::number) return skip(value);
-    int64_t integer = 0;
-    if (value.get_int64().get(integer) == simdjson::SUCCESS) {
-        count = integer;
-        return simdjson::SUCCESS;
+    // A JSON number; with `out`, its value as a whole count. One beyond the range of a double is
+    // refused, as JSON parsers do.
+    bool number(int64_t* out) {
+        const unsigned char* const begin = m_at;
+        const bool negative = peek() == '-';
+        if (negative) ++m_at;
+        if (!digit()) return false;
+        uint64_t whole = 0;
+        bool overflow = false;
+        const unsigned char* const wholeBegin = m_at;
+        if (*m_at == '0') {
+            ++m_at;
+        } else {
+            while (digit()) {
+                const unsigned d = *m_at++ - '0';
+                overflow = overflow || __builtin_mul_overflow(whole, 10, &whole) ||
+                           __builtin_add_overflow(whole, d, &whole);
+            }
+        }
+        const size_t wholeDigits = size_t(m_at - wholeBegin);
+        bool fraction = false, exponent = false;
+        if (peek() == '.') {
+            ++m_at;
+            if (!digit()) return false;
+            while (digit()) ++m_at;
+            fraction = true;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_at;
+            if (peek() == '+' || peek() == '-') ++m_at;
+            if (!digit()) return false;
+            while (digit()) ++m_at;
+            exponent = true;
+        }
+        // Only an exponent or some 300 digits can take a number past a double.
+        if (!out && !exponent && wholeDigits < 300) return true;
+
+        constexpr int64_t max = std::numeric_limits<int64_t>::max();
+        constexpr int64_t min = std::numeric_limits<int64_t>::min();
+        if (out && !fraction && !exponent && !overflow) {
+            if (!negative)
+                *out = whole <= uint64_t(max) ? int64_t(whole) : max;
+            else
+                *out = whole <= uint64_t(max) ? -int64_t(whole) : min;
+            return true;
+        }
+        const char* const text = reinterpret_cast<const char*>(begin + (negative ? 1 : 0));
+        double real = 0;
+        const auto [end, error] = std::from_chars(text, reinterpret_cast<const char*>(m_at), real);
+        if (error == std::errc::result_out_of_range) {
+            if (!tiny(text, reinterpret_cast<const char*>(m_at))) return false;
+            real = 0;
+        } else if (error != std::errc() || end != reinterpret_cast<const char*>(m_at)) {
+            return false;
+        }
+        if (!out) return true;
+        if (negative) real = -real;
+        if (real >= 9223372036854775807.0)
+            *out = max;
+        else if (real <= -9223372036854775808.0)
+            *out = min;
+        else
+            *out = static_cast<int64_t>(real);
+        return true;
     }
-    uint64_t unsignedInteger = 0;
-    if (value.get_uint64().get(unsignedInteger) == simdjson::SUCCESS) {
-        count = std::numeric_limits<int64_t>::max();
-        return simdjson::SUCCESS;
+
+    // Whether a number that no double holds is too close to zero rather than too large: the power
+    // of ten of its first significant digit is negative.
+    static bool tiny(const char* text, const char* end) {
+        int64_t power = -1;
+        bool significant = false, inFraction = false;
+        const char* at = text;
+        for (; at < end && *at != 'e' && *at != 'E'; ++at) {
+            if (*at == '.') {
+                inFraction = true;
+            } else if (!significant && *at != '0') {
+                significant = true;
+                if (!inFraction) ++power;
+            } else if (significant && !inFraction) {
+                ++power;
+            } else if (!significant && inFraction) {
+                --power;
+            }
+        }
+        int64_t scale = 0;
+        if (at < end) {
+            ++at;
+            const bool down = *at == '-';
+            if (*at == '-' || *at == '+') ++at;
+            for (; at < end; ++at) scale = std::min<int64_t>(scale * 10 + (*at - '0'), int64_t(1) << 40);
+            if (down) scale = -scale;
+        }
+        return power + scale < 0;
     }
-    // Not even a double: the number is malformed, and so is the line.
-    double real = 0;
-    if (auto error = value.get_double().get(real)) return error;
-    if (real >= 9223372036854775807.0)
-        count = std::numeric_limits<int64_t>::max();
-    else if (real <= -9223372036854775808.0)
-        count = std::numeric_limits<int64_t>::min();
-    else
-        count = static_cast<int64_t>(real);
-    return simdjson::SUCCESS;
-}
+};
 
 // cache_creation_input_tokens minus the 1-hour writes when that leaves at least one token.
 int64_t fiveMinuteWrites(int64_t creation, int64_t oneHour) {
@@ -193,100 +453,12 @@ struct Usage {
     bool fast = false;
 };
 
-// The key of a field, checked like any string of the line; its raw text for matching.
-simdjson::error_code keyOf(od::field& field, od::raw_json_string& key) {
-    key = field.key();
-    return validString(key.raw()) ? simdjson::SUCCESS : simdjson::STRING_ERROR;
-}
-
-simdjson::error_code readUsage(od::object usage, Usage& out) {
-    for (auto result : usage) {
-        od::field field;
-        if (auto error = std::move(result).get(field)) return error;
-        od::raw_json_string key;
-        if (auto error = keyOf(field, key)) return error;
-        od::value value = field.value();
-        simdjson::error_code error = simdjson::SUCCESS;
-        if (key.unsafe_is_equal("input_tokens")) {
-            error = tokenCount(value, out.input);
-        } else if (key.unsafe_is_equal("output_tokens")) {
-            error = tokenCount(value, out.output);
-        } else if (key.unsafe_is_equal("cache_read_input_tokens")) {
-            error = tokenCount(value, out.read);
-        } else if (key.unsafe_is_equal("cache_creation_input_tokens")) {
-            error = tokenCount(value, out.creation);
-        } else if (key.unsafe_is_equal("cache_creation")) {
-            out.oneHour = 0;
-            od::json_type type;
-            if ((error = value.type().get(type))) return error;
-            if (type != od::json_type::object) {
-                error = skip(value);
-            } else {
-                od::object creation;
-                if ((error = value.get_object().get(creation))) return error;
-                for (auto inner : creation) {
-                    od::field entry;
-                    if ((error = std::move(inner).get(entry))) return error;
-                    od::raw_json_string name;
-                    if ((error = keyOf(entry, name))) return error;
-                    if (name.unsafe_is_equal("ephemeral_1h_input_tokens"))
-                        error = tokenCount(entry.value(), out.oneHour);
-                    else
-                        error = skip(entry.value());
-                    if (error) return error;
-                }
-            }
-        } else if (key.unsafe_is_equal("speed")) {
-            std::optional<std::string_view> speed;
-            error = readString(value, speed);
-            out.fast = speed == "fast";
-        } else {
-            error = skip(value);
-        }
-        if (error) return error;
-    }
-    return simdjson::SUCCESS;
-}
-
 struct MessageFields {
     std::optional<std::string_view> id;
     std::optional<std::string_view> model;
     bool hasUsage = false;
     Usage usage;
 };
-
-simdjson::error_code readMessage(od::object message, MessageFields& out) {
-    for (auto result : message) {
-        od::field field;
-        if (auto error = std::move(result).get(field)) return error;
-        od::raw_json_string key;
-        if (auto error = keyOf(field, key)) return error;
-        od::value value = field.value();
-        simdjson::error_code error = simdjson::SUCCESS;
-        if (key.unsafe_is_equal("id")) {
-            error = readString(value, out.id);
-        } else if (key.unsafe_is_equal("model")) {
-            error = readString(value, out.model);
-        } else if (key.unsafe_is_equal("usage")) {
-            out.hasUsage = false;
-            out.usage = {};
-            od::json_type type;
-            if ((error = value.type().get(type))) return error;
-            if (type != od::json_type::object) {
-                error = skip(value);
-            } else {
-                od::object usage;
-                if ((error = value.get_object().get(usage))) return error;
-                if ((error = readUsage(usage, out.usage))) return error;
-                out.hasUsage = true;
-            }
-        } else {
-            error = skip(value);
-        }
-        if (error) return error;
-    }
-    return simdjson::SUCCESS;
-}
 
 bool digits(std::string_view text, size_t from, size_t count, int& value) {
     if (from + count > text.size()) return false;
@@ -408,8 +580,12 @@ const char* UsageLineParser::findUsageKey(const char* from, const char* to) {
 #endif
 }
 
+// Unescaped texts of the last line; the views of its record point here when the line's own bytes
+// would not do.
 struct UsageLineParser::Impl {
-    od::parser parser;
+    std::string id;
+    std::string model;
+    std::string scratch;
 };
 
 UsageLineParser::UsageLineParser() : m_impl(std::make_unique<Impl>()) {}
@@ -417,60 +593,100 @@ UsageLineParser::UsageLineParser() : m_impl(std::make_unique<Impl>()) {}
 UsageLineParser::~UsageLineParser() = default;
 
 void UsageLineParser::trim() {
-    if (m_impl->parser.capacity() > kKeptCapacity) m_impl = std::make_unique<Impl>();
+    if (m_impl->id.capacity() + m_impl->model.capacity() + m_impl->scratch.capacity() > kKeptCapacity)
+        m_impl = std::make_unique<Impl>();
 }
+
+namespace {
+
+bool readUsage(Reader& reader, std::string& scratch, Usage& out) {
+    constexpr int depth = 3;
+    return reader.object([&](std::string_view key) {
+        if (key == "input_tokens") return reader.count(depth, out.input);
+        if (key == "output_tokens") return reader.count(depth, out.output);
+        if (key == "cache_read_input_tokens") return reader.count(depth, out.read);
+        if (key == "cache_creation_input_tokens") return reader.count(depth, out.creation);
+        if (key == "cache_creation") {
+            out.oneHour = 0;
+            if (!reader.isObject()) return reader.skip(depth);
+            return reader.object([&](std::string_view name) {
+                if (name == "ephemeral_1h_input_tokens") return reader.count(depth + 1, out.oneHour);
+                return reader.skip(depth + 1);
+            });
+        }
+        if (key == "speed") {
+            std::optional<std::string_view> speed;
+            if (!reader.text(depth, speed, scratch)) return false;
+            out.fast = speed == "fast";
+            return true;
+        }
+        return reader.skip(depth);
+    });
+}
+
+bool readMessage(Reader& reader, std::string& id, std::string& model, std::string& scratch,
+                 MessageFields& out) {
+    constexpr int depth = 2;
+    return reader.object([&](std::string_view key) {
+        if (key == "id") return reader.text(depth, out.id, id);
+        if (key == "model") return reader.text(depth, out.model, model);
+        if (key == "usage") {
+            out.hasUsage = false;
+            out.usage = {};
+            if (!reader.isObject()) return reader.skip(depth);
+            if (!readUsage(reader, scratch, out.usage)) return false;
+            out.hasUsage = true;
+            return true;
+        }
+        return reader.skip(depth);
+    });
+}
+
+}  // namespace
 
 bool UsageLineParser::parse(const char* line, size_t size, size_t capacity, bool wantTimestamp,
                             UsageRecord& record) {
     record = UsageRecord{};
-    od::document document;
-    if (m_impl->parser.iterate(simdjson::padded_string_view(line, size, capacity)).get(document))
-        return false;
-    od::object object;
-    if (document.get_object().get(object)) return false;
+    if (capacity < size + padding) return false;
+    // Text outside strings is checked byte by byte below; this covers what lies inside them.
+    if (!simdjson::validate_utf8(line, size)) return false;
 
     // One pass over the top level: "type" follows "message" in assistant records, so both are
     // collected and judged at the end. Nothing is kept from a line that turns out malformed.
+    Reader reader(line, size);
+    Impl& texts = *m_impl;
     bool assistant = false;
     bool hasMessage = false;
     MessageFields message;
     std::optional<QDateTime> timestamp;
-    for (auto result : object) {
-        od::field field;
-        if (std::move(result).get(field)) return false;
-        od::raw_json_string key;
-        if (keyOf(field, key)) return false;
-        od::value value = field.value();
-        simdjson::error_code error = simdjson::SUCCESS;
-        if (key.unsafe_is_equal("type")) {
+    constexpr int depth = 1;
+    const bool read = reader.object([&](std::string_view key) {
+        if (key == "type") {
             std::optional<std::string_view> type;
-            error = readString(value, type);
+            if (!reader.text(depth, type, texts.scratch)) return false;
             assistant = type == "assistant";
-        } else if (key.unsafe_is_equal("message")) {
+            return true;
+        }
+        if (key == "message") {
             hasMessage = false;
             message = {};
-            od::json_type type;
-            if (value.type().get(type)) return false;
-            if (type != od::json_type::object) {
-                error = skip(value);
-            } else {
-                od::object inner;
-                if (value.get_object().get(inner) || readMessage(inner, message)) return false;
-                hasMessage = true;
-            }
-        } else if (wantTimestamp && key.unsafe_is_equal("timestamp")) {
+            if (!reader.isObject()) return reader.skip(depth);
+            if (!readMessage(reader, texts.id, texts.model, texts.scratch, message)) return false;
+            hasMessage = true;
+            return true;
+        }
+        if (wantTimestamp && key == "timestamp") {
             std::optional<std::string_view> text;
-            error = readString(value, text);
+            if (!reader.text(depth, text, texts.scratch)) return false;
             timestamp.reset();
             if (text) timestamp = parseInternetDateTime(*text);
-        } else {
-            error = skip(value);
+            return true;
         }
-        if (error) return false;
-    }
+        return reader.skip(depth);
+    });
     // Trailing bytes after the object make the line invalid JSON.
-    const char* trailing = nullptr;
-    if (document.current_location().get(trailing) == simdjson::SUCCESS) return false;
+    reader.whitespace();
+    if (!read || !reader.atEnd()) return false;
 
     record.timestamp = timestamp;
     if (assistant && hasMessage && message.hasUsage && message.model && !message.model->starts_with('<')) {

@@ -27,9 +27,9 @@ struct UsageRecord {
     std::optional<QDateTime> timestamp;
 };
 
-// Reads transcript lines with simdjson's on-demand parser, one object per line. Lines must lie in
-// a buffer with at least `padding` readable bytes after their end (the bytes' values do not matter).
-// The views a record holds stay valid until the next call.
+// Reads transcript lines, one object per line, checking every value it passes over. Lines must lie
+// in a buffer with at least `padding` readable bytes after their end (the bytes' values do not
+// matter). The views a record holds stay valid until the next call.
 class UsageLineParser {
 public:
     static constexpr size_t padding = 64;

@@ -81,6 +81,12 @@ TEST(UsageLine, ALineBrokenAnywhereIsNoRecord) {
         R"(}},"timestamp":"2025-01-02T03:04:05.678Z","x":nul})",
         R"(,"cache_creation":{"ephemeral_1h_input_tokens":-}}}})",
         R"(}},"bad\xkey":1})",
+        R"(}},"n":-1e400,"timestamp":"2025-01-02T03:04:05.678Z"})",
+        R"(}},"n":01,"timestamp":"2025-01-02T03:04:05.678Z"})",
+        "}},\"deep\":" + std::string(1100, '[') + std::string(1100, ']') + "}",
+        "}},\"x\":1}\xEF\xBB\xBF",
+        R"(}},"text":"cut off)",
+        R"(}},"x":[1,])",
     };
     UsageLineParser parser;
     for (const std::string& tail : broken) {
@@ -93,8 +99,18 @@ TEST(UsageLine, ALineBrokenAnywhereIsNoRecord) {
             EXPECT_FALSE(record.counted) << tail;
         }
     }
+    // A line cut short is judged by its own bytes, whatever lies in the buffer after it.
+    const std::pair<std::string, std::string> cuts[] = {{prefix + R"(}},"text":"cut)", "\"}"},
+                                                        {prefix + "}}", "}"}};
+    for (const auto& [cut, rest] : cuts) {
+        std::string line = cut + rest + std::string(UsageLineParser::padding, ' ');
+        UsageRecord record;
+        EXPECT_FALSE(parser.parse(line.data(), cut.size(), line.size(), false, record)) << cut;
+    }
     // The same line, whole, is a record with all it says.
-    std::string good = prefix + R"(,"x":true,"y":{"a":[1,2.5e3,null,"\u00e9\ud83d\ude00"]}}},"timestamp":"2025-01-02T03:04:05.678Z"})";
+    std::string good =
+        prefix +
+        R"(,"x":true,"y":{"a":[1,2.5e3,null,"\u00e9\ud83d\ude00"]}}},"timestamp":"2025-01-02T03:04:05.678Z"})";
     const size_t size = good.size();
     good.resize(size + UsageLineParser::padding, ' ');
     UsageRecord record;
@@ -102,6 +118,44 @@ TEST(UsageLine, ALineBrokenAnywhereIsNoRecord) {
     EXPECT_TRUE(record.counted);
     EXPECT_EQ(record.output, 5);
     EXPECT_TRUE(record.timestamp.has_value());
+}
+
+// Texts the meter reads are unescaped; keys are matched as written. Nesting as deep as real JSON
+// goes is read through.
+TEST(UsageLine, EscapedTextsAreReadAndEscapedKeysAreNotTheOnesRead) {
+    struct Case {
+        std::string line;
+        bool counted;
+        std::string model;
+        std::optional<std::string> id;
+    };
+    const std::string usage = R"("usage":{"output_tokens":5})";
+    const Case cases[] = {
+        {R"({"type":"assistant","message":{"id":"m\"1\\","model":"claude\u002dopus\/4","usage":{"output_tokens":5}}})",
+         true, "claude-opus/4", "m\"1\\"},
+        {R"({"type":"assistant","message":{"id":"\ud83d\ude00\u00e9","model":"x",)" + usage + "}}", true, "x",
+         "\xF0\x9F\x98\x80\xC3\xA9"},
+        {R"({"type":"assist\u0061nt","message":{"model":"x",)" + usage + "}}", true, "x", std::nullopt},
+        {R"({"type":"assistant","message":{"model":"x","us\u0061ge":{"output_tokens":5}}})", false, "",
+         std::nullopt},
+        {R"({"typ\u0065":"assistant","message":{"model":"x",)" + usage + "}}", false, "", std::nullopt},
+        {R"( {"type":"assistant","message":{"model":"x",)" + usage + "}, \"deep\":" + std::string(1000, '[') +
+             std::string(1000, ']') + "}\r ",
+         true, "x", std::nullopt},
+    };
+    UsageLineParser parser;
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        const size_t size = line.size();
+        line.resize(size + UsageLineParser::padding, '"');
+        UsageRecord record;
+        ASSERT_TRUE(parser.parse(line.data(), size, line.size(), false, record)) << c.line;
+        EXPECT_EQ(record.counted, c.counted) << c.line;
+        if (!c.counted) continue;
+        EXPECT_EQ(record.model, c.model) << c.line;
+        EXPECT_EQ(record.id, c.id) << c.line;
+        EXPECT_EQ(record.output, 5) << c.line;
+    }
 }
 
 TEST_F(Malformed, NumbersOfTheWrongKindCountZeroAndHugeOnesDoNotOverflow) {
