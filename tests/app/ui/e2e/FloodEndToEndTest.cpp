@@ -139,6 +139,12 @@ TEST(FloodEndToEndTest, AfterABurstOfIconsAStopShowsDoneWithinSecondsAndMemoryCo
                             {"300 icons named with 1 MB each", 300, std::string(1 << 20, 'x')}};
     for (const Burst& burst : bursts) {
         SCOPED_TRACE(burst.what);
+        // A new prompt first: a stop while the last one's "done" still holds would show no new face.
+        ASSERT_TRUE(AppWorld::command(*session, "hook " + AppWorld::hookInput("UserPromptSubmit").string()));
+        ASSERT_TRUE(waitUntil([&] {
+            const QString face = world.widget(session->claudePid).value(QStringLiteral("face")).toString();
+            return !face.isEmpty() && face != QLatin1String("done");
+        }));
         const long before = statusKb(app, "VmRSS");
         resetPeak(app);
         ASSERT_TRUE(icons(burst.count, session->claudePid, burst.name));
