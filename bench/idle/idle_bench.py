@@ -27,52 +27,10 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from desktop import TICKS, Desktop, cpu_ticks, wait_for  # noqa: E402
+
 FACE = re.compile(r"^pippet-debug face pid=(\d+) id=(\S*) t=(\d+)$", re.M)
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-class World:
-    """Every process started here, stopped by its pid at the end."""
-
-    def __init__(self, root):
-        self.root = Path(root)
-        self.procs = []
-        self.env = dict(os.environ)
-
-    def start(self, argv, **kwargs):
-        kwargs.setdefault("env", self.env)
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        proc = subprocess.Popen(argv, **kwargs)
-        self.procs.append(proc)
-        return proc
-
-    def stop(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-
-
-def wait_for(predicate, limit=20.0, step=0.02):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    raise TimeoutError("gave up waiting")
-
-
-def cpu_ticks(pid):
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
-
-
 def memory_kib(pid, key):
     for line in Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith(key + ":"):
@@ -139,30 +97,15 @@ def main():
         sys.exit(f"build pippet and pipctl in {args.build} first")
 
     root = Path(tempfile.mkdtemp(prefix="pippet-idle-"))
-    world = World(root)
+    world = Desktop(root)
     try:
-        # The desktop.
-        xvfb = world.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                           stdout=subprocess.PIPE)
-        display = ":" + xvfb.stdout.readline().decode().strip()
-        world.env["DISPLAY"] = display
-        world.start(["openbox"])
-        world.start(["xcompmgr"])
-        # The world's folders, then its bus, which passes them on to what it starts.
-        for name in ("home", "data", "config", "cache", "run"):
-            (root / name).mkdir()
-        os.chmod(root / "run", 0o700)
-        world.env.update(HOME=str(root / "home"), XDG_DATA_HOME=str(root / "data"),
-                         XDG_CONFIG_HOME=str(root / "config"), XDG_CACHE_HOME=str(root / "cache"),
-                         XDG_RUNTIME_DIR=str(root / "run"), PIPPET_DEBUG="1",
-                         PIPPET_ICON_SERVER="http://127.0.0.1:9")
-        world.env.pop("QT_QPA_PLATFORM", None)
+        world.start_display(compositor=True)
+        world.make_home(PIPPET_DEBUG="1")
         world.env["QT_SCALE_FACTOR"] = f"{args.scale:g}"
-        bus = world.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        world.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        world.start_bus()
 
         # Five attached sessions: this script (so the pipctl it runs finds its record) and four others.
-        data = root / "data" / "Pippet"
+        data = world.data
         sessions = [os.getpid()] + [world.start(["sleep", "1000000"]).pid for _ in range(args.widgets - 1)]
         (data / "attached").mkdir(parents=True)
         if args.no_idle_fun:
