@@ -30,6 +30,7 @@
 #include "platform/linux/X11GlobalShortcut.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/linux/X11OutsideClickMonitor.h"
+#include "platform/linux/X11FramePresenter.h"
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
             decorator->blurBehind(window, region);
         };
     }
+    // The emoji panels' faces go straight to their X windows.
+    if (panels)
+        services.framePresenter = [](QWindow& window) -> std::unique_ptr<FramePresenter> {
+            return X11FramePresenter::open(window);
+        };
     // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
     PulseCapture capture;
     PocketSphinxModels models;

@@ -11,7 +11,7 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
 
 Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
-                     [--idle-frequency 2] [--no-idle-fun] [--perf perf.data]
+                     [--idle-frequency 2] [--no-idle-fun] [--loop] [--perf perf.data]
 With --perf, `perf record -g` samples pippet over the idle window (`perf report -i perf.data`).
 """
 
@@ -84,6 +84,8 @@ def main():
     parser.add_argument("--perf", type=Path, help="record a profile of the idle window into this file")
     parser.add_argument("--no-idle-fun", action="store_true",
                         help="switch the occasional idle faces off (the settings' idleFun)")
+    parser.add_argument("--loop", action="store_true",
+                        help="every face loops: the cost of drawing frames, with no decoding in the window")
     parser.add_argument("--idle-frequency", type=int, choices=(0, 1, 2),
                         help="how often idle faces come (the settings' idleFrequency; 2 is the most)")
     args = parser.parse_args()
@@ -108,7 +110,9 @@ def main():
         data = world.data
         sessions = [os.getpid()] + [world.start(["sleep", "1000000"]).pid for _ in range(args.widgets - 1)]
         (data / "attached").mkdir(parents=True)
-        if args.no_idle_fun:
+        if args.loop:
+            (data / "settings.json").write_text('{"idleFun": false, "playOnce": false}')
+        elif args.no_idle_fun:
             (data / "settings.json").write_text('{"idleFun": false}')
         elif args.idle_frequency is not None:
             (data / "settings.json").write_text(f'{{"idleFrequency": {args.idle_frequency}}}')

@@ -124,7 +124,8 @@ AppDelegate::Launch AppDelegate::launch() {
                                   m_services.compositing,
                                   m_services.decoratePanel,
                                   m_services.blurBehind,
-                                  m_services.compositingMonitor};
+                                  m_services.compositingMonitor,
+                                  m_services.framePresenter};
     m_sessions = std::make_unique<SessionManager>(*catalog, *this, std::move(widgetServices));
 
     // 13. Session events, read on a connection and thread of their own.

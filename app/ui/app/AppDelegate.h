@@ -14,6 +14,7 @@
 #include "common/Scheduler.h"
 #include "emotion/FrameStore.h"
 #include "platform/CompositingMonitor.h"
+#include "platform/FramePresenter.h"
 #include "platform/GlobalShortcut.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/TerminalServices.h"
@@ -59,6 +60,7 @@ struct AppServices {
     std::function<void(QWindow&)> decoratePanel;
     std::function<void(QWindow&, const QRegion&)> blurBehind;
     CompositingMonitor* compositingMonitor = nullptr;
+    std::function<std::unique_ptr<FramePresenter>(QWindow&)> framePresenter;
     // Tests go without a status item.
     bool statusItem = true;
     // Installs the Claude Code plugin at launch; none in tests that do not want it.

@@ -120,6 +120,15 @@ void DebugProbe::watch(SessionWidget* widget) {
     EmojiView* view = &widget->emojiView();
     QQuickWindow* panel = &widget->panel();
     const int pid = widget->pid();
+    if (view->presentsDirectly()) {
+        // The picture is on its way to the X server once presented.
+        connect(view, &EmojiView::presented, this, [this, state, view, pid] {
+            const void* clip = view->lastClip().get();
+            if (!clip || state->reported.exchange(clip) == clip) return;
+            logFace(pid, monotonicNanoseconds());
+        });
+        return;
+    }
     connect(
         panel, &QQuickWindow::beforeSynchronizing, this,
         [state, view] { state->synced.store(view->lastClip().get()); }, Qt::DirectConnection);

@@ -192,10 +192,57 @@ void EmojiView::setShaped(bool shaped) {
     }
 }
 
+void EmojiView::setPresenter(std::unique_ptr<FramePresenter> presenter) {
+    m_presenter = std::move(presenter);
+    // The scene graph drops what it drew of the face.
+    update();
+    if (!m_presenter || !window()) return;
+    connect(window(), &QQuickWindow::frameSwapped, this, [this] {
+        if (m_presenter) present();
+    });
+    present();
+}
+
+void EmojiView::present() {
+    QQuickWindow* win = window();
+    if (!win || !m_presenter) return;
+    const qreal ratio = win->effectiveDevicePixelRatio();
+    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))), std::max(1, int(std::ceil(height() * ratio))));
+    const double t = now();
+    // A lone face at rest, decoded at the window's size, goes as it is: most frames of a face.
+    const QImage* picture = nullptr;
+    const auto drawn = m_stage.drawn(t);
+    const auto visible = std::count_if(drawn.begin(), drawn.end(), [](const auto& layer) { return layer.opacity > 0.0; });
+    if (visible == 1) {
+        const auto& layer = *std::find_if(drawn.begin(), drawn.end(), [](const auto& l) { return l.opacity > 0.0; });
+        const QImage& frame = layer.clip->frames[std::size_t(layer.frame)];
+        if (layer.opacity >= 1.0 && std::abs(m_stage.stageScale(t) * layer.scale - 1.0) < 1e-6 &&
+            frame.size() == pixels && frame.format() == QImage::Format_ARGB32_Premultiplied)
+            picture = &frame;
+    }
+    if (!picture) {
+        if (m_picture.size() != pixels) m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        paint(painter, QRectF(0, 0, width(), height()), t);
+        picture = &m_picture;
+    }
+    if (!m_presenter->present(*picture)) {
+        m_presenter.reset();
+        update();
+        return;
+    }
+    emit presented();
+}
+
 void EmojiView::changed() {
     const double t = now();
     m_stage.advance(t);
-    update();
+    if (m_presenter)
+        present();
+    else
+        update();
     if (m_shaped) reshape();
     m_wake.cancel();
     if (auto next = m_stage.nextChange(t)) {
@@ -234,7 +281,10 @@ QRectF EmojiView::fitted(const QSizeF& size, const QRectF& bounds) {
 }
 
 void EmojiView::paint(QPainter& painter, const QRectF& bounds) const {
-    const double t = now();
+    paint(painter, bounds, now());
+}
+
+void EmojiView::paint(QPainter& painter, const QRectF& bounds, double t) const {
     const double stageScale = m_stage.stageScale(t);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -271,7 +321,8 @@ QSGNode* EmojiView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     std::vector<EmojiViewStage::Drawn> drawn;
     std::vector<std::uint64_t> layers;
     std::vector<QSGTexture*> textures;
-    for (auto& layer : win ? m_stage.drawn(t) : std::vector<EmojiViewStage::Drawn>()) {
+    // A presenter draws the face itself: the scene graph keeps the window clear.
+    for (auto& layer : win && !m_presenter ? m_stage.drawn(t) : std::vector<EmojiViewStage::Drawn>()) {
         if (layer.opacity <= 0.0) continue;
         QSGTexture* texture = root->texture(*win, layer.clip, layer.frame);
         if (!texture) continue;
@@ -300,7 +351,10 @@ QSGNode* EmojiView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 void EmojiView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        update();
+        if (m_presenter)
+            present();
+        else
+            update();
         if (m_shaped) reshape();
     }
 }

@@ -11,6 +11,7 @@
 #include "emotion/Clip.h"
 #include "emotion/EmojiViewGestures.h"
 #include "emotion/EmojiViewStage.h"
+#include "platform/FramePresenter.h"
 
 class QPainter;
 
@@ -58,6 +59,13 @@ public:
     // Whether a redraw is scheduled: false while the face stands still.
     bool animating() const { return m_wake.pending(); }
 
+    // Sends every picture of the face straight to the window through `presenter` instead of the scene
+    // graph, which then draws nothing of the face; after each frame the scene graph does draw (an
+    // expose, a resize) the picture is sent again. Falls back to the scene graph for good when the
+    // presenter refuses a picture. The view must be in its window.
+    void setPresenter(std::unique_ptr<FramePresenter> presenter);
+    bool presentsDirectly() const { return m_presenter != nullptr; }
+
     // Without a compositing manager translucent pixels turn black: shape the window to the face.
     void setShaped(bool shaped);
     bool shaped() const { return m_shaped; }
@@ -68,6 +76,10 @@ public:
 
     // Seconds on the view's time axis.
     double now() const;
+
+signals:
+    // A picture went straight to the window (see setPresenter).
+    void presented();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -85,6 +97,9 @@ private:
     // Tells the stage the face's size in device pixels, which bounds the motion worth drawing.
     void measure();
     void reshape();
+    // Draws the picture of this instant and hands it to the presenter.
+    void present();
+    void paint(QPainter& painter, const QRectF& bounds, double t) const;
     // Where a frame of `size` pixels stands inside `bounds`, scaled to fit.
     static QRectF fitted(const QSizeF& size, const QRectF& bounds);
 
@@ -95,6 +110,8 @@ private:
     EmojiViewGestures m_gestures;
     Scheduler::Handle m_wake;
     bool m_shaped = false;
+    std::unique_ptr<FramePresenter> m_presenter;
+    QImage m_picture;  // reused for pictures that are composed (fades, pops, the ring's scale)
 };
 
 }  // namespace pippet

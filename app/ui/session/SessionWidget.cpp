@@ -141,6 +141,7 @@ SessionWidget::SessionWidget(Attachment attachment, const Catalog& catalog, QPoi
     makeRingView();
     m_emojiView = new EmojiView(m_services.clock, m_services.scheduler, m_panel->contentItem());
     m_emojiView->setPlayOnce(settings.playOnce);
+    if (m_services.framePresenter) m_emojiView->setPresenter(m_services.framePresenter(*m_panel));
     if (CompositingMonitor* monitor = m_services.compositingMonitor) {
         m_compositing = monitor->active();
         connect(monitor, &CompositingMonitor::changed, this, &SessionWidget::setCompositing);

@@ -21,6 +21,7 @@
 #include "common/Random.h"
 #include "common/Scheduler.h"
 #include "platform/CompositingMonitor.h"
+#include "platform/FramePresenter.h"
 #include "platform/TerminalServices.h"
 #include "session/HostApp.h"
 #include "session/Typist.h"
@@ -66,6 +67,9 @@ struct WidgetServices {
     // Followed while the widget lives: both panels are shaped when the compositing manager stops and
     // unshaped when one starts. Takes the place of `compositing` when set.
     CompositingMonitor* compositingMonitor = nullptr;
+    // Something that puts the face's pictures straight into the emoji panel's window, which costs far
+    // less than a scene-graph frame; empty, or nothing for a window: the scene graph draws the face.
+    std::function<std::unique_ptr<FramePresenter>(QWindow&)> framePresenter = {};
 };
 
 // The on-screen presence of one attached Claude Code process: a frameless floating panel with the
