@@ -22,22 +22,34 @@ using pippet::EmojiView;
 namespace {
 
 // A red disc on a transparent square, one frame per duration.
-ClipPtr discClip(std::vector<double> durations, QColor color = Qt::red) {
+ClipPtr discClip(std::vector<double> durations, QColor color = Qt::red, int side = 64) {
     auto clip = std::make_shared<Clip>();
     for (std::size_t i = 0; i < durations.size(); ++i) {
-        QImage frame(64, 64, QImage::Format_ARGB32_Premultiplied);
+        QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawEllipse(QPointF(32, 32), 28, 28);
+        painter.drawEllipse(QPointF(side / 2.0, side / 2.0), side * 0.44, side * 0.44);
         painter.end();
         clip->frames.push_back(frame);
     }
     clip->durations = std::move(durations);
     return clip;
 }
+
+// Keeps what it is given; refuses everything once told to.
+struct RecordingPresenter : pippet::FramePresenter {
+    std::vector<QImage>& pictures;
+    bool refuse = false;
+    explicit RecordingPresenter(std::vector<QImage>& pictures) : pictures(pictures) {}
+    bool present(const QImage& picture) override {
+        if (refuse) return false;
+        pictures.push_back(picture);
+        return true;
+    }
+};
 
 struct EmojiViewTest : testing::Test {
     pippet::VirtualClock clock;
@@ -177,4 +189,41 @@ TEST_F(EmojiViewTest, AShapedViewMasksItsWindowToTheFace) {
     EXPECT_FALSE(mask.contains(QPoint(2, 2)));
     view->setShaped(false);
     EXPECT_TRUE(window.mask().isEmpty());
+}
+
+// With a presenter every picture of the face goes to it, the scene graph draws nothing of the face,
+// and a presenter that fails gives the face back to the scene graph.
+TEST_F(EmojiViewTest, APresenterGetsEveryPictureOfTheFace) {
+    std::vector<QImage> pictures;
+    int presented = 0;
+    auto owned = std::make_unique<RecordingPresenter>(pictures);
+    RecordingPresenter& presenter = *owned;
+    QObject::connect(view, &EmojiView::presented, [&] { ++presented; });
+    view->setPresenter(std::move(owned));
+    const auto centre = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+
+    // A lone face at the window's own size goes as its frame, not a copy: most frames of a face.
+    auto clip = std::make_shared<Clip>(*discClip({0.1, 0.1}, Qt::red, 100));
+    clip->frames[1] = discClip({0.1}, Qt::green, 100)->frames[0];
+    view->show(clip, false);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.back().cacheKey(), clip->frames[0].cacheKey());
+    scheduler.advance(150ms);
+    EXPECT_EQ(pictures.back().cacheKey(), clip->frames[1].cacheKey());
+
+    // A fade is drawn into one picture of the window's size, both faces in it.
+    view->show(discClip({0.1}, Qt::blue), true);
+    scheduler.advance(100ms);
+    ASSERT_EQ(pictures.back().size(), QSize(100, 100));
+    EXPECT_GT(centre(pictures.back()).blue(), 20) << "fading in";
+    EXPECT_GT(centre(pictures.back()).green(), 20) << "fading out";
+    settle();
+    EXPECT_GT(centre(pictures.back()).blue(), 200);
+    EXPECT_EQ(presented, int(pictures.size()));
+    EXPECT_LT(centre(window.grabWindow()).blue(), 50) << "the scene graph draws none of it";
+
+    presenter.refuse = true;
+    view->show(discClip({0.1}, Qt::red), false);
+    EXPECT_FALSE(view->presentsDirectly());
+    EXPECT_GT(centre(window.grabWindow()).red(), 200);
 }
