@@ -17,6 +17,7 @@
 #include "app/SignalQuit.h"
 #include "common/QtScheduler.h"
 #include "common/SystemClock.h"
+#include "emotion/FrameDecoder.h"
 #include "i18n/Languages.h"
 #include "platform/linux/LinuxTerminalServices.h"
 #include "platform/linux/X11Connection.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // A panel's redraw runs in the same pass of the event loop that asked for it, not on a timer 5 ms
     // later: one wake-up per frame of a face instead of two. The variable still chooses when set.
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    FrameDecoder::keepDecodingMemory();
     QApplication app(argc, argv);
     // The panels only show ready-made frames: Qt Quick's software renderer draws them for a quarter
     // of the memory of a GL context and render thread per panel. QT_QUICK_BACKEND still chooses.

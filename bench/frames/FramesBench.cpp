@@ -27,6 +27,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the application does.
+    pippet::FrameDecoder::keepDecodingMemory();
     QCoreApplication app(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(PIPPET_SOURCE_DIR "/resources/emoji");

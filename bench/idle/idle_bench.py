@@ -11,7 +11,8 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
 
 Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
-                     [--idle-frequency 2] [--no-idle-fun] [--loop] [--perf perf.data]
+                     [--idle-frequency 2] [--no-idle-fun] [--loop] [--warm-up 240]
+                     [--perf perf.data]
 With --perf, `perf record -g` samples pippet over the idle window (`perf report -i perf.data`).
 """
 
@@ -84,6 +85,8 @@ def main():
     parser.add_argument("--perf", type=Path, help="record a profile of the idle window into this file")
     parser.add_argument("--no-idle-fun", action="store_true",
                         help="switch the occasional idle faces off (the settings' idleFun)")
+    parser.add_argument("--warm-up", type=float, default=0.0,
+                        help="seconds to wait before measuring, so that idle faces seen since the start are cached")
     parser.add_argument("--loop", action="store_true",
                         help="every face loops: the cost of drawing frames, with no decoding in the window")
     parser.add_argument("--idle-frequency", type=int, choices=(0, 1, 2),
@@ -129,7 +132,7 @@ def main():
         if args.ring:
             open_ring(world)
         # Idle: faces play once and stand still; measure after they have settled.
-        time.sleep(8)
+        time.sleep(8 + args.warm_up)
         changes_before = len(faces())
         start_ticks, start = cpu_ticks(app.pid), time.monotonic()
         if args.perf:

@@ -222,10 +222,19 @@ void EmojiView::present() {
     }
     if (!picture) {
         if (m_picture.size() != pixels) m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         QPainter painter(&m_picture);
-        paint(painter, QRectF(0, 0, width(), height()), t);
+        // Qt's raster engine hands a smoothly transformed image of 96 lines or more to its thread
+        // pool, and waking those threads costs more than drawing a face: bands of 64 lines stay on
+        // this thread and give the same pixels.
+        constexpr int bandLines = 64;
+        for (int top = 0; top < pixels.height(); top += bandLines) {
+            painter.save();
+            painter.setClipRect(QRect(0, top, pixels.width(), bandLines));
+            painter.scale(ratio, ratio);
+            paint(painter, QRectF(0, 0, width(), height()), t);
+            painter.restore();
+        }
         picture = &m_picture;
     }
     if (!m_presenter->present(*picture)) {

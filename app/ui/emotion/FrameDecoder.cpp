@@ -6,6 +6,8 @@
 
 #include <webp/demux.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -200,6 +202,12 @@ ClipPtr FrameDecoder::decodeFirstFile(const QString& path, int pixelSize) {
 
 ClipPtr FrameDecoder::decodeFirst(const QByteArray& data, int pixelSize) {
     return decodeData(data, pixelSize, 1);
+}
+
+void FrameDecoder::keepDecodingMemory() {
+    // Setting either turns off glibc's own adjustment of both, so both are set.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
 }
 
 bool FrameDecoder::opensAsImage(const QByteArray& data) {

@@ -37,6 +37,13 @@ public:
     // Whether the bytes are a WebP image whose first frame decodes.
     static bool opensAsImage(const QByteArray& data);
 
+    // libwebp allocates and frees a few hundred kilobytes for every frame it decodes. With glibc's
+    // defaults each of those is a fresh mapping, or memory handed back and faulted in again for the
+    // next frame, which costs more than the decoding itself (3.3 against 0.5 ms for a first frame).
+    // Keeps such blocks in the heap and keeps up to 8 MB of freed heap for reuse. Process-wide:
+    // call once at start, before any thread.
+    static void keepDecodingMemory();
+
     // `size` scaled to a longer side of `pixelSize` (kept as it is for a size of 0 or less).
     static QSize fitted(QSize size, int pixelSize);
 };

@@ -219,6 +219,8 @@ TEST_F(EmojiViewTest, APresenterGetsEveryPictureOfTheFace) {
     EXPECT_GT(centre(pictures.back()).green(), 20) << "fading out";
     settle();
     EXPECT_GT(centre(pictures.back()).blue(), 200);
+    // Scaled from 64 pixels and drawn in bands: the same pixels as drawn in one go.
+    EXPECT_EQ(pictures.back(), view->render(1.0));
     EXPECT_EQ(presented, int(pictures.size()));
     EXPECT_LT(centre(window.grabWindow()).blue(), 50) << "the scene graph draws none of it";
 
