@@ -7,8 +7,12 @@ the build's pippet with PIPPET_DEBUG=1 and five attached sessions, then measures
   - idle: CPU time of pippet over 60 s once every face has settled, as a per cent of one core, and
     its resident memory (VmRSS, and the peak VmHWM);
   - latency: from the start of `pipctl hook` (run by this script, one of the attached sessions) to
-    the frame swap that puts the new face on screen, as pippet reports it (CLOCK_MONOTONIC).
+    the picture that puts the new face on screen, as pippet reports it (CLOCK_MONOTONIC).
 Targets: under 0.5 % of a core and 120 MB when idle; under 20 ms from hook to face.
+--warm-up waits that much longer before measuring, so that the idle faces that came since the start
+are decoded and cached: the figures of an application that has been running a while. --loop makes
+every face loop, which gives the cost of drawing frames alone (five widgets at about 24 frames a
+second each).
 
 Usage: idle_bench.py --build BUILD_DIR [--fixtures HOOKS_DIR] [--idle-seconds 60] [--samples 20] [--scale 2]
                      [--idle-frequency 2] [--no-idle-fun] [--loop] [--warm-up 240]

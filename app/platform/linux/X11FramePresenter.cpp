@@ -19,17 +19,20 @@ constexpr std::size_t bandBytes = 1 << 20;
 // Whether `depth` stores a pixel in 32 bits laid out as QImage's ARGB32: alpha (or nothing) in
 // the top byte, then red, green and blue.
 bool argb32(const xcb_setup_t* setup, const xcb_screen_t* screen, uint8_t depth, xcb_visualid_t visual) {
-    const uint8_t ours = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
+    const uint8_t ours =
+        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
     if (setup->image_byte_order != ours || (depth != 32 && depth != 24)) return false;
     bool packed = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
         if (formats.data->depth == depth)
             packed = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
     }
     if (!packed) return false;
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
         if (depths.data->depth != depth) continue;
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+             xcb_visualtype_next(&visuals)) {
             const xcb_visualtype_t* type = visuals.data;
             if (type->visual_id == visual)
                 return type->_class == XCB_VISUAL_CLASS_TRUE_COLOR && type->red_mask == 0xff0000 &&
@@ -73,7 +76,8 @@ bool X11FramePresenter::prepare() {
     const auto geometryCookie = xcb_get_geometry(c, id);
     const auto attributesCookie = xcb_get_window_attributes(c, id);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, geometryCookie, nullptr);
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesCookie, nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr);
     bool usable = false;
     if (geometry && attributes) {
         const xcb_setup_t* setup = xcb_get_setup(c);
@@ -96,15 +100,17 @@ bool X11FramePresenter::prepare() {
 }
 
 bool X11FramePresenter::present(const QImage& picture) {
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull() || !prepare()) return false;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull() || !prepare())
+        return false;
     xcb_connection_t* c = m_x->get();
     const auto stride = std::size_t(picture.bytesPerLine());
     const int rowsPerRequest = int(std::max<std::size_t>(1, m_requestBytes / stride));
     if (stride > m_requestBytes) return false;
     for (int top = 0; top < picture.height(); top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, picture.height() - top);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_drawable, m_gc, uint16_t(picture.width()), uint16_t(rows), 0,
-                      int16_t(top), 0, m_depth, uint32_t(stride * std::size_t(rows)), picture.constScanLine(top));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_drawable, m_gc, uint16_t(picture.width()),
+                      uint16_t(rows), 0, int16_t(top), 0, m_depth, uint32_t(stride * std::size_t(rows)),
+                      picture.constScanLine(top));
     }
     xcb_flush(c);
     return true;

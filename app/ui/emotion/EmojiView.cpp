@@ -207,14 +207,17 @@ void EmojiView::present() {
     QQuickWindow* win = window();
     if (!win || !m_presenter) return;
     const qreal ratio = win->effectiveDevicePixelRatio();
-    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))), std::max(1, int(std::ceil(height() * ratio))));
+    const QSize pixels(std::max(1, int(std::ceil(width() * ratio))),
+                       std::max(1, int(std::ceil(height() * ratio))));
     const double t = now();
     // A lone face at rest, decoded at the window's size, goes as it is: most frames of a face.
     const QImage* picture = nullptr;
     const auto drawn = m_stage.drawn(t);
-    const auto visible = std::count_if(drawn.begin(), drawn.end(), [](const auto& layer) { return layer.opacity > 0.0; });
+    const auto visible =
+        std::count_if(drawn.begin(), drawn.end(), [](const auto& layer) { return layer.opacity > 0.0; });
     if (visible == 1) {
-        const auto& layer = *std::find_if(drawn.begin(), drawn.end(), [](const auto& l) { return l.opacity > 0.0; });
+        const auto& layer =
+            *std::find_if(drawn.begin(), drawn.end(), [](const auto& l) { return l.opacity > 0.0; });
         const QImage& frame = layer.clip->frames[std::size_t(layer.frame)];
         if (layer.opacity >= 1.0 && std::abs(m_stage.stageScale(t) * layer.scale - 1.0) < 1e-6 &&
             frame.size() == pixels && frame.format() == QImage::Format_ARGB32_Premultiplied)

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../terminal/Desktop.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FramePresenter.h"
-#include "../terminal/Desktop.h"
 
 using pippet::X11Connection;
 using pippet::X11FramePresenter;
@@ -54,15 +54,16 @@ struct FramePresenterTest : testing::Test {
     // The window's pixels as the server holds them.
     QImage readBack(QSize size) {
         const auto id = static_cast<xcb_window_t>(window.winId());
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            x->get(),
-            xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, uint16_t(size.width()),
-                          uint16_t(size.height()), ~0u),
-            nullptr);
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(x->get(),
+                                xcb_get_image(x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0,
+                                              uint16_t(size.width()), uint16_t(size.height()), ~0u),
+                                nullptr);
         if (!reply) return {};
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         const auto bytes = std::size_t(xcb_get_image_data_length(reply));
-        if (bytes == std::size_t(image.sizeInBytes())) std::memcpy(image.bits(), xcb_get_image_data(reply), bytes);
+        if (bytes == std::size_t(image.sizeInBytes()))
+            std::memcpy(image.bits(), xcb_get_image_data(reply), bytes);
         std::free(reply);
         return bytes == std::size_t(image.sizeInBytes()) ? image : QImage();
     }

@@ -200,7 +200,9 @@ TEST_F(EmojiViewTest, APresenterGetsEveryPictureOfTheFace) {
     RecordingPresenter& presenter = *owned;
     QObject::connect(view, &EmojiView::presented, [&] { ++presented; });
     view->setPresenter(std::move(owned));
-    const auto centre = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+    const auto centre = [](const QImage& image) {
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
 
     // A lone face at the window's own size goes as its frame, not a copy: most frames of a face.
     auto clip = std::make_shared<Clip>(*discClip({0.1, 0.1}, Qt::red, 100));
