@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
         probe->watchPlugin(plugin);
+        probe->watchStore(delegate.store());
         probe->watchUpdater(updater);
         probe->watchSettings([&delegate] { return delegate.settingsWindow(); }, [&delegate] { delegate.openSettings(); });
     }

@@ -36,6 +36,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from desktop import TICKS, Desktop, cpu_ticks, wait_for  # noqa: E402
 
 FACE = re.compile(r"^pippet-debug face pid=(\d+) id=(\S*) t=(\d+)$", re.M)
+DECODE = re.compile(r"^pippet-debug decode id=(\S*)$", re.M)
 def memory_kib(pid, key):
     for line in Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith(key + ":"):
@@ -138,6 +139,7 @@ def main():
         # Idle: faces play once and stand still; measure after they have settled.
         time.sleep(8 + args.warm_up)
         changes_before = len(faces())
+        decodes_before = len(DECODE.findall(errors.read_text()))
         start_ticks, start = cpu_ticks(app.pid), time.monotonic()
         if args.perf:
             subprocess.run(["perf", "record", "-q", "-g", "--all-user", "-o", str(args.perf),
@@ -147,6 +149,7 @@ def main():
         used = (cpu_ticks(app.pid) - start_ticks) / TICKS
         elapsed = time.monotonic() - start
         idle_faces = len(faces()) - changes_before
+        decoded = DECODE.findall(errors.read_text())[decodes_before:]
         rss, peak = memory_kib(app.pid, "VmRSS"), memory_kib(app.pid, "VmHWM")
 
         # Latency: each hook changes the face (a question, then work again); spaced past the brain's
@@ -172,7 +175,8 @@ def main():
         print(f"screen scale {args.scale:g}")
         print(f"pippet idle with {len(sessions)} widgets over {elapsed:.1f} s: "
               f"{100.0 * used / elapsed:.3f} % of one core (target < 0.5 %), "
-              f"{idle_faces} idle faces played meanwhile{' (idle faces off)' if args.no_idle_fun else ''}")
+              f"{idle_faces} idle faces played meanwhile{' (idle faces off)' if args.no_idle_fun else ''}, "
+              f"{len(decoded)} decoded ({', '.join(sorted(set(decoded))) or 'none'})")
         print(f"resident memory: {rss / 1024:.1f} MB now, {peak / 1024:.1f} MB peak (target < 120 MB)")
         if latencies:
             latencies.sort()

@@ -48,6 +48,23 @@ QStringList iconStateFaces(const Catalog& catalog) {
     return ids;
 }
 
+// The faces a widget shows while its session rests: these stay cached before any other.
+QStringList restingFaces(const Catalog& catalog) {
+    QStringList ids;
+    const auto add = [&ids](const std::vector<std::string>& faces) {
+        for (const auto& face : faces) ids.append(QString::fromStdString(face));
+    };
+    for (const char* state : {"idle", "sleep"}) {
+        if (const auto list = catalog.states.find(state); list != catalog.states.end()) add(list->second);
+    }
+    add(catalog.idleFun);
+    if (catalog.iconStates) {
+        if (const auto night = catalog.iconStates->find("night"); night != catalog.iconStates->end())
+            add(night->second);
+    }
+    return ids;
+}
+
 bool isOwnWindow(WindowId id) {
     const QWindowList windows = QGuiApplication::allWindows();
     return std::any_of(windows.begin(), windows.end(),
@@ -86,6 +103,7 @@ AppDelegate::Launch AppDelegate::launch() {
     // activation file through which pipctl starts us.
     Installer::prepare(*catalog);
     EmojiFiles::configure(*catalog);
+    m_store.setResting(restingFaces(*catalog));
     m_prefetch = m_services.scheduler.after(prefetchDelay,
                                             [ids = iconStateFaces(*catalog)] { EmojiFiles::prefetch(ids); });
     const QString program = QCoreApplication::applicationFilePath();

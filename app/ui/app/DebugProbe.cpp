@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "emotion/EmojiView.h"
+#include "emotion/FrameStore.h"
 #include "ring/RingBubble.h"
 #include "ring/RingModel.h"
 #include "ring/RingView.h"
@@ -182,6 +183,11 @@ QString DebugProbe::Send(int pid, const QString& text, bool submit) {
     widget->send(text, submit,
                  [call, bus](SendResult result) mutable { bus.send(call.createReply(resultName(result))); });
     return {};
+}
+
+void DebugProbe::watchStore(FrameStore& store) {
+    connect(&store, &FrameStore::clipDecoded, this,
+            [](const QString& id) { std::fprintf(stderr, "pippet-debug decode id=%s\n", qPrintable(id)); });
 }
 
 void DebugProbe::watchPlugin(PluginSetup& plugin) {

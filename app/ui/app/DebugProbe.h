@@ -12,6 +12,7 @@ class QWidget;
 
 namespace pippet {
 
+class FrameStore;
 class PluginSetup;
 class SessionManager;
 class SessionWidget;
@@ -46,6 +47,8 @@ public:
 
     DebugProbe(SessionManager& sessions, QDBusConnection bus, QObject* parent = nullptr);
     void watchPlugin(PluginSetup& plugin);
+    // Every face the store decodes is a line: pippet-debug decode id=<face id>
+    void watchStore(FrameStore& store);
     void watchUpdater(Updater& updater);
     // The settings window once made, and what opens it.
     void watchSettings(std::function<QWidget*()> window, std::function<void()> open) {

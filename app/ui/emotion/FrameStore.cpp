@@ -110,6 +110,7 @@ void FrameStore::deliver(const QString& id, int pixelSize, const ClipPtr& decode
         m_cache.insert(id, clip);
         touch(id);
     }
+    if (clip) emit clipDecoded(id);
     const Pending waiting = m_pending.take(id);
     for (const Completion& completion : waiting.completions)
         if (completion) completion(clip);
@@ -135,7 +136,15 @@ void FrameStore::touch(const QString& id) {
                                   : m_order.size() > limit;
     };
     while (over()) {
-        const QString old = m_order.takeFirst();
+        // The least recently used clip that is not a resting face, else the least recently used.
+        qsizetype victim = 0;
+        for (qsizetype i = 0; i + 1 < m_order.size(); ++i) {
+            if (!m_resting.contains(m_order[i])) {
+                victim = i;
+                break;
+            }
+        }
+        const QString old = m_order.takeAt(victim);
         const ClipPtr clip = m_cache.take(old);
         m_cachedBytes -= pixelBytes(clip);
         m_evicted.insert(old, clip);

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,15 @@ public:
     // recently used one; 0 (the default but for the application's store) keeps exactly `limit`.
     void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
 
+    // The faces resting widgets cycle through (idle, idle fun, night, sleep): over the limit every
+    // other clip leaves first, so that a desktop of idle widgets decodes each of them once however
+    // much work came in between.
+    void setResting(const QStringList& ids) { m_resting = QSet<QString>(ids.begin(), ids.end()); }
+
+signals:
+    // A whole clip was decoded (not taken from the cache), whether or not it is kept.
+    void clipDecoded(const QString& id);
+
 private:
     struct Pending {
         std::vector<Completion> completions;
@@ -85,6 +95,7 @@ private:
     Decode m_decodeFirst;
     QHash<QString, ClipPtr> m_cache;
     QStringList m_order;
+    QSet<QString> m_resting;
     // Clips that left the cache but may still be on screen: while any view holds one, a request
     // takes it back instead of decoding the file again. Costs no memory of its own.
     QHash<QString, std::weak_ptr<const Clip>> m_evicted;

@@ -179,6 +179,26 @@ TEST_F(FrameStoreTest, AMemoryBudgetDecidesHowManyClipsAreKept) {
     EXPECT_EQ(m_store.cachedIds(), QStringList{"face1"});
 }
 
+// Work faces come and go; the faces of resting widgets stay, so they are decoded once.
+TEST_F(FrameStoreTest, RestingFacesOutlastOtherClips) {
+    m_files.instant = true;
+    m_store.setMemoryBudget(3 * 256 * 256 * 4);
+    m_store.setResting({"idle", "wink"});
+    const auto request = [&](const QString& id) {
+        Results results;
+        m_store.clip(id, results.add(0));
+        EXPECT_TRUE(waitUntil([&] { return results.calls.size() == 1; }));
+    };
+    for (const QString id : {"idle", "wink", "bash", "edit", "thinking", "idle", "wink"}) request(id);
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"thinking", "idle", "wink"}));
+    EXPECT_EQ(m_decoder.count, 5) << "idle and wink were never decoded again";
+
+    // More resting faces than fit: the least recently used of them goes, never the one just used.
+    m_store.setResting({"idle", "wink", "bash", "edit"});
+    for (const QString id : {"bash", "edit"}) request(id);
+    EXPECT_EQ(m_store.cachedIds(), (QStringList{"wink", "bash", "edit"}));
+}
+
 TEST_F(FrameStoreTest, ANewPixelSizeEmptiesTheCacheAndOlderDecodingsAreNotKept) {
     m_files.instant = true;
     Results results;
