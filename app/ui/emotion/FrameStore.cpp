@@ -24,7 +24,8 @@ qint64 pixelBytes(const ClipPtr& clip) {
 FrameStore::FrameStore(QObject* parent)
     : FrameStore(&EmojiFiles::fetch, &FrameDecoder::decodeFile, &FrameDecoder::decodeFirstFile, parent) {
     EmojiFiles::setImageCheck(&FrameDecoder::opensAsImage);
-    setMemoryBudget(defaultMemoryBudget);
+    m_memoryBudget = defaultMemoryBudget(m_pixelSize);
+    m_defaultBudget = true;
 }
 
 FrameStore::FrameStore(Fetch fetch, Decode decode, QObject* parent)
@@ -94,6 +95,7 @@ void FrameStore::clip(const QString& id, Completion completion, Completion first
 void FrameStore::setPixelSize(int pixelSize) {
     if (pixelSize == m_pixelSize) return;
     m_pixelSize = pixelSize;
+    if (m_defaultBudget) m_memoryBudget = defaultMemoryBudget(pixelSize);
     m_cache.clear();
     m_order.clear();
     m_evicted.clear();

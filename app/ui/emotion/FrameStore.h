@@ -37,10 +37,13 @@ public:
     using Decode = std::function<ClipPtr(const QString& path, int pixelSize)>;
 
     static constexpr int limit = 6;
-    // The application's budget for cached clips: at 1x it holds every idle face a desktop of
-    // widgets cycles through, so none is decoded twice; at 2x it holds two, which keeps the whole
-    // application within its memory target.
-    static constexpr qint64 defaultMemoryBudget = 48LL << 20;
+    // The application's budget for cached clips, by the size faces are decoded at. At 1x (128
+    // pixels and below) it holds every face resting widgets cycle through, the night faces
+    // included (14 faces, 62 MB), so none is decoded twice; larger clips get 48 MB, two at 2x,
+    // which keeps the whole application within its memory target.
+    static constexpr qint64 defaultMemoryBudget(int pixelSize) {
+        return pixelSize <= 128 ? 64LL << 20 : 48LL << 20;
+    }
     static constexpr int defaultPixelSize = 256;
     static constexpr double fetchTimeout = 3.0;
 
@@ -68,7 +71,10 @@ public:
 
     // Keeps as many clips as take at most this many bytes of pixels together, and always the most
     // recently used one; 0 (the default but for the application's store) keeps exactly `limit`.
-    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+    void setMemoryBudget(qint64 bytes) {
+        m_memoryBudget = bytes;
+        m_defaultBudget = false;
+    }
 
     // The faces resting widgets cycle through (idle, idle fun, night, sleep): over the limit every
     // other clip leaves first, so that a desktop of idle widgets decodes each of them once however
@@ -102,6 +108,7 @@ private:
     QHash<QString, Pending> m_pending;
     int m_pixelSize = defaultPixelSize;
     qint64 m_memoryBudget = 0;
+    bool m_defaultBudget = false;  // the budget follows the pixel size (the application's store)
     qint64 m_cachedBytes = 0;
     // Last: destroyed first, so the worker has stopped before anything it was given goes.
     SerialQueue m_queue;
