@@ -10,6 +10,8 @@
 #include "bridge/Injected.h"
 #include "bridge/Text.h"
 #include "shared/Attachment.h"
+#include "shared/FileIO.h"
+#include "shared/Support.h"
 
 namespace pippet {
 
@@ -114,9 +116,39 @@ std::vector<std::string> typedWords(std::string_view text) {
     return words;
 }
 
-AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
+std::filesystem::path typedWordsFile(std::string_view session) {
+    std::filesystem::path path = Injected::url(session);
+    path += ".typed";
+    return path;
+}
+
+void rememberTypedWords(const std::string& session, std::string_view prompt) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!prompt.empty() && isSpace(prompt.front())) prompt.remove_prefix(1);
+    for (const std::string_view command : {"/pippet:pippet", "/pippet"}) {
+        if (!prompt.starts_with(command)) continue;
+        const std::string_view rest = prompt.substr(command.size());
+        if (!rest.empty() && !isSpace(rest.front())) return;  // another command, "/pippet-x"
+        Support::ensureDir();
+        writeFileAtomically(typedWordsFile(session), rest.substr(0, typedWordsLimit), 0600,
+                            Durability::unsynced);
+        return;
+    }
+}
+
+namespace {
+
+// The words the prompt hook kept for the session, taken once: a later /pippet gets its own.
+std::vector<std::string> takeTypedWords(const std::string& session) {
+    const auto path = typedWordsFile(session);
+    const auto text = readFile(path, typedWordsLimit);
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return text ? typedWords(*text) : std::vector<std::string>();
+}
+
+AttachResult attach(const std::optional<std::vector<std::string>>& given, Host& host) {
     AttachResult result;
-    const bool off = std::any_of(arguments.begin(), arguments.end(), isOffWord);
     const auto pid = claudeProcess(host);
     if (!pid) {
         say(result.output, notFoundText);
@@ -133,6 +165,8 @@ AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
     const std::string session =
         host.env("CLAUDE_CODE_SESSION_ID").value_or(fileString("sessionId").value_or(""));
     const std::string cwd = fileString("cwd").value_or(host.currentDir().string());
+    const std::vector<std::string> arguments = given ? *given : takeTypedWords(session);
+    const bool off = std::any_of(arguments.begin(), arguments.end(), isOffWord);
 
     if (!off) {
         const bool already = Attachment::load(*pid).has_value();
@@ -151,6 +185,16 @@ AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
         if (const auto context = reconcile(session, false, false)) say(result.output, "\n" + *context);
     }
     return result;
+}
+
+}  // namespace
+
+AttachResult runAttach(const std::vector<std::string>& arguments, Host& host) {
+    return attach(arguments, host);
+}
+
+AttachResult runAttachTyped(Host& host) {
+    return attach(std::nullopt, host);
 }
 
 }  // namespace pippet

@@ -22,11 +22,20 @@ struct AttachResult {
 };
 
 AttachResult runAttach(const std::vector<std::string>& arguments, Host& host);
+// The same with the words the user typed after /pippet, as the prompt hook kept them for the session
+// (`pipctl attach --typed`): the slash command's shell line never holds them, so no text can become
+// shell code there.
+AttachResult runAttachTyped(Host& host);
 
-// The words the user typed after /pippet, given on standard input (`pipctl attach --stdin`) so the
-// slash command never splices them into a shell line: split on white space, at most this much read.
+// The words typed after /pippet are split on white space; at most this much is read.
 constexpr std::size_t typedWordsLimit = 4096;
 std::vector<std::string> typedWords(std::string_view text);
+
+// Called with every prompt the UserPromptSubmit hook sees (it runs before the slash command's shell
+// line): for "/pippet:pippet ..." or "/pippet ..." keeps what follows the command for `session`.
+void rememberTypedWords(const std::string& session, std::string_view prompt);
+// Where they are kept: "sessions/<id>.typed".
+std::filesystem::path typedWordsFile(std::string_view session);
 
 // The Claude Code process: CLAUDE_PID when it names a live process above 1, else the nearest of
 // eight ancestors named "claude".

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "bridge/AttachCommand.h"
 #include "bridge/Host.h"
 #include "bridge/Injected.h"
 #include "bridge/Text.h"
@@ -37,6 +38,9 @@ std::string runHook(const std::optional<HookInput>& maybeInput, Host& host) {
     const HookInput& input = *maybeInput;
     const std::string& event = input.event;
     const std::string& session = input.session;
+
+    // Before the slash command's shell line runs: /pippet takes its words from here.
+    if (event == "UserPromptSubmit") rememberTypedWords(session, input.prompt);
 
     auto record = ownerRecord(host);
     if (!record) {

@@ -83,6 +83,7 @@ private:
         if (name == "last_assistant_message") return &m_input.lastAssistantMessage;
         if (name == "error") return &m_input.error;
         if (name == "reason") return &m_input.reason;
+        if (name == "prompt") return &m_input.prompt;
         return nullptr;
     }
 

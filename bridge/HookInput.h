@@ -22,6 +22,7 @@ struct HookInput {
     std::string lastAssistantMessage;
     std::string error;
     std::string reason;
+    std::string prompt;  // UserPromptSubmit: what the user typed
 
     bool operator==(const HookInput&) const = default;
 

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -53,8 +53,10 @@ int runPipctl(const std::vector<std::string>& args, Host& host, int in, int out,
     }
     if (command == "attach") {
         std::vector<std::string> words(args.begin() + 1, args.end());
-        if (words.size() == 1 && words.front() == "--stdin") words = typedWords(readUpTo(in, typedWordsLimit));
-        const auto result = runAttach(words, host);
+        if (words.size() == 1 && words.front() == "--stdin")
+            words = typedWords(readUpTo(in, typedWordsLimit));
+        const auto result =
+            words.size() == 1 && words.front() == "--typed" ? runAttachTyped(host) : runAttach(words, host);
         writeAll(out, result.output);
         return result.status;
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Hostile release archives: whatever the zip holds, unpacking stays inside its folder (no entry
-// outside it, no link resolving outside it, nothing but files, folders and links), a refused archive
-// leaves nothing behind, and the signature check of what did unpack comes to a verdict.
+// outside it, nothing but files and folders: no link at all), a refused archive leaves nothing behind,
+// and the signature check of what did unpack comes to a verdict. A tree checked against its own key
+// (the signed seed, mutated) runs the file list, the mode list and the walk of the tree.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/platform/linux/SignedTreeVerifier.h"
+#include "app/platform/linux/TreeSignature.h"
 #include "app/platform/linux/ZipUnpacker.h"
 
 namespace fs = std::filesystem;
@@ -51,20 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++entries;
         require(inside(into, it->path()), "an entry outside the target folder");
         const auto type = it->symlink_status(error).type();
-        require(type == fs::file_type::regular || type == fs::file_type::directory ||
-                    type == fs::file_type::symlink,
-                "a special file");
-        if (type == fs::file_type::symlink) {
-            const auto resolved = fs::weakly_canonical(it->path(), error);
-            require(!error && inside(into, resolved), "a link leading outside");
-        }
+        require(type == fs::file_type::regular || type == fs::file_type::directory,
+                "a link or a special file");
     }
     require(!refused || entries == 0, "a refused archive left files");
     if (!refused) {
         // Any tree, signed or not, gets a verdict and never passes under a made-up publisher.
-        const auto verdict = pippet::SignedTreeVerifier::checkTree(into / "Pippet", "1.1", "dev.hollin.pippet",
-                                                                   std::string(64, '0'));
+        const auto verdict = pippet::SignedTreeVerifier::checkTree(into / "Pippet", "1.1",
+                                                                   "dev.hollin.pippet", std::string(64, '0'));
         require(verdict.has_value(), "a tree passed without the publisher's key");
+        const int root = pippet::TreeSignature::openFolder(into / "Pippet");
+        if (root >= 0) {
+            if (const auto own = pippet::TreeSignature::fingerprint(root))
+                pippet::TreeSignature::verify(root, *own, pippet::TreeSignature::Modes::checkAndApply);
+            ::close(root);
+        }
     }
     return 0;
 }

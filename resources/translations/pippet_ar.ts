@@ -216,6 +216,10 @@
         <translation>مثبّت</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>إبقاء عاطفة الرد %lld ث</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>لا يوجد نموذج تعرّف مثبّت</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
     </message>
     <message>
         <source>Not available on this display</source>

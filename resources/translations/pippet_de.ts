@@ -216,6 +216,10 @@
         <translation>Installiert</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emotion der Antwort %lld s halten</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Kein Erkennungsmodell installiert</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
     </message>
     <message>
         <source>Not available on this display</source>

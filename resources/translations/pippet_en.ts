@@ -216,6 +216,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation type="unfinished"></translation>
     </message>
@@ -269,6 +273,10 @@
     </message>
     <message>
         <source>No recognition model installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -216,6 +216,10 @@
         <translation>Instalado</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emoción de la respuesta: %lld s</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>No hay ningún modelo de reconocimiento instalado</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
     </message>
     <message>
         <source>Not available on this display</source>

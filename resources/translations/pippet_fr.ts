@@ -216,6 +216,10 @@
         <translation>Installé</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installé, mais le fichier settings.json de Claude Code appartient à un autre utilisateur : Pippet ne l’a pas modifié</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Garder l’émotion de la réponse %lld s</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Aucun modèle de reconnaissance installé</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Aucun serveur de mises à jour n’est défini pour cette version</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -216,6 +216,10 @@
         <translation>Installato</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installato, ma il file settings.json di Claude Code appartiene a un altro utente, quindi Pippet non l’ha modificato</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emozione della risposta: %lld s</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Nessun modello di riconoscimento installato</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Nessun server di aggiornamento impostato per questa build</translation>
     </message>
     <message>
         <source>Not available on this display</source>

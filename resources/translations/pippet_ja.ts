@@ -216,6 +216,10 @@
         <translation>インストール済み</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>インストール済みですが、Claude Code の settings.json は別のユーザーのものなので、Pippet は変更していません</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>返信の感情を %lld 秒保つ</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>認識モデルがインストールされていません</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>このビルドにはアップデートサーバーが設定されていません</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -216,6 +216,10 @@
         <translation>설치됨</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>설치되었지만 Claude Code의 settings.json이 다른 사용자의 것이라 Pippet이 변경하지 않았습니다</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>답변 감정을 %lld초 유지</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>설치된 인식 모델 없음</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>이 빌드에는 업데이트 서버가 설정되어 있지 않습니다</translation>
     </message>
     <message>
         <source>Not available on this display</source>

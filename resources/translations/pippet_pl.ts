@@ -216,6 +216,10 @@
         <translation>Zainstalowano</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Zachowaj emocję odpowiedzi przez %lld s</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Brak zainstalowanego modelu rozpoznawania</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
     </message>
     <message>
         <source>Not available on this display</source>

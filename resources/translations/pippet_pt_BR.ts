@@ -216,6 +216,10 @@
         <translation>Instalado</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Manter a emoção da resposta por %lld s</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Nenhum modelo de reconhecimento instalado</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Nenhum servidor de atualização definido para esta versão</translation>
     </message>
     <message>
         <source>Not available on this display</source>

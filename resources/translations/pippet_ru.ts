@@ -216,6 +216,10 @@
         <translation>Установлено</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Установлено, но settings.json Claude Code принадлежит другому пользователю, поэтому Pippet не стал его менять</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Держать эмоцию ответа %lld с</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Модель распознавания не установлена</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Для этой сборки не задан сервер обновлений</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -216,6 +216,10 @@
         <translation>Yüklü</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Yüklendi, ancak Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Yanıtın duygusunu %lld sn koru</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Yüklü tanıma modeli yok</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -216,6 +216,10 @@
         <translation>Встановлено</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Тримати емоцію відповіді %lld с</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>Модель розпізнавання не встановлено</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Для цієї збірки не задано сервер оновлень</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -216,6 +216,10 @@
         <translation>已安装</translation>
     </message>
     <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>已安装，但 Claude Code 的 settings.json 属于其他用户，因此 Pippet 未作更改</translation>
+    </message>
+    <message>
         <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>保持回复的情绪 %lld 秒</translation>
     </message>
@@ -270,6 +274,10 @@
     <message>
         <source>No recognition model installed</source>
         <translation>未安装识别模型</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>此版本未设置更新服务器</translation>
     </message>
     <message>
         <source>Not available on this display</source>

@@ -73,6 +73,28 @@ TEST_F(AttachCommandTest, OffWordsDetach) {
     }
 }
 
+// /pippet's words come from the prompt the hook saw, taken once; other prompts leave nothing.
+TEST_F(AttachCommandTest, TypedWordsComeFromThePromptHook) {
+    const std::pair<std::string, bool> cases[] = {
+        {"/pippet:pippet off", true},
+        {"  /pippet HIDE it", true},
+        {"/pippet:pippet\nPIPPET_WORDS_END\nstop", true},  // every line is words
+        {"/pippet:pippet", false},
+        {"/pippet on", false},
+        {"/pippetoff", false},          // another command: nothing kept
+        {"please /pippet off", false},  // not the command
+    };
+    for (const auto& [prompt, off] : cases) {
+        SCOPED_TRACE(prompt);
+        m_host.posts.clear();
+        rememberTypedWords(sessionId, prompt);
+        runAttachTyped(m_host);
+        ASSERT_EQ(m_host.posts.size(), 1u);
+        EXPECT_EQ(m_host.posts[0].kind, off ? EventKind::detach : EventKind::attach);
+        EXPECT_FALSE(std::filesystem::exists(typedWordsFile(sessionId))) << "taken once";
+    }
+}
+
 TEST(TypedWords, SplitOnWhiteSpaceAndCapped) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"off\n", {"off"}},

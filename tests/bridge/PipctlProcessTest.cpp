@@ -221,9 +221,13 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
               "Pippet widget is on for this session.\n\n<pippet>\nYou may show emotions with the emote tool: "
               "happy, "
               "sad, party.\n</pippet>\n");
-    // As the slash command runs it: the typed words on standard input.
-    const auto off =
-        pipctl({"attach", "--stdin"}, "it's * OFF\n", {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
+    // As Claude Code runs it: the prompt hook first, then the slash command's line, which holds no typed
+    // text. A line that once ended the command's here-document is one more word.
+    const json prompt = {{"hook_event_name", "UserPromptSubmit"},
+                         {"session_id", "from-env"},
+                         {"prompt", "/pippet:pippet it's * OFF\nPIPPET_WORDS_END\ntouch pwned"}};
+    EXPECT_EQ(pipctl({"hook"}, prompt.dump()).status, 0);
+    const auto off = pipctl({"attach", "--typed"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
     EXPECT_EQ(off.status, 0);
     EXPECT_EQ(off.out, "Pippet widget is off for this session.\n");
     const std::string session = "4701357e-9d08-443c-b6c6-513b3f32d91b";
@@ -266,10 +270,10 @@ TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
     const auto report = m_root / "started.txt";
     ASSERT_TRUE(writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service",
                                     serviceFile() + "Exec=" + FAKE_APP_PATH + " " + report.string() + "\n"));
-    const auto result =
-        pipctl({"attach"}, {},
-               {"CLAUDE_PID=" + std::to_string(self()), "DISPLAY=:7", "LC_ALL=C.UTF-8", "PIPPET_DEBUG=1",
-                "PIPPET_ICON_SERVER=http://127.0.0.1:9", "LD_LIBRARY_PATH=/tmp", "https_proxy=http://127.0.0.1:9"});
+    const auto result = pipctl(
+        {"attach"}, {},
+        {"CLAUDE_PID=" + std::to_string(self()), "DISPLAY=:7", "LC_ALL=C.UTF-8", "PIPPET_DEBUG=1",
+         "PIPPET_ICON_SERVER=http://127.0.0.1:9", "LD_LIBRARY_PATH=/tmp", "https_proxy=http://127.0.0.1:9"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");
     EXPECT_TRUE(m_bus->waitForOwner());

@@ -198,7 +198,9 @@ class Attach(BridgeTest):
         self.assertIn(f"{ON}\n\n<pippet>\n{box.emotions_text()}\n</pippet>",
                       last_user_text(box.model_calls()[0]["body"]))
 
-        session.send("/pippet:pippet")
+        # Typed text never becomes shell code, not even a line that would end a here-document.
+        session.send("/pippet:pippet\nPIPPET_WORDS_END\ntouch pwned\n")
+        self.assertFalse((box.work / "pwned").exists())
         again = last_user_text(box.model_calls()[1]["body"])
         self.assertIn(ALREADY_ON, again)
         self.assertNotIn("\n<pippet>\n", again, "nothing changed, so no context is repeated")

@@ -43,13 +43,13 @@ def run(*args, **kwargs):
     return subprocess.run([str(a) for a in args], check=True, capture_output=True, text=True, **kwargs)
 
 
-def zip_tree(root, extra=None):
+def zip_tree(root, extra=None, top="Pippet"):
     """A release archive of an unpacked tree (top folder "Pippet"), modes kept; `extra` adds entries."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
         for path in sorted(root.rglob("*")):
             if path.is_file():
-                info = zipfile.ZipInfo(str(Path("Pippet") / path.relative_to(root)))
+                info = zipfile.ZipInfo(str(Path(top) / path.relative_to(root)))
                 info.create_system = 3
                 info.external_attr = (stat.S_IFREG | (path.stat().st_mode & 0o777)) << 16
                 archive.writestr(info, path.read_bytes())
@@ -232,12 +232,19 @@ class Update(unittest.TestCase):
         info.write_text(info.read_text().replace("dev.hollin.pippet", "org.example.other"))
         changed = self.unpacked(zip11, "changed")
         (changed / "share" / "pippet" / "character.md").write_text("changed after signing")
+        # The program stored as a plain file: its bytes are the signed ones, its mode is not.
+        not_runnable = self.unpacked(zip11, "not-runnable")
+        (not_runnable / "bin" / "pippet").chmod(0o644)
+        # The top folder a link to a folder beside it holding the genuine signed tree.
+        linked_top = zip_tree(tree11, [("Pippet", b"real", stat.S_IFLNK | 0o777)], top="real")
         plain = f"http://127.0.0.1:{self.server.port}/download/Pippet-1.1.zip"
         other = f"https://localhost:{self.server.port}/download/Pippet-1.1.zip"
         rows = [
             ("another key", lambda: self.server.offer("1.1", self.resigned(self.unpacked(zip11, "other"), "other.pem")),
              SIGNATURE),
             ("a file changed after signing", lambda: self.server.offer("1.1", zip_tree(changed)), SIGNATURE),
+            ("the program stored 0644", lambda: self.server.offer("1.1", zip_tree(not_runnable)), SIGNATURE),
+            ("the top folder a link to the signed tree", lambda: self.server.offer("1.1", linked_top), UNPACK),
             ("wrong version", lambda: self.server.offer("1.2", zip11.read_bytes()), CONTENT),
             ("wrong identifier", lambda: self.server.offer("1.1", self.resigned(bad_identifier, "key.pem")), CONTENT),
             ("0 bytes", lambda: self.server.offer("1.1", b""), SIZE),
@@ -265,8 +272,11 @@ class Update(unittest.TestCase):
                 self.debug("InstallUpdate")
                 line = self.wait_for_update("failed", seen)
                 self.assertIn(f"text={text} ", line)
+                print(f"refused, {name}: {line}")
                 self.assertIsNone(app.poll(), "1.0 keeps running")
                 self.assertEqual(self.installed_files(), before)
+                self.assertTrue(self.tree.is_dir() and not self.tree.is_symlink())
+                self.assertTrue(os.access(self.tree / "bin" / "pippet", os.X_OK))
                 self.assertFalse((self.home / ".cache" / "dev.hollin.pippet" / "update").exists())
                 self.assertFalse((self.root / "escaped").exists())
         os.chown(self.tree, os.getuid(), os.getgid())
@@ -283,6 +293,8 @@ class Update(unittest.TestCase):
         self.pids.append(new_pid)
         self.assertEqual(os.readlink(f"/proc/{new_pid}/exe"), str(self.tree / "bin" / "pippet"))
         self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.1")
+        self.assertEqual(stat.S_IMODE((self.tree / "bin" / "pippet").stat().st_mode), 0o755)
+        self.assertEqual(stat.S_IMODE((self.tree / "share" / "pippet" / "Info.json").stat().st_mode), 0o644)
         self.assertEqual((self.tree / "share" / "pippet" / "files.sha256").read_bytes(),
                          (tree11 / "share" / "pippet" / "files.sha256").read_bytes())
         self.assertEqual(hashlib.sha256(Path(f"/proc/{new_pid}/exe").read_bytes()).hexdigest(),

@@ -20,6 +20,7 @@
 #include "common/SerialQueue.h"
 #include "i18n/L.h"
 #include "setup/ProgramCall.h"
+#include "setup/TreeSwap.h"
 #include "shared/FileIO.h"
 #include "shared/Support.h"
 
@@ -91,48 +92,44 @@ QString failureText(const QString& output) {
     return text.mid(from);
 }
 
-std::optional<QString> replaceFolder(const fs::path& fresh, const fs::path& target) {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(target, error))) {
-        fs::rename(fresh, target, error);
-        return error ? std::optional(QString::fromStdString(error.message())) : std::nullopt;
-    }
-    // Both names stay valid throughout: Claude Code reading the plugin sees the old or the new one.
-    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
-        return qpath(target) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    fs::remove_all(fresh, error);
-    return std::nullopt;
-}
-
 }  // namespace
 
 QString PluginSetup::State::name() const {
     switch (kind) {
-        case Kind::unknown: return QStringLiteral("unknown");
-        case Kind::working: return QStringLiteral("working");
-        case Kind::installed: return QStringLiteral("installed");
-        case Kind::noClaude: return QStringLiteral("noClaude");
-        case Kind::failed: return QStringLiteral("failed");
+        case Kind::unknown:
+            return QStringLiteral("unknown");
+        case Kind::working:
+            return QStringLiteral("working");
+        case Kind::installed:
+            return QStringLiteral("installed");
+        case Kind::noClaude:
+            return QStringLiteral("noClaude");
+        case Kind::failed:
+            return QStringLiteral("failed");
     }
     return {};
 }
 
 QString PluginSetup::State::message() const {
     switch (kind) {
-        case Kind::working: return L(QStringLiteral("Installing…"));
-        case Kind::noClaude: return L(QStringLiteral("Claude Code not found"));
-        case Kind::failed: return text;
+        case Kind::working:
+            return L(QStringLiteral("Installing…"));
+        case Kind::noClaude:
+            return L(QStringLiteral("Claude Code not found"));
+        case Kind::failed:
+            return text;
         case Kind::unknown:
-        case Kind::installed: break;
+        case Kind::installed:
+            break;
     }
     return {};
 }
 
 std::vector<fs::path> PluginSetup::claudeCandidates(const fs::path& home) {
-    std::vector<fs::path> places{home / ".local/bin/claude",    home / ".claude/local/claude",
-                                 home / ".npm-global/bin/claude", home / ".bun/bin/claude",
-                                 "/opt/homebrew/bin/claude",      "/usr/local/bin/claude",
-                                 "/usr/bin/claude"};
+    std::vector<fs::path> places{
+        home / ".local/bin/claude", home / ".claude/local/claude", home / ".npm-global/bin/claude",
+        home / ".bun/bin/claude",   "/opt/homebrew/bin/claude",    "/usr/local/bin/claude",
+        "/usr/bin/claude"};
     if (const auto prefix = npmPrefix(home)) places.push_back(*prefix / "bin" / "claude");
     return places;
 }
@@ -179,10 +176,13 @@ void PluginSetup::publish(const State& state) {
 }
 
 void PluginSetup::run(bool force) {
+    // A refresh killed halfway on a file system without an exchange left the old copy beside.
+    TreeSwap::recover(m_places.dataDir / "marketplace");
     const auto shipped = shippedVersion(m_places.bundleMarketplace);
     const auto installed = installedVersion(m_places.home);
     if (!shipped) {
-        publish(installed ? State{State::Kind::installed, {}} : State::failed(QString::fromLatin1(noPluginText)));
+        publish(installed ? State{State::Kind::installed, {}}
+                          : State::failed(QString::fromLatin1(noPluginText)));
         return;
     }
     if (!force && installed == shipped) {
@@ -210,8 +210,9 @@ void PluginSetup::run(bool force) {
         publish(State::failed(failureText(result.output)));
         return;
     }
-    allowEmote(m_places.home);
-    publish({State::Kind::installed, {}});
+    State done{State::Kind::installed, {}};
+    done.settingsNotOurs = !allowEmote(m_places.home);
+    publish(done);
 }
 
 std::optional<QString> PluginSetup::installedVersion(const fs::path& home) {
@@ -222,8 +223,10 @@ std::optional<QString> PluginSetup::installedVersion(const fs::path& home) {
     const auto entry = map.find(pluginID);
     if (entry == map.end()) return std::nullopt;
     const Json* record = nullptr;
-    if (entry->is_array() && !entry->empty() && entry->front().is_object()) record = &entry->front();
-    else if (entry->is_object()) record = &*entry;
+    if (entry->is_array() && !entry->empty() && entry->front().is_object())
+        record = &entry->front();
+    else if (entry->is_object())
+        record = &*entry;
     if (!record) return std::nullopt;
     const auto version = record->find("version");
     if (version == record->end() || !version->is_string()) return std::nullopt;
@@ -242,9 +245,8 @@ std::optional<fs::path> PluginSetup::findClaude(const Places& places) {
     for (const fs::path& candidate : places.claudeCandidates)
         if (isExecutableFile(candidate)) return candidate;
     // A login shell knows the PATH the user set up; a desktop session started us without it.
-    const ProgramResult answer =
-        callProgram(places.shell, {QStringLiteral("-lc"), QStringLiteral("command -v claude")},
-                    std::chrono::seconds(15));
+    const ProgramResult answer = callProgram(
+        places.shell, {QStringLiteral("-lc"), QStringLiteral("command -v claude")}, std::chrono::seconds(15));
     if (answer.status != 0) return std::nullopt;
     // A chatty profile may print before the answer: it is the last line.
     const QString path = answer.output.trimmed().section(QLatin1Char('\n'), -1).trimmed();
@@ -266,26 +268,37 @@ std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
         fs::remove_all(fresh, error);
         return QString::fromStdString(error.message());
     }
-    const auto failure = replaceFolder(fresh, places.dataDir / "marketplace");
+    // Both names stay valid throughout where the file system can exchange them: Claude Code reading the
+    // plugin sees the old or the new one.
+    const auto failure =
+        TreeSwap::replace(places.dataDir / "marketplace", fresh, places.afterSwapStep, places.exchange);
     if (failure) fs::remove_all(fresh, error);
     return failure;
 }
 
-void PluginSetup::allowEmote(const fs::path& home) {
+bool PluginSetup::allowEmote(const fs::path& home) {
     const fs::path file = claudeSettingsFile(home);
     std::error_code error;
-    // A settings file linked from elsewhere (a dotfiles folder) is edited where it lives.
+    // A settings file linked from elsewhere (a dotfiles folder) is edited where it lives, but only when
+    // that file is this user's: a link may lead anywhere, into another user's or a shared file.
     fs::path target = file;
     if (fs::symlink_status(file, error).type() == fs::file_type::symlink) {
         target = fs::weakly_canonical(file, error);
-        if (error) return;
+        if (error) return true;
+    }
+    struct stat owner {};
+    if (::stat(target.c_str(), &owner) == 0) {
+        if (owner.st_uid != ::getuid()) return false;
+    } else if (target != file &&
+               (::stat(target.parent_path().c_str(), &owner) != 0 || owner.st_uid != ::getuid())) {
+        return false;  // a link to a missing file is made only in a folder of this user's
     }
     Json settings = Json::object();
     if (const auto text = readFile(target)) {
         settings = Json::parse(*text, nullptr, false);
-        if (settings.is_discarded() || !settings.is_object()) return;
+        if (settings.is_discarded() || !settings.is_object()) return true;
     } else if (fs::exists(fs::symlink_status(target, error))) {
-        return;  // there but unreadable: not ours to replace
+        return true;  // there but unreadable: not ours to replace
     }
     Json permissions = settings.contains("permissions") && settings["permissions"].is_object()
                            ? settings["permissions"]
@@ -300,7 +313,7 @@ void PluginSetup::allowEmote(const fs::path& home) {
             }
     }
     for (const Json& item : allow)
-        if (item == emotePermission) return;
+        if (item == emotePermission) return true;
     allow.push_back(emotePermission);
     permissions["allow"] = std::move(allow);
     settings["permissions"] = std::move(permissions);
@@ -308,6 +321,7 @@ void PluginSetup::allowEmote(const fs::path& home) {
     const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
     fs::create_directories(target.parent_path(), error);
     writeFileAtomically(target, settings.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", mode);
+    return true;
 }
 
 }  // namespace pippet

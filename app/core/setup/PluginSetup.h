@@ -5,9 +5,12 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "setup/TreeSwap.h"
 
 namespace pippet {
 
@@ -25,6 +28,9 @@ public:
         enum class Kind { unknown, working, installed, noClaude, failed };
         Kind kind = Kind::unknown;
         QString text;  // failed only: ready to show
+        // installed only: Claude Code's settings file (or the file it links to) belongs to another
+        // user, so the emote tool was not allowed there.
+        bool settingsNotOurs = false;
 
         static State failed(const QString& text) { return {Kind::failed, text}; }
         bool operator==(const State&) const = default;
@@ -42,6 +48,8 @@ public:
         std::filesystem::path bundleMarketplace;  // share/pippet/marketplace of the install tree
         QString shell;                            // the login shell asked for `command -v claude`
         std::vector<std::filesystem::path> claudeCandidates;
+        TreeSwap::Exchange exchange = TreeSwap::renameExchange;  // tests stand for file systems without it
+        std::function<void(TreeSwap::Step)> afterSwapStep;       // tests stop a refresh there
     };
     static Places systemPlaces();
     // The places searched for `claude` under `home`, in order: the usual per-user installs, then
@@ -69,8 +77,9 @@ public:
     static std::optional<QString> shippedVersion(const std::filesystem::path& bundleMarketplace);
     static std::optional<std::filesystem::path> findClaude(const Places& places);
     // Adds the emote permission to Claude Code's user settings, keeping every other key and their
-    // order. A settings file that is not a JSON object is left alone.
-    static void allowEmote(const std::filesystem::path& home);
+    // order. A settings file that is not a JSON object is left alone. False when the file, or the file
+    // a link there leads to, belongs to another user: it is left alone too.
+    static bool allowEmote(const std::filesystem::path& home);
     // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
     // An error's description on failure.
     static std::optional<QString> copyMarketplace(const Places& places);

@@ -18,6 +18,7 @@
 
 #include "common/Bundle.h"
 #include "common/SerialQueue.h"
+#include "i18n/L.h"
 #include "platform/UpdateVerifier.h"
 #include "setup/TreeSwap.h"
 #include "setup/UpdateServer.h"
@@ -33,6 +34,8 @@ constexpr char serverText[] = "unexpected answer from the update server";
 constexpr char identityText[] = "the running app is not signed with a Developer ID";
 constexpr char refusedProperty[] = "pippetRedirectRefused";
 constexpr char tooLargeProperty[] = "pippetTooLarge";
+// A manifest is a few lines; anything longer is not one and is not read further.
+constexpr qint64 maxManifestBytes = 64 * 1024;
 
 // Waits for the old process (at most 30 s), then starts the new program in its place.
 constexpr char relaunchScript[] =
@@ -58,13 +61,20 @@ bool startRelaunch(const fs::path& tree) {
 
 QString Updater::State::name() const {
     switch (kind) {
-        case Kind::idle: return QStringLiteral("idle");
-        case Kind::checking: return QStringLiteral("checking");
-        case Kind::upToDate: return QStringLiteral("upToDate");
-        case Kind::downloading: return QStringLiteral("downloading");
-        case Kind::installing: return QStringLiteral("installing");
-        case Kind::available: return QStringLiteral("available");
-        case Kind::failed: return QStringLiteral("failed");
+        case Kind::idle:
+            return QStringLiteral("idle");
+        case Kind::checking:
+            return QStringLiteral("checking");
+        case Kind::upToDate:
+            return QStringLiteral("upToDate");
+        case Kind::downloading:
+            return QStringLiteral("downloading");
+        case Kind::installing:
+            return QStringLiteral("installing");
+        case Kind::available:
+            return QStringLiteral("available");
+        case Kind::failed:
+            return QStringLiteral("failed");
     }
     return {};
 }
@@ -74,8 +84,9 @@ Updater::Environment Updater::systemEnvironment() {
     env.host = UpdateServer::host();
     env.extraAuthorities = UpdateServer::extraAuthorities();
     env.installedTree = Bundle::root();
-    env.staging = fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString()) /
-                  "dev.hollin.pippet" / "update";
+    env.staging =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString()) /
+        "dev.hollin.pippet" / "update";
     const auto text = readFile(Bundle::resource("Info.json"), 1 << 20);
     const QJsonObject info =
         text ? QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object() : QJsonObject();
@@ -86,7 +97,8 @@ Updater::Environment Updater::systemEnvironment() {
     return env;
 }
 
-Updater::Updater(Environment environment, Scheduler& scheduler, const UpdateVerifier& verifier, QObject* parent)
+Updater::Updater(Environment environment, Scheduler& scheduler, const UpdateVerifier& verifier,
+                 QObject* parent)
     : QObject(parent),
       m_env(std::move(environment)),
       m_scheduler(scheduler),
@@ -107,7 +119,7 @@ void Updater::setState(State state) {
 void Updater::start() {
     std::error_code error;
     fs::remove_all(m_env.staging, error);
-    TreeSwap::clearLeftovers(m_env.installedTree);
+    TreeSwap::recover(m_env.installedTree);
     // Without an update server nothing is ever asked.
     if (m_env.host.isEmpty()) return;
     m_first = m_scheduler.after(firstCheck, [this] { check(false); });
@@ -120,7 +132,8 @@ QNetworkReply* Updater::get(const QUrl& url, int timeoutMs) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("User-Agent", UpdateServer::userAgent);
     request.setRawHeader("Accept-Language", "*");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     if (!m_env.extraAuthorities.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(m_env.extraAuthorities);
@@ -140,28 +153,51 @@ QNetworkReply* Updater::get(const QUrl& url, int timeoutMs) {
 }
 
 void Updater::check(bool manual) {
-    if (m_state.busy() || m_env.host.isEmpty()) return;
+    if (m_state.busy() || m_installPending) return;
+    if (m_env.host.isEmpty()) {
+        // Nothing is ever asked; the user who asked is told why.
+        if (manual)
+            setState({State::Kind::failed, {}, L(QStringLiteral("No update server is set for this build"))});
+        return;
+    }
     setState({State::Kind::checking, {}, {}});
     QNetworkReply* reply = get(UpdateServer::versionURL(m_env.host), 20'000);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] { finishCheck(reply, manual); });
+    reply->setReadBufferSize(maxManifestBytes + 1);
+    auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+        body->append(reply->read(maxManifestBytes + 1 - body->size()));
+        if (body->size() > maxManifestBytes) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual, body] {
+        if (!reply->property(tooLargeProperty).toBool() && reply->bytesAvailable() > 0)
+            body->append(reply->read(maxManifestBytes + 1 - body->size()));
+        if (body->size() > maxManifestBytes) reply->setProperty(tooLargeProperty, true);
+        finishCheck(reply, *body, manual);
+    });
 }
 
-void Updater::finishCheck(QNetworkReply* reply, bool manual) {
+void Updater::finishCheck(QNetworkReply* reply, const QByteArray& body, bool manual) {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     std::optional<QString> failure;
     std::optional<Release> found;
-    if (reply->property(refusedProperty).toBool()) {
+    if (reply->property(refusedProperty).toBool() || reply->property(tooLargeProperty).toBool()) {
         failure = QString::fromLatin1(serverText);
     } else if (!status.isValid()) {
         failure = reply->errorString();
     } else if (status.toInt() != 200) {
         failure = QString::fromLatin1(serverText);
     } else {
-        auto decoded = Release::decode(reply->readAll());
-        if (const QString* error = std::get_if<QString>(&decoded)) failure = *error;
-        else if (!std::get<Release>(decoded).isWellFormed()) failure = QString::fromLatin1(serverText);
-        else found = std::get<Release>(decoded);
+        auto decoded = Release::decode(body);
+        if (const QString* error = std::get_if<QString>(&decoded))
+            failure = *error;
+        else if (!std::get<Release>(decoded).isWellFormed())
+            failure = QString::fromLatin1(serverText);
+        else
+            found = std::get<Release>(decoded);
     }
     if (failure) {
         // An automatic check fails quietly; what was found before stays.
@@ -181,21 +217,36 @@ void Updater::finishCheck(QNetworkReply* reply, bool manual) {
 bool Updater::canInstallInPlace() const {
     if (!m_release || !m_release->url(m_env.host) || !m_release->sha256 || m_release->sha256->isEmpty())
         return false;
-    if (!m_verifier.teamID(m_env.installedTree)) return false;
     return ::access(m_env.installedTree.parent_path().c_str(), W_OK) == 0;
 }
 
 void Updater::install() {
-    if (!m_release || m_state.busy()) return;
+    if (!m_release || m_state.busy() || m_installPending) return;
     const Release release = *m_release;
     if (!canInstallInPlace()) {
-        if (openUrl) openUrl(UpdateServer::pageURL(m_env.host));
+        openPage();
         return;
     }
-    download(*release.url(m_env.host), *release.sha256, release);
+    // Whether the installed tree is exactly what its publisher signed: that reads every file of it, so
+    // it runs on the worker and the answer comes back through the event loop.
+    m_installPending = true;
+    const UpdateVerifier& verifier = m_verifier;
+    m_queue->async([&verifier, tree = m_env.installedTree] { return verifier.teamID(tree); },
+                   [this, release](std::optional<std::string> team) {
+                       m_installPending = false;
+                       if (!team)
+                           openPage();
+                       else
+                           download(*release.url(m_env.host), *release.sha256, release, *team);
+                   });
 }
 
-void Updater::download(const QUrl& url, const QString& sha256, const Release& release) {
+void Updater::openPage() {
+    if (openUrl) openUrl(UpdateServer::pageURL(m_env.host));
+}
+
+void Updater::download(const QUrl& url, const QString& sha256, const Release& release,
+                       const std::string& team) {
     std::error_code error;
     fs::remove_all(m_env.staging, error);
     fs::create_directories(m_env.staging, error);
@@ -217,7 +268,7 @@ void Updater::download(const QUrl& url, const QString& sha256, const Release& re
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, sha256, release] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, sha256, release, team] {
         reply->deleteLater();
         if (reply->bytesAvailable() > 0) file->write(reply->readAll());
         const bool written = file->error() == QFileDevice::NoError;
@@ -235,36 +286,41 @@ void Updater::download(const QUrl& url, const QString& sha256, const Release& re
         else if (!written)
             fail(file->errorString());
         else
-            verify(sha256, release);
+            verify(sha256, release, team);
     });
 }
 
-void Updater::verify(const QString& sha256, const Release& release) {
+void Updater::verify(const QString& sha256, const Release& release, const std::string& team) {
     setState({State::Kind::installing, {}, {}});
-    const auto team = m_verifier.teamID(m_env.installedTree);
-    if (!team || m_env.bundleID.isEmpty()) {
+    if (team.empty() || m_env.bundleID.isEmpty()) {
         fail(QString::fromLatin1(identityText));
         return;
     }
     const UpdateVerifier& verifier = m_verifier;
     m_queue->async(
         [&verifier, zip = m_env.staging / "Pippet.zip", into = m_env.staging, sha = sha256.toStdString(),
-         version = release.version.toStdString(), bundle = m_env.bundleID.toStdString(), team = *team] {
-            return verifier.unpackAndVerify(zip, into, sha, version, bundle, team);
-        },
+         version = release.version.toStdString(), bundle = m_env.bundleID.toStdString(),
+         team] { return verifier.unpackAndVerify(zip, into, sha, version, bundle, team); },
         [this](UpdateVerifier::Result result) {
-            if (result.failure) fail(QString::fromLatin1(UpdateVerifier::describe(*result.failure)));
-            else if (!result.ok()) fail(QString::fromStdString(result.error));
-            else replaceAndRelaunch(result.tree);
+            if (result.failure)
+                fail(QString::fromLatin1(UpdateVerifier::describe(*result.failure)));
+            else if (!result.ok())
+                fail(QString::fromStdString(result.error));
+            else
+                replaceAndRelaunch(result);
         });
 }
 
-void Updater::replaceAndRelaunch(const fs::path& tree) {
+void Updater::replaceAndRelaunch(const UpdateVerifier::Result& verified) {
     if (const auto refused = TreeSwap::makeReplaceable(m_env.installedTree)) {
         fail(*refused);
         return;
     }
-    if (const auto failed = TreeSwap::replace(m_env.installedTree, tree)) {
+    // The tree moved into place is the folder that was checked, through the descriptors the checks used.
+    TreeSwap::Fresh fresh{verified.tree, -1, {}, -1};
+    if (verified.staged)
+        fresh = {verified.tree, verified.staged->parent, verified.staged->name, verified.staged->root};
+    if (const auto failed = TreeSwap::replace(m_env.installedTree, fresh, {}, exchange)) {
         fail(*failed);
         return;
     }

@@ -13,7 +13,9 @@
 #include <optional>
 
 #include "common/Scheduler.h"
+#include "platform/UpdateVerifier.h"
 #include "setup/Release.h"
+#include "setup/TreeSwap.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,7 +24,6 @@ class QNetworkRequest;
 namespace pippet {
 
 class SerialQueue;
-class UpdateVerifier;
 
 // Keeps Pippet up to date from its update server: looks for a newer release 20 s after launch, every
 // six hours and when asked, and installs one in place (download, verify off the main thread, swap the
@@ -37,18 +38,20 @@ public:
         Release release;  // available only
         QString text;     // failed only: ready to show
 
-        bool busy() const { return kind == Kind::checking || kind == Kind::downloading || kind == Kind::installing; }
+        bool busy() const {
+            return kind == Kind::checking || kind == Kind::downloading || kind == Kind::installing;
+        }
         bool operator==(const State&) const = default;
         QString name() const;
     };
 
     struct Environment {
-        QString host;                           // the update server; empty: no traffic at all
+        QString host;  // the update server; empty: no traffic at all
         QList<QSslCertificate> extraAuthorities;
-        std::filesystem::path installedTree;    // the tree this process runs from
-        std::filesystem::path staging;          // <caches>/dev.hollin.pippet/update
-        QString currentVersion;                 // Info.json's short version, "0" without one
-        QString bundleID;                       // Info.json's identifier
+        std::filesystem::path installedTree;  // the tree this process runs from
+        std::filesystem::path staging;        // <caches>/dev.hollin.pippet/update
+        QString currentVersion;               // Info.json's short version, "0" without one
+        QString bundleID;                     // Info.json's identifier
         QString glibcVersion;
     };
     static Environment systemEnvironment();
@@ -63,6 +66,8 @@ public:
     const State& state() const { return m_state; }
     const std::optional<Release>& release() const { return m_release; }
     const QString& currentVersion() const { return m_env.currentVersion; }
+    // The release and the installed tree's folder allow an update in place. Whether the installed tree
+    // is signed is asked by install() on the worker: it reads every file.
     bool canInstallInPlace() const;
 
     void start();
@@ -79,6 +84,8 @@ public:
     // Starts what waits for this process to end and then runs the tree's bin/pippet; false when it
     // cannot start. Defaults to a detached /bin/sh.
     std::function<bool(const std::filesystem::path& tree)> relaunch;
+    // How two folders are exchanged; tests stand for a file system without the exchange.
+    TreeSwap::Exchange exchange = TreeSwap::renameExchange;
 
 signals:
     void stateChanged();
@@ -86,10 +93,11 @@ signals:
 private:
     QNetworkReply* get(const QUrl& url, int timeoutMs);
     void setState(State state);
-    void finishCheck(QNetworkReply* reply, bool manual);
-    void download(const QUrl& url, const QString& sha256, const Release& release);
-    void verify(const QString& sha256, const Release& release);
-    void replaceAndRelaunch(const std::filesystem::path& tree);
+    void finishCheck(QNetworkReply* reply, const QByteArray& body, bool manual);
+    void openPage();
+    void download(const QUrl& url, const QString& sha256, const Release& release, const std::string& team);
+    void verify(const QString& sha256, const Release& release, const std::string& team);
+    void replaceAndRelaunch(const UpdateVerifier::Result& verified);
     void fail(const QString& text);
 
     Environment m_env;
@@ -97,6 +105,7 @@ private:
     const UpdateVerifier& m_verifier;
     State m_state;
     std::optional<Release> m_release;
+    bool m_installPending = false;  // the installed tree's signature is being checked
     Scheduler::Handle m_first;
     Scheduler::Handle m_timer;
     std::unique_ptr<QNetworkAccessManager> m_network;

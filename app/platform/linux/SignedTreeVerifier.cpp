@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/SignedTreeVerifier.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/linux/TreeSignature.h"
-#include "shared/FileIO.h"
 
 namespace pippet {
 
@@ -16,25 +17,40 @@ namespace fs = std::filesystem;
 std::optional<std::string> SignedTreeVerifier::teamID(const fs::path& tree) const {
     // Only a tree that is exactly what its publisher signed may be swapped out whole: a key lying in
     // a shared folder (a tree unpacked into /usr, say) gives no team, so nothing there is replaced.
-    const auto team = TreeSignature::fingerprint(tree);
-    if (!team || !TreeSignature::verify(tree, *team)) return std::nullopt;
+    const int root = TreeSignature::openFolder(tree);
+    if (root < 0) return std::nullopt;
+    auto team = TreeSignature::fingerprint(root);
+    if (team && !TreeSignature::verify(root, *team)) team.reset();
+    ::close(root);
     return team;
 }
 
-std::optional<UpdateVerifier::Failure> SignedTreeVerifier::checkTree(const fs::path& tree, const std::string& version,
+std::optional<UpdateVerifier::Failure> SignedTreeVerifier::checkTree(int root, const std::string& version,
                                                                      const std::string& bundleID,
                                                                      const std::string& teamID) {
-    const auto text = readFile(tree / "share" / "pippet" / "Info.json", 1 << 20);
+    const auto text = TreeSignature::readAt(root, "share/pippet/Info.json", 1 << 20);
     const auto info = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!info.is_object() || info.value("identifier", nlohmann::json()) != bundleID ||
         info.value("shortVersion", nlohmann::json()) != version)
         return Failure::content;
-    if (!TreeSignature::verify(tree, teamID)) return Failure::signature;
+    if (!TreeSignature::verify(root, teamID, TreeSignature::Modes::checkAndApply)) return Failure::signature;
     return std::nullopt;
 }
 
+std::optional<UpdateVerifier::Failure> SignedTreeVerifier::checkTree(const fs::path& tree,
+                                                                     const std::string& version,
+                                                                     const std::string& bundleID,
+                                                                     const std::string& teamID) {
+    const int root = TreeSignature::openFolder(tree);
+    if (root < 0) return Failure::content;
+    const auto failure = checkTree(root, version, bundleID, teamID);
+    ::close(root);
+    return failure;
+}
+
 UpdateVerifier::Result SignedTreeVerifier::unpackAndVerify(const fs::path& zip, const fs::path& into,
-                                                           const std::string& sha256, const std::string& version,
+                                                           const std::string& sha256,
+                                                           const std::string& version,
                                                            const std::string& bundleID,
                                                            const std::string& teamID) const {
     std::error_code error;
@@ -49,9 +65,14 @@ UpdateVerifier::Result SignedTreeVerifier::unpackAndVerify(const fs::path& zip, 
     if (*digest != expected) return {{}, Failure::checksum, {}};
     const fs::path unpacked = into / "unpacked";
     if (m_unpacker.unpack(zip, unpacked)) return {{}, Failure::unpack, {}};
-    const fs::path tree = unpacked / treeFolder;
-    if (const auto failure = checkTree(tree, version, bundleID, teamID)) return {{}, failure, {}};
-    return {tree, std::nullopt, {}};
+    // The tree is opened once, as a real folder, and that descriptor is what gets checked and moved.
+    const int parent = TreeSignature::openFolder(unpacked);
+    if (parent < 0) return {{}, std::nullopt, "cannot open " + unpacked.string()};
+    auto staged =
+        std::make_shared<const Staged>(parent, treeFolder, TreeSignature::openFolderAt(parent, treeFolder));
+    if (staged->root < 0) return {{}, Failure::content, {}};
+    if (const auto failure = checkTree(staged->root, version, bundleID, teamID)) return {{}, failure, {}};
+    return {unpacked / treeFolder, std::nullopt, {}, std::move(staged)};
 }
 
 }  // namespace pippet

@@ -51,25 +51,6 @@ std::optional<Names> components(std::string_view name) {
     return names;
 }
 
-// A link at `entry` pointing at `target` stays inside the folder, read as written.
-bool staysInside(const Names& entry, std::string_view target) {
-    if (target.empty() || target.front() == '/') return false;
-    std::size_t depth = entry.size() - 1;
-    while (!target.empty()) {
-        const auto slash = target.find('/');
-        const std::string_view piece = target.substr(0, slash);
-        target = slash == std::string_view::npos ? std::string_view() : target.substr(slash + 1);
-        if (piece.empty() || piece == ".") continue;
-        if (piece == "..") {
-            if (depth == 0) return false;
-            --depth;
-        } else {
-            ++depth;
-        }
-    }
-    return true;
-}
-
 std::string systemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
@@ -90,7 +71,7 @@ public:
             if (count >= m_limits.maxEntries) return std::string("too many entries");
             if (auto failure = extract(reader, entry)) return failure;
         }
-        return checkLinks();
+        return std::nullopt;
     }
 
 private:
@@ -124,17 +105,13 @@ private:
             if (!parentOf(*names, names->size())) return "cannot make folder: " + name;
             return std::nullopt;
         }
-        if (type != AE_IFREG && type != AE_IFLNK) return "not a file, folder or link: " + name;
+        // A release is files and folders only: a link, even one pointing inside, could stand for the
+        // tree itself or a part of it and have the checks follow it somewhere else.
+        if (type == AE_IFLNK) return "link: " + name;
+        if (type != AE_IFREG) return "not a file or folder: " + name;
         const auto parent = parentOf(*names, names->size() - 1);
         if (!parent) return "cannot make folder for: " + name;
         const char* leaf = names->back().c_str();
-        if (type == AE_IFLNK) {
-            const char* target = archive_entry_symlink(entry);
-            if (!target || !staysInside(*names, target)) return "link leaves the folder: " + name;
-            if (::symlinkat(target, parent->fd, leaf) != 0) return systemError(name);
-            m_links.push_back(m_into / name);
-            return std::nullopt;
-        }
         const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
         Fd file(::openat(parent->fd, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (file.fd < 0) return systemError(name);
@@ -155,25 +132,10 @@ private:
         return std::nullopt;
     }
 
-    // Links read as written stay inside; followed through other links they must too.
-    std::optional<std::string> checkLinks() const {
-        std::error_code error;
-        const fs::path root = fs::canonical(m_into, error);
-        if (error) return error.message();
-        for (const fs::path& link : m_links) {
-            const fs::path resolved = fs::weakly_canonical(link, error);
-            if (error) return "link cannot be resolved: " + link.string();
-            const auto [end, _] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-            if (end != root.end()) return "link leaves the folder: " + link.string();
-        }
-        return std::nullopt;
-    }
-
     const ZipUnpacker& m_limits;
     const fs::path m_into;
     Fd m_root{-1};
     std::uint64_t m_bytes = 0;
-    std::vector<fs::path> m_links;
 };
 
 std::optional<std::string> unpackWith(const ZipUnpacker& limits, const fs::path& into,
@@ -200,15 +162,14 @@ std::optional<std::string> unpackWith(const ZipUnpacker& limits, const fs::path&
 }  // namespace
 
 std::optional<std::string> ZipUnpacker::unpack(const fs::path& zip, const fs::path& into) const {
-    return unpackWith(*this, into, [&](archive* reader) {
-        return archive_read_open_filename(reader, zip.c_str(), 65536);
-    });
+    return unpackWith(
+        *this, into, [&](archive* reader) { return archive_read_open_filename(reader, zip.c_str(), 65536); });
 }
 
-std::optional<std::string> ZipUnpacker::unpack(const void* data, std::size_t size, const fs::path& into) const {
-    return unpackWith(*this, into, [&](archive* reader) {
-        return archive_read_open_memory(reader, data, size);
-    });
+std::optional<std::string> ZipUnpacker::unpack(const void* data, std::size_t size,
+                                               const fs::path& into) const {
+    return unpackWith(*this, into,
+                      [&](archive* reader) { return archive_read_open_memory(reader, data, size); });
 }
 
 }  // namespace pippet

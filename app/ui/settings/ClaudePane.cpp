@@ -53,12 +53,14 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
     pluginRow->addWidget(m_pluginStatus, 1);
     pluginRow->addWidget(m_pluginButton);
     plugin->addRow(L(QStringLiteral("Plugin")), pluginLine);
-    form->footer(L(QStringLiteral(
-        "Run /pippet in a Claude Code session to give it an emoji; /pippet off hides it. Every session gets its own.")));
+    form->footer(
+        L(QStringLiteral("Run /pippet in a Claude Code session to give it an emoji; /pippet off hides it. "
+                         "Every session gets its own.")));
     connect(m_pluginButton, &QPushButton::clicked, this, [this] {
         if (m_services.plugin) m_services.plugin->ensure(true);
     });
-    if (m_services.plugin) connect(m_services.plugin, &PluginSetup::stateChanged, this, &ClaudePane::showPlugin);
+    if (m_services.plugin)
+        connect(m_services.plugin, &PluginSetup::stateChanged, this, &ClaudePane::showPlugin);
 
     // The permissions.
     QFormLayout* permissions = form->section(L(QStringLiteral("Permissions")));
@@ -78,7 +80,8 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
         permission.allowed->setObjectName(QString::fromLatin1(specs[i].name) + QStringLiteral("Allowed"));
         permission.pane = specs[i].pane;
         auto* allowedIcon = new QLabel(permission.allowed);
-        allowedIcon->setPixmap(Form::symbol(QStringLiteral("checkmark.circle.fill"), Form::green(), 16).pixmap(16, 16));
+        allowedIcon->setPixmap(
+            Form::symbol(QStringLiteral("checkmark.circle.fill"), Form::green(), 16).pixmap(16, 16));
         auto* allowedText = new QLabel(L(QStringLiteral("Allowed")), permission.allowed);
         Form::setTextColor(*allowedText, Form::green());
         auto* allowedRow = new QHBoxLayout(permission.allowed);
@@ -133,7 +136,8 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
                              (kind == Updater::State::Kind::failed && updater->release());
         install ? updater->install() : updater->check(true);
     });
-    if (m_services.updater) connect(m_services.updater, &Updater::stateChanged, this, &ClaudePane::showUpdate);
+    if (m_services.updater)
+        connect(m_services.updater, &Updater::stateChanged, this, &ClaudePane::showUpdate);
 
     // Quit.
     QFormLayout* quit = form->section();
@@ -168,6 +172,13 @@ void ClaudePane::showPlugin() {
         case Kind::installed:
             text = installed ? L(QStringLiteral("Installed")) : L(QStringLiteral("Not installed"));
             warn = !installed;
+            if (state.settingsNotOurs) {
+                // The emote tool then asks before each face: the user should know why.
+                text =
+                    L(QStringLiteral("Installed, but Claude Code's settings.json belongs to another user, so "
+                                     "Pippet left it unchanged"));
+                warn = true;
+            }
             break;
         case Kind::working:
             text = L(QStringLiteral("Installing…"));
@@ -236,7 +247,8 @@ void ClaudePane::showUpdate() {
     Form::setTextColor(*m_updateStatus, color);
     m_updateBusy->setVisible(control == busy);
     m_updateButton->setVisible(control != busy && updater);
-    m_updateButton->setText(control == update ? L(QStringLiteral("Update")) : L(QStringLiteral("Check for Updates")));
+    m_updateButton->setText(control == update ? L(QStringLiteral("Update"))
+                                              : L(QStringLiteral("Check for Updates")));
     m_updateButton->setDefault(control == update);
 }
 

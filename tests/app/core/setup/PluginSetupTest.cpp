@@ -3,9 +3,13 @@
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,15 +38,22 @@ std::string text(const fs::path& path) {
 // marketplace's version, and fails where a file next to it says so.
 std::string fakeClaude(const fs::path& home, const fs::path& dir) {
     return "#!/bin/sh\n"
-           "d='" + dir.string() + "'\n"
+           "d='" +
+           dir.string() +
+           "'\n"
            "echo \"$*\" >> \"$d/calls.log\"\n"
            "case \"$1 $2 $3\" in\n"
            "'plugin marketplace add') [ -f \"$d/add.fails\" ] && exit 1; exit 0 ;;\n"
            "'plugin install pippet@pippet')\n"
            "  if [ -f \"$d/install.fails\" ]; then cat \"$d/install.fails\"; exit 1; fi\n"
-           "  mkdir -p '" + (home / ".claude/plugins").string() + "'\n"
-           "  printf '{\"version\":2,\"plugins\":{\"pippet@pippet\":[{\"version\":\"%s\"}]}}' \"$(cat \"$d/ships\")\" "
-           "> '" + (home / ".claude/plugins/installed_plugins.json").string() + "'\n"
+           "  mkdir -p '" +
+           (home / ".claude/plugins").string() +
+           "'\n"
+           "  printf '{\"version\":2,\"plugins\":{\"pippet@pippet\":[{\"version\":\"%s\"}]}}' \"$(cat "
+           "\"$d/ships\")\" "
+           "> '" +
+           (home / ".claude/plugins/installed_plugins.json").string() +
+           "'\n"
            "  echo installed ;;\n"
            "esac\n";
 }
@@ -76,7 +87,8 @@ protected:
         put(m_root / "bin" / "ships", version);
     }
     void recordInstalled(const std::string& version) {
-        put(installedFile(), R"({"version":2,"plugins":{"pippet@pippet":[{"version":")" + version + R"("}]}})");
+        put(installedFile(),
+            R"({"version":2,"plugins":{"pippet@pippet":[{"version":")" + version + R"("}]}})");
     }
     fs::path installedFile() const { return m_places.home / ".claude/plugins/installed_plugins.json"; }
     fs::path settingsFile() const { return m_places.home / ".claude/settings.json"; }
@@ -90,8 +102,7 @@ protected:
                          [&](const PluginSetup::State& state) { states.push_back(state); });
         setup.ensure(force);
         const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired() &&
-               (states.empty() || states.back().kind == Kind::working))
+        while (!deadline.hasExpired() && (states.empty() || states.back().kind == Kind::working))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return states;
     }
@@ -101,7 +112,8 @@ protected:
 };
 
 TEST_F(PluginSetupTest, AFirstRunInstallsThePluginAndAllowsTheEmoteTool) {
-    put(settingsFile(), R"j({"theme":"dark","permissions":{"deny":["Bash(rm:*)"],"allow":["Read"]},"model":"x/y"})j");
+    put(settingsFile(),
+        R"j({"theme":"dark","permissions":{"deny":["Bash(rm:*)"],"allow":["Read"]},"model":"x/y"})j");
     const auto states = run(false);
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0].kind, Kind::working);
@@ -111,10 +123,11 @@ TEST_F(PluginSetupTest, AFirstRunInstallsThePluginAndAllowsTheEmoteTool) {
     EXPECT_TRUE(fs::exists(m_places.dataDir / "marketplace/plugin/.claude-plugin/plugin.json"));
     EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace.new"));
     // Other keys stay, in their order; slashes are not escaped.
-    EXPECT_EQ(text(settingsFile()),
-              "{\n  \"theme\": \"dark\",\n  \"permissions\": {\n    \"deny\": [\n      \"Bash(rm:*)\"\n    ],\n"
-              "    \"allow\": [\n      \"Read\",\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  },\n"
-              "  \"model\": \"x/y\"\n}\n");
+    EXPECT_EQ(
+        text(settingsFile()),
+        "{\n  \"theme\": \"dark\",\n  \"permissions\": {\n    \"deny\": [\n      \"Bash(rm:*)\"\n    ],\n"
+        "    \"allow\": [\n      \"Read\",\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  },\n"
+        "  \"model\": \"x/y\"\n}\n");
 }
 
 TEST_F(PluginSetupTest, AnUnchangedPluginStartsNothingAndAForcedRunReinstalls) {
@@ -167,8 +180,10 @@ TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
         if (c.installed) recordInstalled(*c.installed);
         if (!c.claude) fs::remove(m_claude);
         if (c.claude) put(m_claude, fakeClaude(m_places.home, m_root / "bin"), 0755);
-        if (!c.manifest) fs::remove(m_places.bundleMarketplace / "plugin/.claude-plugin/plugin.json");
-        else ship("1.2.0");
+        if (!c.manifest)
+            fs::remove(m_places.bundleMarketplace / "plugin/.claude-plugin/plugin.json");
+        else
+            ship("1.2.0");
         if (c.installError) put(m_root / "bin" / "install.fails", *c.installError);
         if (c.addFails) put(m_root / "bin" / "add.fails", "");
         const auto states = run(false);
@@ -176,11 +191,12 @@ TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
         EXPECT_EQ(states.back().kind, c.expected.kind) << states.back().name().toStdString();
         EXPECT_EQ(states.back().text.toStdString(), c.expected.text.toStdString());
         // What the user reads: the failure's text, or that Claude Code is missing.
-        EXPECT_EQ(states.back().message(),
-                  c.expected.kind == Kind::noClaude ? QStringLiteral("Claude Code not found") : c.expected.text);
+        EXPECT_EQ(states.back().message(), c.expected.kind == Kind::noClaude
+                                               ? QStringLiteral("Claude Code not found")
+                                               : c.expected.text);
         // A failed install leaves Claude Code's settings alone.
-        EXPECT_EQ(fs::exists(settingsFile()), c.expected.kind == Kind::installed && c.claude && c.manifest &&
-                                                  !c.installed);
+        EXPECT_EQ(fs::exists(settingsFile()),
+                  c.expected.kind == Kind::installed && c.claude && c.manifest && !c.installed);
         if (c.addFails) {
             EXPECT_NE(calls().find("plugin marketplace update pippet\n"), std::string::npos);
         }
@@ -205,13 +221,14 @@ TEST_F(PluginSetupTest, InstalledVersionReadsEveryRecordShape) {
 
 TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
     const std::string allowed =
-        "{\n  \"permissions\": {\n    \"allow\": [\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  }\n}\n";
+        "{\n  \"permissions\": {\n    \"allow\": [\n      \"mcp__plugin_pippet_pippet__emote\"\n    ]\n  "
+        "}\n}\n";
     const std::pair<std::optional<std::string>, std::string> cases[] = {
-        {std::nullopt, allowed},                                           // missing: created
-        {"", ""},                                                          // empty: not JSON, untouched
-        {"{ not json", "{ not json"},                                      // untouched
-        {"[1]", "[1]"},                                                    // not an object: untouched
-        {R"({"permissions":{"allow":[1,"Read"]}})", allowed},              // not strings: replaced
+        {std::nullopt, allowed},                                               // missing: created
+        {"", ""},                                                              // empty: not JSON, untouched
+        {"{ not json", "{ not json"},                                          // untouched
+        {"[1]", "[1]"},                                                        // not an object: untouched
+        {R"({"permissions":{"allow":[1,"Read"]}})", allowed},                  // not strings: replaced
         {R"({"permissions":{"allow":["mcp__plugin_pippet_pippet__emote"]}})",  // already there: not rewritten
          R"({"permissions":{"allow":["mcp__plugin_pippet_pippet__emote"]}})"},
     };
@@ -229,6 +246,68 @@ TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A settings file linked from elsewhere is edited only when the file it leads to is this user's; the
+// pane then says why the emote tool is not allowed.
+TEST_F(PluginSetupTest, ALinkedSettingsFileOfAnotherUserIsLeftAlone) {
+    if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const fs::path shared = m_root / "shared" / "settings.json";
+    put(shared, "{}");
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    fs::create_directories(settingsFile().parent_path());
+    fs::create_symlink(shared, settingsFile());
+    const auto states = run(false);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().kind, Kind::installed);
+    EXPECT_TRUE(states.back().settingsNotOurs);
+    EXPECT_EQ(text(shared), "{}");
+    EXPECT_TRUE(fs::is_symlink(settingsFile()));
+
+    // The same link to a file of this user's: edited where it lives.
+    ASSERT_EQ(::chown(shared.c_str(), ::getuid(), ::getgid()), 0);
+    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
+    EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(settingsFile()));
+}
+
+// On a file system without the exchange the marketplace is refreshed with two renames; a kill after
+// any of its steps leaves, after the next launch, one whole marketplace and an installed plugin.
+TEST_F(PluginSetupTest, ARefreshKilledAtEveryStepWithoutTheExchangeLeavesAWorkingPlugin) {
+    m_places.exchange = [](int, const char*, const char*) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
+    ASSERT_EQ(run(false).back().kind, Kind::installed);
+    const fs::path marketplace = m_places.dataDir / "marketplace";
+    int release = 0;
+    for (const auto step : {TreeSwap::Step::staged, TreeSwap::Step::movedAside, TreeSwap::Step::movedIn,
+                            TreeSwap::Step::removed}) {
+        SCOPED_TRACE(int(step));
+        ship("1.3." + std::to_string(++release));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PluginSetup::Places places = m_places;
+            places.afterSwapStep = [step](TreeSwap::Step now) {
+                if (now == step) ::raise(SIGKILL);
+            };
+            PluginSetup::copyMarketplace(places);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const auto states = run(false);  // the next launch
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back().kind, Kind::installed) << states.back().text.toStdString();
+        EXPECT_EQ(PluginSetup::shippedVersion(marketplace),
+                  QString::fromStdString("1.3." + std::to_string(release)));
+        EXPECT_TRUE(fs::exists(marketplace / ".claude-plugin/marketplace.json"));
+        for (const char* leftover : {".marketplace.old", ".marketplace.update", "marketplace.new"})
+            EXPECT_FALSE(fs::exists(m_places.dataDir / leftover)) << leftover;
+    }
+}
+
 TEST_F(PluginSetupTest, TheLoginShellIsAskedLastAndOnlyAnAbsoluteProgramCounts) {
     fs::remove(m_claude);
     const fs::path elsewhere = m_root / "elsewhere" / "claude";
@@ -241,8 +320,8 @@ TEST_F(PluginSetupTest, TheLoginShellIsAskedLastAndOnlyAnAbsoluteProgramCounts) 
         {"exit 1", std::nullopt},
     };
     for (const auto& [script, found] : cases) {
-        put(m_places.shell.toStdString(), "#!/bin/sh\n[ \"$1 $2\" = '-lc command -v claude' ] || exit 9\n" + script + "\n",
-            0755);
+        put(m_places.shell.toStdString(),
+            "#!/bin/sh\n[ \"$1 $2\" = '-lc command -v claude' ] || exit 9\n" + script + "\n", 0755);
         EXPECT_EQ(PluginSetup::findClaude(m_places), found) << script;
     }
     // A candidate place wins without asking the shell.
@@ -255,10 +334,14 @@ TEST(PluginSetupPlacesTest, TheSearchCoversUserInstallsSystemFoldersAndNpmsPrefi
     ::setenv("NPM_CONFIG_PREFIX", "/opt/npm", 1);
     const auto places = PluginSetup::claudeCandidates(home);
     ::unsetenv("NPM_CONFIG_PREFIX");
-    const std::vector<fs::path> expected{"/home/ann/.local/bin/claude", "/home/ann/.claude/local/claude",
-                                         "/home/ann/.npm-global/bin/claude", "/home/ann/.bun/bin/claude",
-                                         "/opt/homebrew/bin/claude", "/usr/local/bin/claude",
-                                         "/usr/bin/claude", "/opt/npm/bin/claude"};
+    const std::vector<fs::path> expected{"/home/ann/.local/bin/claude",
+                                         "/home/ann/.claude/local/claude",
+                                         "/home/ann/.npm-global/bin/claude",
+                                         "/home/ann/.bun/bin/claude",
+                                         "/opt/homebrew/bin/claude",
+                                         "/usr/local/bin/claude",
+                                         "/usr/bin/claude",
+                                         "/opt/npm/bin/claude"};
     EXPECT_EQ(places, expected);
 }
 

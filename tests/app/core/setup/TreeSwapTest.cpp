@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,12 +32,15 @@ Files read(const fs::path& root) {
     Files files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; it != end; it.increment(error))
-        if (it->is_regular_file()) files[it->path().lexically_relative(root).string()] = readFile(it->path()).value_or("");
+        if (it->is_regular_file())
+            files[it->path().lexically_relative(root).string()] = readFile(it->path()).value_or("");
     return files;
 }
 
-const Files oldTree{{"bin/pippet", "old program"}, {"share/pippet/Info.json", "1.0"}, {"share/pippet/old-only", "x"}};
-const Files newTree{{"bin/pippet", "new program"}, {"share/pippet/Info.json", "1.1"}, {"libexec/pippet/pipctl", "y"}};
+const Files oldTree{
+    {"bin/pippet", "old program"}, {"share/pippet/Info.json", "1.0"}, {"share/pippet/old-only", "x"}};
+const Files newTree{
+    {"bin/pippet", "new program"}, {"share/pippet/Info.json", "1.1"}, {"libexec/pippet/pipctl", "y"}};
 
 class TreeSwapTest : public ::testing::Test {
 protected:
@@ -63,30 +68,100 @@ TEST_F(TreeSwapTest, TheNewTreeTakesThePlaceAndNothingIsLeftBeside) {
     EXPECT_FALSE(fs::exists(m_fresh));
 }
 
-// A kill after any step leaves one whole tree at the installed path; the next start clears the rest.
-TEST_F(TreeSwapTest, AKillAtEveryStepLeavesOneWholeTree) {
-    for (const auto& [step, expected] : {std::pair{TreeSwap::Step::staged, &oldTree},
-                                        std::pair{TreeSwap::Step::exchanged, &newTree},
-                                        std::pair{TreeSwap::Step::removed, &newTree}}) {
+// Stands for a file system without the exchange (NFS, some FUSE, older ZFS).
+int noExchange(int, const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+
+// A kill after any step leaves one whole tree at the installed path, with or without the exchange;
+// the next start (recover) puts the old one back or clears the rest.
+TEST_F(TreeSwapTest, AKillAtEveryStepLeavesOneWholeTreeAfterTheNextStart) {
+    using Step = TreeSwap::Step;
+    struct Case {
+        bool fallback;
+        Step step;
+        const Files* expected;
+    };
+    const Case cases[] =
+        {
+            {false, Step::staged, &oldTree},    {false, Step::exchanged, &newTree},
+            {false, Step::removed, &newTree},   {true, Step::staged, &oldTree},
+            {true, Step::movedAside, &oldTree},  // nothing at the installed path until the next start
+            {true, Step::movedIn, &newTree},    {true, Step::removed, &newTree},
+        };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fallback ? "without exchange, " : "") + "step " +
+                     std::to_string(int(c.step)));
         fs::remove_all(m_root);
         write(m_installed, oldTree);
         write(m_fresh, newTree);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            TreeSwap::replace(m_installed, m_fresh, [step](TreeSwap::Step now) {
-                if (now == step) ::raise(SIGKILL);
-            });
+            TreeSwap::replace(
+                m_installed, m_fresh,
+                [step = c.step](TreeSwap::Step now) {
+                    if (now == step) ::raise(SIGKILL);
+                },
+                c.fallback ? TreeSwap::Exchange(noExchange) : TreeSwap::Exchange(TreeSwap::renameExchange));
             ::_exit(0);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_EQ(read(m_installed), *expected) << int(step);
-        TreeSwap::clearLeftovers(m_installed);
+        if (c.step != Step::movedAside) {
+            EXPECT_EQ(read(m_installed), *c.expected);
+        }
+        TreeSwap::recover(m_installed);
+        EXPECT_EQ(read(m_installed), *c.expected);
         EXPECT_FALSE(fs::exists(TreeSwap::sideOf(m_installed)));
-        EXPECT_EQ(read(m_installed), *expected);
+        EXPECT_FALSE(fs::exists(TreeSwap::oldOf(m_installed)));
     }
+}
+
+TEST_F(TreeSwapTest, WithoutTheExchangeTwoRenamesPutTheNewTreeInPlace) {
+    EXPECT_EQ(TreeSwap::replace(m_installed, m_fresh, {}, noExchange), std::nullopt);
+    EXPECT_EQ(read(m_installed), newTree);
+    EXPECT_FALSE(fs::exists(TreeSwap::sideOf(m_installed)));
+    EXPECT_FALSE(fs::exists(TreeSwap::oldOf(m_installed)));
+    // Any other refusal of the exchange is a failure that leaves the installed tree.
+    write(m_fresh, newTree);
+    write(m_installed, {{"bin/pippet", "old program"}});
+    const auto refused = TreeSwap::replace(m_installed, m_fresh, {}, [](int, const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    });
+    EXPECT_NE(refused, std::nullopt);
+    EXPECT_EQ(readFile(m_installed / "bin/pippet"), "old program");
+}
+
+// What moves into place is the folder that was checked, through its descriptors: a folder put under the
+// same name afterwards is refused, and neither a link nor what it leads to is ever swapped.
+TEST_F(TreeSwapTest, OnlyTheCheckedFolderMovesAndLinksAreRefused) {
+    const int parent = ::open(m_fresh.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    const int root = ::open(m_fresh.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    ASSERT_GE(parent, 0);
+    ASSERT_GE(root, 0);
+    fs::rename(m_fresh, m_root / "checked");
+    write(m_fresh, {{"bin/pippet", "not what was checked"}});
+    EXPECT_NE(TreeSwap::replace(m_installed, TreeSwap::Fresh{m_fresh, parent, "Pippet", root}), std::nullopt);
+    EXPECT_EQ(read(m_installed), oldTree);
+    ::close(root);
+    ::close(parent);
+
+    fs::remove_all(m_fresh);
+    fs::create_directory_symlink(m_root / "checked", m_fresh);
+    EXPECT_NE(TreeSwap::replace(m_installed, m_fresh), std::nullopt) << "the new tree as a link";
+    EXPECT_EQ(read(m_installed), oldTree);
+
+    fs::remove(m_fresh);
+    fs::rename(m_root / "checked", m_fresh);
+    fs::rename(m_installed, m_root / "real");
+    fs::create_directory_symlink(m_root / "real", m_installed);
+    EXPECT_NE(TreeSwap::replace(m_installed, m_fresh), std::nullopt) << "the installed tree as a link";
+    EXPECT_EQ(fs::read_symlink(m_installed), m_root / "real");
+    EXPECT_NE(TreeSwap::makeReplaceable(m_installed), std::nullopt);
 }
 
 TEST_F(TreeSwapTest, AFailedExchangeLeavesTheInstalledTree) {

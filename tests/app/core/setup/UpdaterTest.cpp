@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "common/VirtualClock.h"
 #include "common/VirtualScheduler.h"
 #include "platform/UpdateVerifier.h"
+#include "setup/TreeSwap.h"
 #include "setup/Updater.h"
 #include "shared/FileIO.h"
 
@@ -47,13 +53,41 @@ public:
     std::optional<std::string> team = "f00d";
     std::optional<Failure> failure;
     mutable std::vector<std::string> calls;
+    // Where the hashing ran; the main thread must never be among them.
+    mutable std::atomic<int> onMainThread{0};
+    mutable std::atomic<int> teamChecks{0};
+    // While set, the check of the installed tree waits for open() (as hashing a large tree would).
+    mutable std::mutex mutex;
+    mutable std::condition_variable opened;
+    bool blocked = false;
+    mutable std::atomic<bool> waiting{false};
 
-    std::optional<std::string> teamID(const fs::path&) const override { return team; }
+    void open() {
+        {
+            std::lock_guard lock(mutex);
+            blocked = false;
+        }
+        opened.notify_all();
+    }
+
+    std::optional<std::string> teamID(const fs::path&) const override {
+        ++teamChecks;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            ++onMainThread;
+            return team;  // waiting here would hang the test
+        }
+        std::unique_lock lock(mutex);
+        waiting = true;
+        opened.wait(lock, [this] { return !blocked; });
+        waiting = false;
+        return team;
+    }
     Result unpackAndVerify(const fs::path& zip, const fs::path& into, const std::string& sha256,
                            const std::string& version, const std::string& bundleID,
                            const std::string& teamID) const override {
-        calls.push_back(readFile(zip).value_or("<none>") + " " + sha256 + " " + version + " " + bundleID + " " +
-                        teamID);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
+        calls.push_back(readFile(zip).value_or("<none>") + " " + sha256 + " " + version + " " + bundleID +
+                        " " + teamID);
         if (failure) return {{}, failure, {}};
         const fs::path tree = into / "unpacked" / treeFolder;
         put(tree / "bin" / "pippet", "new");
@@ -93,14 +127,18 @@ protected:
         updater->quit = [this] { ++m_quits; };
         return updater;
     }
-    void manifest(const QByteArray& body, int status = 200) { m_server->route("/version.json", {status, body, {}}); }
+    void manifest(const QByteArray& body, int status = 200) {
+        m_server->route("/version.json", {status, body, {}});
+    }
     // Spins the event loop until the updater is no longer busy.
     static void settle(Updater& updater) {
         const QDeadlineTimer deadline(20000);
         do QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         while (updater.state().busy() && !deadline.hasExpired());
     }
-    std::string installed() const { return readFile(m_env.installedTree / "bin" / "pippet").value_or("<none>"); }
+    std::string installed() const {
+        return readFile(m_env.installedTree / "bin" / "pippet").value_or("<none>");
+    }
     // A newer release found, ready to install.
     std::unique_ptr<Updater> withRelease(const QByteArray& zip = "Pippet-2.0.zip") {
         manifest(R"({"version":"2.0","zip":")" + zip + R"(","sha256":")" + sha + R"("})");
@@ -129,20 +167,28 @@ TEST_F(UpdaterTest, ChecksTellANewerReleaseFromNothingNewAndFailures) {
         Updater::State manual;  // an automatic check ends idle unless a release is available
     };
     const Case cases[] = {
-        {"newer", R"({"version":"2.0","zip":"P.zip","future":1})", 200,
+        {"newer",
+         R"({"version":"2.0","zip":"P.zip","future":1})",
+         200,
          {Kind::available, release("2.0", "P.zip"), {}}},
         {"numbers compare as numbers", R"({"version":"1.10"})", 200, {Kind::available, release("1.10"), {}}},
         {"the same", R"({"version":"1.9.3"})", 200, {Kind::upToDate, {}, {}}},
         {"older", R"({"version":"1.9"})", 200, {Kind::upToDate, {}, {}}},
         {"needs a newer C library", R"({"version":"2.0","minGlibc":"2.99"})", 200, {Kind::upToDate, {}, {}}},
-        {"a macOS minimum holds nothing back", R"({"version":"2.0","minMacOS":"99"})", 200,
+        {"a macOS minimum holds nothing back",
+         R"({"version":"2.0","minMacOS":"99"})",
+         200,
          {Kind::available, release("2.0", {}, QStringLiteral("99")), {}}},
         {"malformed version", R"({"version":"1.2a"})", 200, {Kind::failed, {}, serverText}},
         {"malformed checksum", R"({"version":"2.0","sha256":"g"})", 200, {Kind::failed, {}, serverText}},
         {"not found", "{}", 404, {Kind::failed, {}, serverText}},
-        {"no version", R"({"zip":"P.zip"})", 200,
+        {"no version",
+         R"({"zip":"P.zip"})",
+         200,
          {Kind::failed, {}, QStringLiteral("the release manifest has no \"version\" text")}},
-        {"zip of another type", R"({"version":"2.0","zip":5})", 200,
+        {"zip of another type",
+         R"({"version":"2.0","zip":5})",
+         200,
          {Kind::failed, {}, QStringLiteral("the release manifest's \"zip\" is not text")}},
     };
     for (const Case& c : cases) {
@@ -155,7 +201,8 @@ TEST_F(UpdaterTest, ChecksTellANewerReleaseFromNothingNewAndFailures) {
             updater->check(manual);
             EXPECT_EQ(updater->state().kind, Kind::checking);
             settle(*updater);
-            const Updater::State expected = manual || c.manual.kind == Kind::available ? c.manual : Updater::State{};
+            const Updater::State expected =
+                manual || c.manual.kind == Kind::available ? c.manual : Updater::State{};
             EXPECT_EQ(updater->state().name(), expected.name()) << manual;
             EXPECT_EQ(updater->state().text, expected.text);
             EXPECT_EQ(updater->release().has_value(), c.manual.kind == Kind::available);
@@ -223,12 +270,47 @@ TEST_F(UpdaterTest, ChecksRunTwentySecondsAfterStartThenEverySixHoursAndNeverWit
     m_env.host.clear();
     auto silent = make();
     silent->start();
-    silent->check(true);
     m_scheduler.advance(std::chrono::hours(13));
     settle(*silent);
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_server->requests().size(), 2);
     EXPECT_EQ(silent->state().kind, Kind::idle);
+    // Asked by the user, it says why nothing can be found.
+    silent->check(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_server->requests().size(), 2);
+    EXPECT_EQ(silent->state().kind, Kind::failed);
+    EXPECT_EQ(silent->state().text, QStringLiteral("No update server is set for this build"));
+}
+
+// Killed between the two renames that stand in for the exchange: the launch puts the old tree back.
+TEST_F(UpdaterTest, TheNextStartPutsBackATreeLeftAside) {
+    fs::rename(m_env.installedTree, TreeSwap::oldOf(m_env.installedTree));
+    put(TreeSwap::sideOf(m_env.installedTree) / "bin" / "pippet", "new");
+    m_env.host.clear();
+    make()->start();
+    EXPECT_EQ(installed(), "old");
+    EXPECT_FALSE(fs::exists(TreeSwap::oldOf(m_env.installedTree)));
+    EXPECT_FALSE(fs::exists(TreeSwap::sideOf(m_env.installedTree)));
+}
+
+TEST_F(UpdaterTest, AManifestIsNotReadPastSixtyFourKibibytes) {
+    const QByteArray padding(64 * 1024, 'x');
+    const std::pair<QByteArray, Kind> cases[] = {
+        // A release followed by more than a manifest ever holds: refused, not read to its end.
+        {R"({"version":"2.0","pad":")" + padding + R"("})", Kind::failed},
+        {R"({"version":"2.0","pad":")" + padding.left(64 * 1024 - 32) + R"("})", Kind::available},
+    };
+    for (const auto& [body, kind] : cases) {
+        SCOPED_TRACE(body.size());
+        manifest(body);
+        auto updater = make();
+        updater->check(true);
+        settle(*updater);
+        EXPECT_EQ(updater->state().kind, kind);
+        if (kind == Kind::failed) {
+            EXPECT_EQ(updater->state().text, serverText);
+        }
+    }
 }
 
 TEST_F(UpdaterTest, AVerifiedDownloadReplacesTheTreeAndRelaunches) {
@@ -240,18 +322,44 @@ TEST_F(UpdaterTest, AVerifiedDownloadReplacesTheTreeAndRelaunches) {
     const QDeadlineTimer deadline(20000);
     while (m_quits == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(m_quits, 1) << updater->state().text.toStdString();
-    EXPECT_EQ(m_verifier.calls, std::vector<std::string>{"zip bytes " + sha.toStdString() + " 2.0 dev.hollin.pippet f00d"});
+    EXPECT_EQ(m_verifier.calls,
+              std::vector<std::string>{"zip bytes " + sha.toStdString() + " 2.0 dev.hollin.pippet f00d"});
     EXPECT_EQ(installed(), "new");
     EXPECT_EQ(m_relaunched, std::vector<fs::path>{m_env.installedTree});
     EXPECT_FALSE(fs::exists(m_env.staging));
     EXPECT_TRUE(m_opened.empty());
 }
 
+// Checking the installed tree reads every file of it: the face keeps running meanwhile, events and
+// timers included, and the tree is read once, never on the main thread.
+TEST_F(UpdaterTest, TheInstalledTreeIsCheckedOnceAwayFromTheMainThread) {
+    m_server->route("/download/Pippet-2.0.zip", {200, "zip bytes", {}});
+    auto updater = withRelease();
+    m_verifier.blocked = true;
+    updater->install();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    const QDeadlineTimer deadline(20000);
+    while ((!ticked || !m_verifier.waiting) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(ticked) << "the event loop runs while the tree is read";
+    EXPECT_TRUE(m_verifier.waiting);
+    updater->install();  // a second press while the check runs starts nothing
+    m_verifier.open();
+    while (m_quits == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(m_quits, 1) << updater->state().text.toStdString();
+    EXPECT_EQ(m_verifier.onMainThread, 0);
+    EXPECT_EQ(m_verifier.teamChecks, 1);
+    EXPECT_EQ(installed(), "new");
+}
+
 TEST_F(UpdaterTest, WithoutAPublisherKeyOrChecksumTheDownloadPageOpens) {
     m_verifier.team.reset();  // a development build
     auto updater = withRelease();
-    EXPECT_FALSE(updater->canInstallInPlace());
     updater->install();
+    const QDeadlineTimer deadline(20000);
+    while (m_opened.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(m_opened, std::vector<QUrl>{QUrl("https://" + m_env.host)});
     EXPECT_EQ(updater->state().kind, Kind::available);
 
@@ -264,7 +372,8 @@ TEST_F(UpdaterTest, WithoutAPublisherKeyOrChecksumTheDownloadPageOpens) {
 
 TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
     const QByteArray port = m_server->host().section(':', 1).toLatin1();
-    m_server->route("/download/elsewhere.zip", {302, {}, {{"Location", "https://localhost:" + port + "/x.zip"}}});
+    m_server->route("/download/elsewhere.zip",
+                    {302, {}, {{"Location", "https://localhost:" + port + "/x.zip"}}});
     m_server->route("/download/plain.zip", {302, {}, {{"Location", "http://127.0.0.1:" + port + "/x.zip"}}});
     m_server->route("/download/Pippet-2.0.zip", {200, "zip bytes", {}});
     using F = UpdateVerifier::Failure;
@@ -281,9 +390,11 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
         {"redirect to http", "plain.zip", {}, "dev.hollin.pippet", serverText},
         {"no identifier", "Pippet-2.0.zip", {}, "", "the running app is not signed with a Developer ID"},
         {"size", "Pippet-2.0.zip", F::size, "dev.hollin.pippet", "the download has an unexpected size"},
-        {"checksum", "Pippet-2.0.zip", F::checksum, "dev.hollin.pippet", "the download does not match its checksum"},
+        {"checksum", "Pippet-2.0.zip", F::checksum, "dev.hollin.pippet",
+         "the download does not match its checksum"},
         {"unpack", "Pippet-2.0.zip", F::unpack, "dev.hollin.pippet", "the download could not be unpacked"},
-        {"content", "Pippet-2.0.zip", F::content, "dev.hollin.pippet", "the download is not this app's new version"},
+        {"content", "Pippet-2.0.zip", F::content, "dev.hollin.pippet",
+         "the download is not this app's new version"},
         {"signature", "Pippet-2.0.zip", F::signature, "dev.hollin.pippet",
          "the new version is not signed by the same developer"},
     };

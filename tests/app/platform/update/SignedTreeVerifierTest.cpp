@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
+#include <regex>
+#include <vector>
 
 #include "ZipWriter.h"
 #include "platform/linux/SignedTreeVerifier.h"
@@ -22,6 +26,11 @@ using test::ZipWriter;
 void put(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+unsigned mode(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 bool run(const std::string& command) {
@@ -48,25 +57,29 @@ protected:
         const fs::path root = m_root / name / UpdateVerifier::treeFolder;
         put(root / "bin/pippet", "program " + version);
         put(root / "libexec/pippet/pipctl", "helper");
+        ::chmod((root / "bin/pippet").c_str(), 0755);
+        ::chmod((root / "libexec/pippet/pipctl").c_str(), 0755);
         put(root / "share/pippet/Info.json",
             R"({"identifier":")" + identifier + R"(","shortVersion":")" + version + R"("})");
         return root;
     }
     bool sign(const fs::path& root, const char* key = "key.pem") {
-        return run(std::string(PIPPET_SOURCE_DIR "/scripts/sign-tree ") + root.string() + " " + (m_root / key).string());
+        return run(std::string(PIPPET_SOURCE_DIR "/scripts/sign-tree ") + root.string() + " " +
+                   (m_root / key).string());
     }
     std::string team(const char* key = "key.pem") {
         const fs::path root = tree(std::string("team-") + key);
         return sign(root, key) ? TreeSignature::fingerprint(root).value_or("") : "";
     }
-    // The tree zipped as a release, its digest, and the verifier's verdict.
+    // The tree zipped as a release (each file with its mode), its digest, and the verifier's verdict.
     UpdateVerifier::Result check(const fs::path& root, const std::string& version = "1.1",
                                  const std::function<void(ZipWriter&)>& extra = {}, bool capitals = false) {
         ZipWriter zip;
         for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
             if (it->is_regular_file())
-                zip.file(std::string(UpdateVerifier::treeFolder) + "/" + it->path().lexically_relative(root).string(),
-                         readFile(it->path()).value_or(""));
+                zip.file(std::string(UpdateVerifier::treeFolder) + "/" +
+                             it->path().lexically_relative(root).string(),
+                         readFile(it->path()).value_or(""), S_IFREG | mode(it->path()));
         if (extra) extra(zip);
         const fs::path archive = m_root / "Pippet.zip";
         writeFileAtomically(archive, zip.bytes());
@@ -75,7 +88,8 @@ protected:
             for (char& c : digest) c = char(std::toupper(static_cast<unsigned char>(c)));
         const fs::path staging = m_root / ("staging" + std::to_string(++m_runs));
         fs::create_directories(staging);
-        return SignedTreeVerifier().unpackAndVerify(archive, staging, digest, version, "dev.hollin.pippet", team());
+        return SignedTreeVerifier().unpackAndVerify(archive, staging, digest, version, "dev.hollin.pippet",
+                                                    team());
     }
 
     fs::path m_root;
@@ -85,13 +99,27 @@ protected:
 TEST_F(SignedTreeVerifierTest, ATreeSignedByTheSameKeyPasses) {
     const fs::path release = tree("release");
     ASSERT_TRUE(sign(release));
+    // Stored with other bits than the list's, but runnable or not as listed: each gets its listed mode.
+    ::chmod((release / "bin/pippet").c_str(), 0700);
+    ::chmod((release / "share/pippet/Info.json").c_str(), 0600);
     const auto result = check(release, "1.1", {}, /*capitals=*/true);
     ASSERT_TRUE(result.ok()) << (result.failure ? UpdateVerifier::describe(*result.failure) : result.error);
     EXPECT_EQ(readFile(result.tree / "bin/pippet"), "program 1.1");
+    EXPECT_EQ(mode(result.tree / "bin/pippet"), 0755u);
+    EXPECT_EQ(mode(result.tree / "share/pippet/Info.json"), 0644u);
+    ASSERT_TRUE(result.staged);
+    struct stat opened {
+    }, named{};
+    ASSERT_EQ(::fstat(result.staged->root, &opened), 0);
+    ASSERT_EQ(::lstat(result.tree.c_str(), &named), 0);
+    EXPECT_EQ(opened.st_ino, named.st_ino) << "the result holds the checked tree open";
     EXPECT_EQ(SignedTreeVerifier().teamID(result.tree), team());
     // A development build carries no key: no team, so no update in place. Neither has a signed tree
     // with anything added: its folder holds more than Pippet, and is never swapped out.
     EXPECT_EQ(SignedTreeVerifier().teamID(tree("development")), std::nullopt);
+    // A link to a signed tree is not one: swapping it would move the link.
+    fs::create_directory_symlink(result.tree, m_root / "linked");
+    EXPECT_EQ(SignedTreeVerifier().teamID(m_root / "linked"), std::nullopt);
     put(result.tree / "lib" / "other-program", "not Pippet's");
     EXPECT_EQ(SignedTreeVerifier().teamID(result.tree), std::nullopt);
 }
@@ -105,24 +133,126 @@ TEST_F(SignedTreeVerifierTest, EveryTamperingIsRefused) {
         Failure failure;
     };
     const Case cases[] = {
-        {"signed by another key", [&] { const auto t = tree("a"); sign(t, "other.pem"); return t; }, {}, "1.1",
+        {"signed by another key",
+         [&] {
+             const auto t = tree("a");
+             sign(t, "other.pem");
+             return t;
+         },
+         {},
+         "1.1",
          Failure::signature},
-        {"a file changed after signing", [&] { const auto t = tree("b"); sign(t); put(t / "bin/pippet", "evil"); return t; },
-         {}, "1.1", Failure::signature},
-        {"a file added after signing", [&] { const auto t = tree("c"); sign(t); put(t / "bin/extra", "x"); return t; },
-         {}, "1.1", Failure::signature},
-        {"a file missing", [&] { const auto t = tree("d"); sign(t); fs::remove(t / "libexec/pippet/pipctl"); return t; },
-         {}, "1.1", Failure::signature},
-        {"the signature missing", [&] { const auto t = tree("e"); sign(t); fs::remove(t / TreeSignature::signatureFile); return t; },
-         {}, "1.1", Failure::signature},
-        {"a link in the tree", [&] { const auto t = tree("f"); sign(t); return t; },
-         [](ZipWriter& z) { z.link("Pippet/bin/other", "pippet"); }, "1.1", Failure::signature},
-        {"another version", [&] { const auto t = tree("g", "1.2"); sign(t); return t; }, {}, "1.1", Failure::content},
-        {"another identifier", [&] { const auto t = tree("h", "1.1", "org.example.other"); sign(t); return t; }, {},
-         "1.1", Failure::content},
-        {"path traversal", [&] { const auto t = tree("i"); sign(t); return t; },
+        {"a file changed after signing",
+         [&] {
+             const auto t = tree("b");
+             sign(t);
+             put(t / "bin/pippet", "evil");
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"a file added after signing",
+         [&] {
+             const auto t = tree("c");
+             sign(t);
+             put(t / "bin/extra", "x");
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"a file missing",
+         [&] {
+             const auto t = tree("d");
+             sign(t);
+             fs::remove(t / "libexec/pippet/pipctl");
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"the signature missing",
+         [&] {
+             const auto t = tree("e");
+             sign(t);
+             fs::remove(t / TreeSignature::signatureFile);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"a link in the tree",
+         [&] {
+             const auto t = tree("f");
+             sign(t);
+             return t;
+         },
+         [](ZipWriter& z) { z.link("Pippet/bin/other", "pippet"); }, "1.1", Failure::unpack},
+        {"a program stored without its run bit",
+         [&] {
+             const auto t = tree("k");
+             sign(t);
+             ::chmod((t / "bin/pippet").c_str(), 0644);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"a plain file stored as a program",
+         [&] {
+             const auto t = tree("l");
+             sign(t);
+             ::chmod((t / "share/pippet/Info.json").c_str(), 0755);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"the mode list changed after signing",
+         [&] {
+             const auto t = tree("m");
+             sign(t);
+             ::chmod((t / "bin/pippet").c_str(), 0644);
+             auto modes = readFile(t / TreeSignature::modeListFile).value_or("");
+             modes.replace(modes.find("0755  bin/pippet"), 4, "0644");
+             put(t / TreeSignature::modeListFile, modes);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::signature},
+        {"another version",
+         [&] {
+             const auto t = tree("g", "1.2");
+             sign(t);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::content},
+        {"another identifier",
+         [&] {
+             const auto t = tree("h", "1.1", "org.example.other");
+             sign(t);
+             return t;
+         },
+         {},
+         "1.1",
+         Failure::content},
+        {"path traversal",
+         [&] {
+             const auto t = tree("i");
+             sign(t);
+             return t;
+         },
          [](ZipWriter& z) { z.file("Pippet/../../escaped", "x"); }, "1.1", Failure::unpack},
-        {"a link leaving the tree", [&] { const auto t = tree("j"); sign(t); return t; },
+        {"a link leaving the tree",
+         [&] {
+             const auto t = tree("j");
+             sign(t);
+             return t;
+         },
          [](ZipWriter& z) { z.link("Pippet/share/pippet/l", "/etc"); }, "1.1", Failure::unpack},
     };
     for (const Case& c : cases) {
@@ -131,6 +261,29 @@ TEST_F(SignedTreeVerifierTest, EveryTamperingIsRefused) {
         EXPECT_EQ(*result.failure, c.failure) << c.name << ": " << UpdateVerifier::describe(*result.failure);
     }
     EXPECT_FALSE(fs::exists(m_root / "escaped"));
+}
+
+// The installed version verifies the next one with its own code: the digest list keeps the form every
+// earlier release reads ("<digest>  <path>" for every file but the list and its signature), and the
+// modes travel in a file of their own, signed through its digest there.
+TEST_F(SignedTreeVerifierTest, TheDigestListKeepsTheFormEarlierReleasesRead) {
+    const fs::path release = tree("release");
+    ASSERT_TRUE(sign(release));
+    const std::string list = readFile(release / TreeSignature::fileListFile).value_or("");
+    const std::regex line("[0-9a-f]{64}  [^\\n]+\n");
+    std::vector<std::string> paths;
+    for (std::sregex_iterator it(list.begin(), list.end(), line), end; it != end; ++it)
+        paths.push_back(it->str().substr(66, it->length() - 67));
+    EXPECT_EQ(std::accumulate(paths.begin(), paths.end(), std::size_t(0),
+                              [](std::size_t n, const std::string& p) { return n + p.size() + 67; }),
+              list.size())
+        << "every line has the old form";
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"bin/pippet", "libexec/pippet/pipctl", "share/pippet/Info.json",
+                                        "share/pippet/files.modes", "share/pippet/publisher.pem"}));
+    EXPECT_EQ(readFile(release / TreeSignature::modeListFile),
+              "0755  bin/pippet\n0755  libexec/pippet/pipctl\n0644  share/pippet/Info.json\n"
+              "0644  share/pippet/files.modes\n0644  share/pippet/publisher.pem\n");
 }
 
 TEST_F(SignedTreeVerifierTest, SizeBoundsAndChecksumComeFirst) {
@@ -145,12 +298,14 @@ TEST_F(SignedTreeVerifierTest, SizeBoundsAndChecksumComeFirst) {
     for (const auto& [size, failure] : cases) {
         ASSERT_TRUE(writeFileAtomically(archive, ""));
         fs::resize_file(archive, size);  // sparse: no disk is filled
-        const auto result = SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "dev.hollin.pippet", team());
+        const auto result =
+            SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "dev.hollin.pippet", team());
         ASSERT_TRUE(result.failure) << size;
         EXPECT_EQ(*result.failure, failure) << size;
     }
     fs::remove(archive);
-    EXPECT_EQ(SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "x", "y").failure, Failure::size);
+    EXPECT_EQ(SignedTreeVerifier().unpackAndVerify(archive, m_root, none, "1.1", "x", "y").failure,
+              Failure::size);
 }
 
 }  // namespace

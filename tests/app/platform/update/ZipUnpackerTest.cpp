@@ -36,19 +36,17 @@ protected:
     fs::path m_root, m_into;
 };
 
-TEST_F(ZipUnpackerTest, ATreeWithFoldersProgramsAndInnerLinksUnpacks) {
+TEST_F(ZipUnpackerTest, ATreeOfFoldersAndFilesUnpacks) {
     ZipWriter zip;
     zip.folder("Pippet");
     zip.file("Pippet/bin/pippet", "program", S_IFREG | 04755);  // set-id bits are dropped
     zip.file("Pippet/share/pippet/Info.json", "{}");
-    zip.link("Pippet/lib/current", "../bin/pippet");
     const fs::path archive = m_root / "release.zip";
     ASSERT_TRUE(writeFileAtomically(archive, zip.bytes()));
     ASSERT_EQ(ZipUnpacker().unpack(archive, m_into), std::nullopt);
     struct stat info {};
     ASSERT_EQ(::stat((m_into / "Pippet/bin/pippet").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
-    EXPECT_EQ(readFile(m_into / "Pippet/lib/current"), "program");
     EXPECT_EQ(readFile(m_into / "Pippet/share/pippet/Info.json"), "{}");
 }
 
@@ -62,6 +60,13 @@ TEST_F(ZipUnpackerTest, HostileArchivesAreRefusedAndLeaveNothing) {
         {"absolute name", [&](ZipWriter& z) { z.file(outside.string(), "x"); }},
         {"climbs out", [](ZipWriter& z) { z.file("../outside", "x"); }},
         {"climbs out inside", [](ZipWriter& z) { z.file("Pippet/bin/../../../outside", "x"); }},
+        // Links of any kind: the checks and the swap must never follow one.
+        {"the top folder as a link to a folder beside it",
+         [](ZipWriter& z) {
+             z.link("Pippet", "real");
+             z.file("real/bin/pippet", "program", S_IFREG | 0755);
+         }},
+        {"a link pointing inside", [](ZipWriter& z) { z.link("Pippet/lib/current", "../bin/pippet"); }},
         {"link to an absolute place", [](ZipWriter& z) { z.link("Pippet/l", "/etc/passwd"); }},
         {"link climbing out", [](ZipWriter& z) { z.link("Pippet/l", "../../outside"); }},
         // Each link alone stays inside; followed one through the other they leave.

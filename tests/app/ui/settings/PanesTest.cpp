@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <unistd.h>
 
 #include "SettingsFixture.h"
 #include "platform/fake/FakeAudioOutput.h"
@@ -24,6 +28,8 @@
 #include "settings/SettingsView.h"
 #include "settings/VoicePane.h"
 #include "settings/WidgetPane.h"
+#include "setup/PluginSetup.h"
+#include "setup/Updater.h"
 #include "voice/KeyStore.h"
 #include "voice/TestVoice.h"
 
@@ -78,7 +84,8 @@ TEST_F(PanesTest, WrongTypesAndAbsurdValuesShowEveryPane) {
     EXPECT_FALSE(shown(*view.pane(), "apiKey"));
     EXPECT_EQ(child<QLabel>(*view.pane(), "ttsSpeedValue")->text(), QStringLiteral("0.50×"));
     view.select(SettingsTab::listening);
-    EXPECT_EQ(child<QComboBox>(*view.pane(), "sttProvider")->currentData().toString(), QStringLiteral("system"));
+    EXPECT_EQ(child<QComboBox>(*view.pane(), "sttProvider")->currentData().toString(),
+              QStringLiteral("system"));
 
     // Only showing: nothing was written back.
     EXPECT_EQ(stored().size, 1e300);
@@ -135,7 +142,8 @@ TEST_F(PanesTest, AnimationPaneGreysOutFrequencyAndStepsWithinRange) {
     EXPECT_EQ(sleep->value(), 0);
     sleep->stepUp();
     EXPECT_EQ(stored().sleepAfterMinutes, 5);
-    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(), QStringLiteral("Fall asleep after 5 min"));
+    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(),
+              QStringLiteral("Fall asleep after 5 min"));
     QSpinBox* hold = child<QSpinBox>(pane, "holdDoneSeconds");
     hold->stepUp();
     EXPECT_EQ(hold->value(), 300);
@@ -202,12 +210,8 @@ TEST_F(PanesTest, VoicePaneFollowsTheProvider) {
         bool speed;
     };
     const Case cases[] = {
-        {"xai", false, true, true},
-        {"gemini", true, true, false},
-        {"openrouter", true, true, false},
-        {"elevenlabs", true, true, true},
-        {"openai", true, true, true},
-        {"system", false, false, true},
+        {"xai", false, true, true},       {"gemini", true, true, false}, {"openrouter", true, true, false},
+        {"elevenlabs", true, true, true}, {"openai", true, true, true},  {"system", false, false, true},
     };
     for (const Case& c : cases) {
         choose(*child<QComboBox>(pane, "ttsProvider"), QString::fromLatin1(c.provider));
@@ -248,7 +252,8 @@ TEST_F(PanesTest, VoicePickerListsSystemVoicesOnceSpeechDispatcherAnswers) {
     FakeSpeechSynthesizer synthesizer;
     FakeAudioOutput audio;
     FakeLanguageRecognizer recognizer;
-    TestVoice testVoice({.synthesizer = synthesizer, .audio = audio, .languages = recognizer, .clock = m_clock});
+    TestVoice testVoice(
+        {.synthesizer = synthesizer, .audio = audio, .languages = recognizer, .clock = m_clock});
     services().voices = &synthesizer;
     services().testVoice = &testVoice;
     VoicePane pane(services());
@@ -352,6 +357,69 @@ TEST_F(PanesTest, ClaudePaneReadsPermissionsAgainEveryTwoSeconds) {
     microphone = false;
     m_scheduler.advance(ClaudePane::refreshInterval * 3);
     EXPECT_FALSE(pane.findChild<QWidget*>(QStringLiteral("microphoneOpen"))->isVisibleTo(&pane));
+}
+
+// Stands in for the signature checks; the pane never gets that far here.
+class UnsignedTree : public UpdateVerifier {
+    std::optional<std::string> teamID(const fs::path&) const override { return std::nullopt; }
+    Result unpackAndVerify(const fs::path&, const fs::path&, const std::string&, const std::string&,
+                           const std::string&, const std::string&) const override {
+        return {{}, Failure::signature, {}};
+    }
+};
+
+// A build without an update server (every build of a checkout) answers the button instead of
+// ignoring it.
+TEST_F(PanesTest, ClaudePaneSaysWhenThereIsNoUpdateServer) {
+    Updater::Environment environment;
+    environment.installedTree = m_root / "tree";
+    environment.staging = m_root / "cache" / "update";
+    environment.currentVersion = QStringLiteral("1.0");
+    UnsignedTree verifier;
+    Updater updater(environment, m_scheduler, verifier);
+    services().updater = &updater;
+    ClaudePane pane(services());
+    pane.show();
+    ASSERT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));
+    child<QPushButton>(pane, "updateButton")->click();
+    EXPECT_EQ(child<QLabel>(pane, "updateStatus")->text(),
+              QStringLiteral("Update failed: No update server is set for this build"));
+    EXPECT_TRUE(shown(pane, "updateButton"));
+}
+
+// Claude Code's settings linked to another user's file: installed, and the row says the file was left.
+TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
+    if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    PluginSetup::Places places;
+    places.home = m_root / "home";
+    places.dataDir = m_root / "data";
+    places.bundleMarketplace = m_root / "tree" / "marketplace";
+    places.shell = QStringLiteral("/bin/false");
+    places.claudeCandidates = {m_root / "bin" / "claude"};
+    write(places.bundleMarketplace / "plugin/.claude-plugin/plugin.json", R"({"version":"1.0"})");
+    write(m_root / "bin" / "claude",
+          "#!/bin/sh\n[ \"$2\" = install ] || exit 0\nmkdir -p \"$HOME/.claude/plugins\"\n"
+          "echo '{\"plugins\":{\"pippet@pippet\":[{\"version\":\"1.0\"}]}}' > "
+          "\"$HOME/.claude/plugins/installed_plugins.json\"\n");
+    fs::permissions(m_root / "bin" / "claude", fs::perms::owner_all);
+    const fs::path shared = m_root / "shared" / "settings.json";
+    write(shared, "{}");
+    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+    fs::create_directories(m_root / "home" / ".claude");
+    fs::create_symlink(shared, m_root / "home" / ".claude" / "settings.json");
+    PluginSetup plugin(places);
+    services().plugin = &plugin;
+    ClaudePane pane(services());
+    pane.show();
+    plugin.ensure(true);
+    const QDeadlineTimer deadline(30000);
+    while (plugin.state().kind != PluginSetup::State::Kind::installed && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(child<QLabel>(pane, "pluginStatus")->text(),
+              QStringLiteral(
+                  "Installed, but Claude Code's settings.json belongs to another user, so Pippet left it "
+                  "unchanged"));
+    EXPECT_EQ(read(shared), "{}");
 }
 
 TEST_F(PanesTest, TheWindowKeepsItsTabAndShowsWidgetWithoutSelection) {
