@@ -10,6 +10,8 @@
 
 namespace pippet {
 
+class SerialQueue;
+
 // What finding, focusing and typing into a session's terminal needs from the system. The services
 // belong to the composition root (or a test) and outlive every HostApp and Typist that use them.
 struct TerminalServices {
@@ -21,6 +23,9 @@ struct TerminalServices {
     // The primary selection (what a middle click or Shift+Insert pastes in most terminals).
     Clipboard& primary;
     TerminalRemote& remote;
+    // Where calls into terminals (`remote`, `tmux`) run, one after another, off the main thread: a
+    // terminal that hangs holds them up to their time limit. None: they run where they are made.
+    SerialQueue* calls = nullptr;
 };
 
 }  // namespace pippet

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include "common/VirtualScheduler.h"
 #include "platform/linux/LinuxTerminalServices.h"
@@ -198,11 +199,14 @@ struct Matrix : testing::Test {
         EXPECT_EQ(host->tab()->kind(), pippet::TerminalTab::kindOf(QString::fromLatin1(terminalClass)));
 
         // A click on the face: the terminal comes forward.
-        host->focus(QStringLiteral("/nowhere"));
+        host->focus();
         const bool cameForward = waitFor([&] { return windows().activePid() == host->pid(); });
         EXPECT_TRUE(cameForward)
             << "the terminal's window did not come forward";
+        ASSERT_TRUE(waitFor([&] { return !host->focusPending(); }));
         EXPECT_EQ(host->tabHidden(), expect == Expect::noWindow);
+        const bool shown = !sessionShown || sessionShown(*host);
+        EXPECT_TRUE(shown) << "the session's pane is not the one shown";
         if (host->focusedWindow()) {
             EXPECT_TRUE(waitFor([&] { return windows().activeWindow() == host->focusedWindow(); }));
         }
@@ -223,10 +227,11 @@ struct Matrix : testing::Test {
         typist.send(
             text, true,
             [&]() -> std::optional<HostApp> {
-                host->focus(QStringLiteral("/nowhere"));
+                host->focus();
                 return host;
             },
             [&](SendResult value) { result = value; });
+        ASSERT_TRUE(waitFor([&] { return !host->focusPending(); }));
         const QString out = path(QStringLiteral("session.out"));
         const QString other = path(QStringLiteral("other.out"));
         if (expect == Expect::sent) {
@@ -237,6 +242,8 @@ struct Matrix : testing::Test {
             // The tab's own interface may switch tabs a moment after the window comes forward.
             waitFor([] { return false; }, 300);
             for (int i = 0; i < 3 && !result; ++i) scheduler.advance(Typist::checkInterval + Typist::pasteDelay);
+            // tmux and screen take the text on the terminal calls' thread.
+            waitFor([&] { return result.has_value(); }, 5000);
             EXPECT_EQ(result, SendResult::sent);
             EXPECT_TRUE(waitFor([&] { return readFile(out) == text.toUtf8(); })) << readFile(out).toStdString();
             scheduler.advance(Typist::returnDelay);
@@ -260,11 +267,16 @@ struct Matrix : testing::Test {
         const bool typed = result == SendResult::sent && readFile(out) == text.toUtf8() + '\n';
         QString paste = QStringLiteral("no: `noWindow`, nothing typed");
         if (typed && host->screen()) paste = QStringLiteral("yes, screen's `paste`");
+        else if (typed && host->tmux()) paste = QStringLiteral("yes, tmux's `paste-buffer`");
         else if (typed) paste = QStringLiteral("yes, ") + chordName(typist.pasteChordFor(*host));
-        record(cameForward, !host->tabHidden() && (expect == Expect::noWindow || typed), paste);
+        record(cameForward, shown && !host->tabHidden() && (expect == Expect::noWindow || typed), paste);
     }
 
     QString m_program;
+    // Said after the package when the terminal runs under a window class not its own.
+    QString m_asClass;
+    // Whether the session's tab or pane is the one its terminal shows, where a row can tell.
+    std::function<bool(const HostApp&)> sessionShown;
 
     static QString chordName(const pippet::KeyChord& chord) {
         QString name;
@@ -286,7 +298,7 @@ struct Matrix : testing::Test {
     void record(bool focus, bool tab, const QString& paste) {
         const QString folder = qEnvironmentVariable("PIPPET_TERMINAL_MATRIX_RESULTS");
         const QString row = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
-        const QString version = versionOf(m_program);
+        const QString version = versionOf(m_program) + m_asClass;
         const QString line = QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
                                  .arg(row, version.isEmpty() ? m_program : version, focus ? QStringLiteral("yes") : QStringLiteral("no"),
                                       tab ? QStringLiteral("yes") : QStringLiteral("no"), paste);
@@ -512,7 +524,7 @@ TEST_F(Matrix, XtermClosingMidSend) {
     typist.send(
         text, true,
         [&]() -> std::optional<HostApp> {
-            host->focus(QString());
+            host->focus();
             return host;
         },
         [&](SendResult value) { result = value; });
@@ -530,6 +542,57 @@ TEST_F(Matrix, XtermClosingMidSend) {
     EXPECT_EQ(readFile(path(QStringLiteral("other.out"))), QByteArray());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("user's caption"));
     record(true, true, QStringLiteral("closed before the paste: `noWindow`, nothing typed"));
+}
+
+// tmux in xterm, the session in the second of two tmux windows while the first shows: tmux makes
+// the session's pane current, and the text goes into the pane.
+TEST_F(Matrix, TmuxInXterm) {
+    NEEDS_PROGRAM("tmux");
+    const QStringList tmux{QStringLiteral("-S"), path(QStringLiteral("tmux.sock")), QStringLiteral("-f"),
+                           QStringLiteral("/dev/null")};
+    run(QStringLiteral("tmux"), tmux +
+                                    QStringList{"new-session", "-d", "-s", "work", "-x", "100", "-y", "30"} +
+                                    shellRunning(QStringLiteral("other")));
+    alsoStop.push_back(
+        run(QStringLiteral("tmux"), tmux + QStringList{"display-message", "-p", "#{pid}"}).toLongLong());
+    run(QStringLiteral("tmux"),
+        tmux + QStringList{"new-window", "-t", "work"} + shellRunning(QStringLiteral("session")));
+    ASSERT_GT(sessionPid(), 0);
+    run(QStringLiteral("tmux"), tmux + QStringList{"select-window", "-t", "work:0"});
+    start(QStringLiteral("xterm"),
+          QStringList{QStringLiteral("-e"), QStringLiteral("tmux")} + tmux.mid(0, 2) +
+              QStringList{QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
+    ASSERT_TRUE(
+        waitFor([&] { return !run(QStringLiteral("tmux"), tmux + QStringList{"list-clients"}).isEmpty(); }));
+    sessionShown = [&](const HostApp& host) {
+        return host.tmux() &&
+               run(QStringLiteral("tmux"),
+                   tmux + QStringList{"display-message", "-p", "-c", host.tmux()->clientTty, "#{pane_id}"})
+                       .trimmed() == host.tmux()->pane;
+    };
+    check(Expect::sent, "XTerm");
+    run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")});
+}
+
+// kitty under a window class of its own stands for every terminal whose tabs are not known here
+// (terminator, wezterm, an editor's terminal): the session's tab counts as shown only where its
+// WINDOWID names a window no other shell of the terminal is in.
+TEST_F(Matrix, UnknownTerminalTabs) {
+    NEEDS_PROGRAM("kitty");
+    writeFile(path(QStringLiteral("kitty.session")), kittySession(*this, "new_tab session"));
+    start(QStringLiteral("kitty"), {QStringLiteral("--class"), QStringLiteral("Unknownterm"),
+                                    QStringLiteral("--session"), path(QStringLiteral("kitty.session"))});
+    m_asClass = QStringLiteral(" as class `Unknownterm`");
+    check(Expect::noWindow, "Unknownterm");
+}
+
+TEST_F(Matrix, UnknownTerminalWindows) {
+    NEEDS_PROGRAM("kitty");
+    writeFile(path(QStringLiteral("kitty.session")), kittySession(*this, "new_os_window"));
+    start(QStringLiteral("kitty"), {QStringLiteral("--class"), QStringLiteral("Unknownterm"),
+                                    QStringLiteral("--session"), path(QStringLiteral("kitty.session"))});
+    m_asClass = QStringLiteral(" as class `Unknownterm`");
+    check(Expect::sent, "Unknownterm");
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services,
         bool ok = false;
         const int32_t clientPid = client[0].toInt(&ok);
         if (!ok || clientPid < 2) continue;
-        if (const auto terminal = windowOwnerAbove(services.processes, clientPid, owners, 0, nullptr, shell)) {
+        if (const auto terminal =
+                windowOwnerAbove(services.processes, clientPid, owners, 0, nullptr, shell)) {
             pane.clientTty = client[1];
             return std::pair{*terminal, pane};
         }
@@ -154,8 +155,8 @@ std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudeP
                                                        server ? server->pid : 0, &reachedTmux, &shell);
     std::optional<TmuxPane> pane;
     if (!terminal && reachedTmux) {
-        if (auto found = tmuxHost(services, *server, tty, services.processes.environment(claudePid, "TMUX_PANE"),
-                                  owners, &shell)) {
+        if (auto found = tmuxHost(services, *server, tty,
+                                  services.processes.environment(claudePid, "TMUX_PANE"), owners, &shell)) {
             terminal = found->first;
             pane = std::move(found->second);
         }
@@ -180,58 +181,54 @@ bool HostApp::running() const {
     return m_services->processes.alive(m_pid);
 }
 
-void HostApp::focus(const QString& cwd) const {
+void HostApp::focus() const {
     TerminalServices& services = *m_services;
-    if (m_tmux) {
-        const TmuxPane& pane = *m_tmux;
-        // The pane's window and pane become current in its session; a client that shows another
-        // session is switched over.
-        services.tmux.run(
-            tmuxArguments(pane.socket, {QStringLiteral("select-window"), QStringLiteral("-t"), pane.window}));
-        services.tmux.run(
-            tmuxArguments(pane.socket, {QStringLiteral("select-pane"), QStringLiteral("-t"), pane.pane}));
-        const auto shown = services.tmux.run(tmuxArguments(
-            pane.socket, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-c"),
-                          pane.clientTty, QStringLiteral("#{session_id}")}));
-        if (shown && shown->trimmed() != pane.session)
-            services.tmux.run(
-                tmuxArguments(pane.socket, {QStringLiteral("switch-client"), QStringLiteral("-c"),
-                                            pane.clientTty, QStringLiteral("-t"), pane.session}));
-    }
-
-    if (m_screen) {
-        // The display attached to the session shows the session's window.
-        services.remote.run(QStringLiteral("screen"),
-                            {QStringLiteral("-S"), m_screen->session, QStringLiteral("-X"), QStringLiteral("select"),
-                             m_screen->window},
-                            m_screen->environment());
-    }
-
     std::vector<TopLevelWindow> own;
     for (auto& window : services.windows.windows())
         if (window.pid == m_pid) own.push_back(std::move(window));
-    m_focusedWindow.reset();
-    m_tabHidden = false;
-    const TabFocus shown = m_tab ? m_tab->show(own) : TabFocus{};
-    m_tabHidden = shown.outcome == TabFocus::Outcome::shared;
-    // The terminal brought the tab's window forward itself: activating another would hide it.
-    if (shown.outcome == TabFocus::Outcome::raised) return;
-    if (own.empty()) return;
-    if (shown.window) {
-        m_focusedWindow = shown.window;
-        services.windows.activate(*shown.window);
-        return;
-    }
-    WindowId target = own.front().id;
-    const QString folder = folderName(cwd);
-    if (!folder.isEmpty()) {
-        const auto titled = std::find_if(own.begin(), own.end(), [&](const TopLevelWindow& window) {
-            return window.title.contains(folder);
-        });
-        if (titled != own.end()) target = titled->id;
-    }
-    m_focusedWindow = target;
-    services.windows.activate(target);
+    const std::shared_ptr<FocusState> state = m_focus;
+    ++state->pending;
+    const uint64_t asked = ++state->latest;
+
+    // Off the main thread: the terminal's own interfaces and the process table, nothing else.
+    auto calls = [&services, tmux = m_tmux, screen = m_screen, tab = m_tab, own] {
+        if (tmux) {
+            // The pane's window and pane become current in its session; a client that shows another
+            // session is switched over.
+            services.tmux.run(tmuxArguments(
+                tmux->socket, {QStringLiteral("select-window"), QStringLiteral("-t"), tmux->window}));
+            services.tmux.run(tmuxArguments(
+                tmux->socket, {QStringLiteral("select-pane"), QStringLiteral("-t"), tmux->pane}));
+            const auto shown = services.tmux.run(tmuxArguments(
+                tmux->socket, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-c"),
+                               tmux->clientTty, QStringLiteral("#{session_id}")}));
+            if (shown && shown->trimmed() != tmux->session)
+                services.tmux.run(
+                    tmuxArguments(tmux->socket, {QStringLiteral("switch-client"), QStringLiteral("-c"),
+                                                 tmux->clientTty, QStringLiteral("-t"), tmux->session}));
+        }
+        if (screen) {
+            // The display attached to the session shows the session's window.
+            services.remote.run(QStringLiteral("screen"),
+                                {QStringLiteral("-S"), screen->session, QStringLiteral("-X"),
+                                 QStringLiteral("select"), screen->window},
+                                screen->environment());
+        }
+        return tab ? tab->show(own) : TabFocus{};
+    };
+    auto activate = [&windows = services.windows, state, asked, own](const TabFocus& shown) {
+        --state->pending;
+        // A newer focus is on its way: its answer decides what shows.
+        if (asked != state->latest) return;
+        state->window.reset();
+        state->tabHidden = shown.outcome == TabFocus::Outcome::shared;
+        // The terminal brought the tab's window forward itself: activating another would hide it.
+        if (shown.outcome == TabFocus::Outcome::raised || own.empty()) return;
+        const WindowId target = shown.window.value_or(own.front().id);
+        state->window = target;
+        windows.activate(target);
+    };
+    runTerminalCalls(services, std::move(calls), std::move(activate));
 }
 
 QString HostApp::folderName(const QString& cwd) {

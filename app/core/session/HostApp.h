@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
+#include "common/SerialQueue.h"
 #include "platform/TerminalServices.h"
 #include "session/TerminalTab.h"
 
@@ -65,20 +68,24 @@ public:
     const std::optional<TerminalTab>& tab() const { return m_tab; }
 
     // What the last focus brought forward: the very window when it is known (the session's text
-    // must go there and to no other window of the terminal).
-    const std::optional<WindowId>& focusedWindow() const { return m_focusedWindow; }
+    // must go there and to no other window of the terminal). Copies of a HostApp share it.
+    const std::optional<WindowId>& focusedWindow() const { return m_focus->window; }
     // Whether the last focus could not make the session's tab current in a window it shares with
     // other tabs: text sent now would reach another tab.
-    bool tabHidden() const { return m_tabHidden; }
+    bool tabHidden() const { return m_focus->tabHidden; }
+    // Whether a focus still waits for the terminal's answer; until it comes, focusedWindow() and
+    // tabHidden() tell of the one before.
+    bool focusPending() const { return m_focus->pending > 0; }
 
     // Whether the terminal's process still exists.
     bool running() const;
     // Brings the session's terminal forward: inside tmux the session's pane is made current first
-    // (inside GNU screen its window);
-    // then the session's tab is made current through the terminal's own interface where it has one
-    // (TerminalTab), and its window activated; otherwise, of the terminal's windows, the first (front
-    // to back) whose title contains the folder name of `cwd` is activated, else its frontmost one.
-    void focus(const QString& cwd) const;
+    // (inside GNU screen its window); then the session's tab is made current through the terminal's
+    // own interface where it has one (TerminalTab), and the window that shows it activated; else the
+    // terminal's frontmost window. A window is never chosen by its title: any program sets its own.
+    // Returns at once: the calls into the terminal run on the services' queue, and the window is
+    // activated on the main thread when they are done (in the order the focuses were asked).
+    void focus() const;
 
     // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
     static QString folderName(const QString& cwd);
@@ -96,8 +103,30 @@ private:
     std::optional<TerminalTab> m_tab;
     QString m_windowClass;
     KeyChord m_pasteChord{KeyChord::keyV, KeyChord::control | KeyChord::shift};
-    mutable std::optional<WindowId> m_focusedWindow;
-    mutable bool m_tabHidden = false;
+
+    // Touched on the main thread only.
+    struct FocusState {
+        std::optional<WindowId> window;
+        bool tabHidden = false;
+        int pending = 0;
+        uint64_t latest = 0;  // the newest focus asked for
+    };
+    std::shared_ptr<FocusState> m_focus = std::make_shared<FocusState>();
 };
+
+// Runs `work`, calls into terminals that may each take up to their time limit, on the services'
+// queue for them, then `done` with its result on the main thread, queued; both at once when the
+// services have no queue.
+template <typename Work, typename Done>
+void runTerminalCalls(TerminalServices& services, Work work, Done done) {
+    if (services.calls) {
+        services.calls->async(std::move(work), std::move(done));
+    } else if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+        work();
+        done();
+    } else {
+        done(work());
+    }
+}
 
 }  // namespace pippet

@@ -58,7 +58,8 @@ TerminalTab::Kind TerminalTab::kindOf(const QString& appClass) {
     return Kind::other;
 }
 
-TerminalTab TerminalTab::of(TerminalServices& services, int32_t terminal, int32_t shell, const QString& appClass) {
+TerminalTab TerminalTab::of(TerminalServices& services, int32_t terminal, int32_t shell,
+                            const QString& appClass) {
     TerminalTab tab(services);
     tab.m_kind = kindOf(appClass);
     tab.m_terminal = terminal;
@@ -85,7 +86,8 @@ bool TerminalTab::ownsBusName(const QString& name) const {
 }
 
 TabFocus TerminalTab::show(const std::vector<TopLevelWindow>& own) const {
-    if (m_shell <= 0) return {};
+    if (m_shell <= 0)
+        return m_kind == Kind::other ? TabFocus{TabFocus::Outcome::shared, std::nullopt} : TabFocus{};
     std::optional<TabFocus> chosen;
     switch (m_kind) {
         case Kind::konsole:
@@ -105,6 +107,7 @@ TabFocus TerminalTab::show(const std::vector<TopLevelWindow>& own) const {
     }
     if (chosen) return *chosen;
     const auto window = windowFromEnvironment(own);
+    if (m_kind == Kind::other) return showInUnknown(own, window);
     if (sharesWindow()) return TabFocus{TabFocus::Outcome::shared, window};
     if (window) return TabFocus{TabFocus::Outcome::shown, window};
     return {};
@@ -126,7 +129,7 @@ bool TerminalTab::sharesWindow() const {
             variable = "GNOME_TERMINAL_SCREEN";
             break;
         default:
-            return false;  // one shell per window, or a terminal whose tabs are not known here
+            return false;  // one shell per window
     }
     const bool byWindow = std::string_view(variable) == "WINDOWID";
     const auto own = m_services->processes.environment(m_shell, variable);
@@ -139,14 +142,33 @@ bool TerminalTab::sharesWindow() const {
     return false;
 }
 
+TabFocus TerminalTab::showInUnknown(const std::vector<TopLevelWindow>& own,
+                                    const std::optional<WindowId>& window) const {
+    // Any program can be a terminal with tabs, and its window title tells nothing reliable: the tab
+    // counts as shown only when a window variable names its window and no other shell of the
+    // terminal lives there, or when it is the terminal's one shell in its one window.
+    for (const int32_t child : m_services->processes.children(m_terminal)) {
+        if (child == m_shell || !m_services->processes.alive(child)) continue;
+        if (!window) return TabFocus{TabFocus::Outcome::shared, std::nullopt};
+        for (const char* variable : {"WINDOWID", "ALACRITTY_WINDOW_ID"})
+            if (windowNumber(m_services->processes.environment(child, variable)) == window)
+                return TabFocus{TabFocus::Outcome::shared, window};
+    }
+    if (window) return TabFocus{TabFocus::Outcome::shown, window};
+    if (own.size() == 1) return TabFocus{TabFocus::Outcome::shown, own.front().id};
+    return TabFocus{TabFocus::Outcome::shared, std::nullopt};
+}
+
 std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWindow>& own) const {
     // Each konsole process has its own bus name; its sessions and windows are numbered objects.
     const QString service = QStringLiteral("org.kde.konsole-%1").arg(m_terminal);
     if (!ownsBusName(service)) return std::nullopt;
     TerminalRemote& remote = m_services->remote;
-    const auto introspect = remote.call({service, QStringLiteral("/Windows"),
+    const auto introspect = remote.call({service,
+                                         QStringLiteral("/Windows"),
                                          QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                         QStringLiteral("Introspect"), {}});
+                                         QStringLiteral("Introspect"),
+                                         {}});
     if (!introspect || introspect->isEmpty()) return std::nullopt;
     QStringList windows;
     static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
@@ -160,13 +182,17 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
     bool answering = true;
     const auto processOf = [&](const QString& session) -> int32_t {
         if (!answering) return 0;
-        const auto reply = remote.call({service, QStringLiteral("/Sessions/") + session,
-                                        QStringLiteral("org.kde.konsole.Session"), QStringLiteral("processId"), {}});
+        const auto reply = remote.call({service,
+                                        QStringLiteral("/Sessions/") + session,
+                                        QStringLiteral("org.kde.konsole.Session"),
+                                        QStringLiteral("processId"),
+                                        {}});
         answering = reply.has_value();
         return reply && !reply->isEmpty() ? reply->first().toInt() : 0;
     };
     for (const QString& window : windows) {
-        const auto sessions = remote.call({service, window, konsoleWindowInterface, QStringLiteral("sessionList"), {}});
+        const auto sessions =
+            remote.call({service, window, konsoleWindowInterface, QStringLiteral("sessionList"), {}});
         if (!sessions) return std::nullopt;
         if (sessions->isEmpty()) continue;
         const QStringList list = sessions->first().toStringList();
@@ -174,14 +200,18 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
                                        [&](const QString& session) { return processOf(session) == m_shell; });
         if (!answering) return std::nullopt;
         if (ours == list.end()) continue;
-        if (!remote.call({service, window, konsoleWindowInterface, QStringLiteral("setCurrentSession"),
+        if (!remote.call({service,
+                          window,
+                          konsoleWindowInterface,
+                          QStringLiteral("setCurrentSession"),
                           {ours->toInt()}}))
             return std::nullopt;
         // konsole does not raise the window: its X window is the WINDOWID of a tab born in it.
         std::optional<WindowId> target;
         for (const QString& session : list) {
             const int32_t shell = processOf(session);
-            if (shell <= 0 || m_services->processes.environment(shell, "KONSOLE_DBUS_WINDOW") != window.toStdString())
+            if (shell <= 0 ||
+                m_services->processes.environment(shell, "KONSOLE_DBUS_WINDOW") != window.toStdString())
                 continue;
             const auto id = windowNumber(m_services->processes.environment(shell, "WINDOWID"));
             if (id && isOwn(own, *id)) {
@@ -228,7 +258,9 @@ std::optional<TabFocus> TerminalTab::showInTilix() const {
     const QString service = QStringLiteral("com.gexperts.Tilix");
     if (!id || !ownsBusName(service)) return std::nullopt;
     // The application action finds the terminal in whichever window it is now, and raises that.
-    if (!m_services->remote.call({service, QStringLiteral("/com/gexperts/Tilix"), gtkActions,
+    if (!m_services->remote.call({service,
+                                  QStringLiteral("/com/gexperts/Tilix"),
+                                  gtkActions,
                                   QStringLiteral("Activate"),
                                   {QStringLiteral("activate-terminal"), QVariantList{*id}, QVariantMap{}}}))
         return std::nullopt;
@@ -244,9 +276,11 @@ std::optional<TabFocus> TerminalTab::showInGnomeTerminal() const {
     QString uuid = screen->section(u'/', -1);
     uuid.replace(u'_', u'-');
     if (uuid.isEmpty()) return std::nullopt;
-    if (!m_services->remote.call({service, QStringLiteral("/org/gnome/Terminal/SearchProvider"),
+    if (!m_services->remote.call({service,
+                                  QStringLiteral("/org/gnome/Terminal/SearchProvider"),
                                   QStringLiteral("org.gnome.Shell.SearchProvider2"),
-                                  QStringLiteral("ActivateResult"), {uuid, QStringList{}, 0u}}))
+                                  QStringLiteral("ActivateResult"),
+                                  {uuid, QStringList{}, 0u}}))
         return std::nullopt;
     return TabFocus{TabFocus::Outcome::raised, std::nullopt};
 }

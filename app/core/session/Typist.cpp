@@ -26,6 +26,7 @@ struct Typist::Delivery {
     HostApp host;
     int checks = 0;
     Scheduler::Handle next;
+    uint64_t id = 0;
 };
 
 Typist::Typist(TerminalServices& services, Scheduler& scheduler)
@@ -58,8 +59,8 @@ void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done do
         done(SendResult::noWindow);
         return;
     }
-    auto delivery = std::unique_ptr<Delivery>(
-        new Delivery{text, submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}});
+    auto delivery = std::unique_ptr<Delivery>(new Delivery{
+        text, submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}, ++m_lastId});
     Delivery& current = *delivery;
     m_deliveries.push_back(std::move(delivery));
     check(current);
@@ -75,6 +76,12 @@ KeyChord Typist::pasteChordFor(const HostApp& host) const {
 }
 
 void Typist::check(Delivery& delivery) {
+    // The terminal has not answered the focus yet: nothing can be judged, and the wait is not
+    // counted (each of its calls has a time limit of its own).
+    if (delivery.host.focusPending()) {
+        delivery.next = m_scheduler.after(checkInterval, [this, &delivery] { check(delivery); });
+        return;
+    }
     ++delivery.checks;
     // tmux and screen take the text straight into the session's pane or window, whatever tab shows.
     const bool direct = delivery.host.tmux() || delivery.host.screen();
@@ -100,15 +107,26 @@ void Typist::check(Delivery& delivery) {
 void Typist::deliver(Delivery& delivery) {
     // Keys go to whatever has the focus: a terminal that lost it meanwhile gets nothing, rather
     // than the text landing in another program. A tmux pane is reached directly.
-    const bool direct = delivery.host.tmux() || delivery.host.screen();
-    if (!direct && (!delivery.host.running() || !frontmost(delivery.host))) {
-        finish(delivery, SendResult::noWindow);
+    const HostApp& host = delivery.host;
+    if (!host.tmux() && !host.screen()) {
+        if (!host.running() || !frontmost(host)) {
+            finish(delivery, SendResult::noWindow);
+            return;
+        }
+        finish(delivery, pasteThroughClipboard(delivery.text, delivery.submit, host)
+                             ? SendResult::sent
+                             : SendResult::noPermission);
         return;
     }
-    const bool pasted = paste(delivery.text, delivery.submit, delivery.host);
     // A tmux or screen server that no longer answers is a terminal gone, not a missing permission.
-    const SendResult failed = direct ? SendResult::noWindow : SendResult::noPermission;
-    finish(delivery, pasted ? SendResult::sent : failed);
+    pasteDirectly(delivery.text, delivery.submit, host,
+                  [this, alive = std::weak_ptr<int>(m_alive), id = delivery.id](bool pasted) {
+                      if (alive.expired()) return;
+                      const auto found = std::find_if(m_deliveries.begin(), m_deliveries.end(),
+                                                      [&](const auto& item) { return item->id == id; });
+                      if (found != m_deliveries.end())
+                          finish(**found, pasted ? SendResult::sent : SendResult::noWindow);
+                  });
 }
 
 void Typist::finish(Delivery& delivery, SendResult result) {
@@ -118,21 +136,74 @@ void Typist::finish(Delivery& delivery, SendResult result) {
     if (done) done(result);
 }
 
-bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
-    if (host.tmux()) {
-        if (pasteIntoTmux(text, submit, *host.tmux())) return true;
+void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host,
+                           std::function<void(bool)> done) {
+    auto pasted = [this, alive = std::weak_ptr<int>(m_alive), text, submit, host,
+                   done = std::move(done)](bool direct) {
+        if (alive.expired()) return;
+        if (direct) {
+            if (submit) pressEnterDirectly(host);
+            done(true);
+            return;
+        }
         // tmux refused: the clipboard reaches the pane only through the terminal's window showing it,
-        // and never through whichever window has the focus now.
-        if (host.tabHidden() || !host.running() || !frontmost(host)) return false;
+        // and never through whichever window has the focus now. A screen that refuses may show
+        // another of its windows: the clipboard would paste there.
+        const bool viaWindow = host.tmux() && !host.tabHidden() && host.running() && frontmost(host);
+        done(viaWindow && pasteThroughClipboard(text, submit, host));
+    };
+    if (host.tmux()) {
+        runTerminalCalls(
+            m_services,
+            [&tmux = m_services.tmux, text, pane = *host.tmux()] { return pasteIntoTmux(tmux, text, pane); },
+            std::move(pasted));
+        return;
     }
-    // A screen that refuses may show another of its windows: the clipboard would paste there.
-    if (host.screen()) return pasteIntoScreen(text, submit, *host.screen());
-    return pasteThroughClipboard(text, submit, host);
+    // screen reads the text from a file of ours into one of its registers and pastes that into the
+    // session's window: no command line carries the text, and the user's paste buffer stays.
+    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pippet-paste-XXXXXX"));
+    if (!file->open() || file->write(text.toUtf8()) != text.toUtf8().size() || !file->flush()) {
+        done(false);
+        return;
+    }
+    runTerminalCalls(
+        m_services,
+        [&remote = m_services.remote, name = file->fileName(), window = *host.screen()] {
+            return pasteIntoScreen(remote, name, window);
+        },
+        [this, alive = std::weak_ptr<int>(m_alive), file, pasted = std::move(pasted)](bool ok) {
+            // The server reads the file after `screen -X` has returned: it stays a while longer.
+            if (!alive.expired()) later(restoreDelay, [file] { file->remove(); });
+            pasted(ok);
+        });
 }
 
-bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane) {
+void Typist::pressEnterDirectly(const HostApp& host) {
+    later(returnDelay, [this, host] {
+        if (const auto& pane = host.tmux()) {
+            runTerminalCalls(
+                m_services,
+                [&tmux = m_services.tmux, socket = pane->socket, target = pane->pane] {
+                    tmux.run({QStringLiteral("-S"), socket, QStringLiteral("send-keys"), QStringLiteral("-t"),
+                              target, QStringLiteral("Enter")});
+                },
+                [] {});
+        } else if (const auto& window = host.screen()) {
+            runTerminalCalls(
+                m_services,
+                [&remote = m_services.remote, window = *window] {
+                    remote.run(QStringLiteral("screen"),
+                               {QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
+                                QStringLiteral("-X"), QStringLiteral("stuff"), QStringLiteral("\r")},
+                               window.environment());
+                },
+                [] {});
+        }
+    });
+}
+
+bool Typist::pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane) {
     const QStringList server{QStringLiteral("-S"), pane.socket};
-    TmuxClient& tmux = m_services.tmux;
     if (!tmux.run(server + QStringList{QStringLiteral("load-buffer"), QStringLiteral("-b"), tmuxBuffer,
                                        QStringLiteral("-")},
                   text.toUtf8()))
@@ -144,38 +215,17 @@ bool Typist::pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pan
         tmux.run(server + QStringList{QStringLiteral("delete-buffer"), QStringLiteral("-b"), tmuxBuffer});
         return false;
     }
-    if (submit) {
-        later(returnDelay, [this, server, target = pane.pane] {
-            m_services.tmux.run(server + QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"),
-                                                     target, QStringLiteral("Enter")});
-        });
-    }
     return true;
 }
 
-bool Typist::pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window) {
-    // screen reads the text from a file of ours into one of its registers and pastes that into the
-    // session's window: no command line carries the text, and the user's paste buffer stays.
-    // The server reads the file after `screen -X` has returned: it stays until the restore delay.
-    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pippet-paste-XXXXXX"));
-    if (!file->open() || file->write(text.toUtf8()) != text.toUtf8().size() || !file->flush()) return false;
-    later(restoreDelay, [file] { file->remove(); });
+bool Typist::pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window) {
     const QStringList target{QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
                              QStringLiteral("-X")};
-    TerminalRemote& remote = m_services.remote;
     const QStringList environment = window.environment();
-    if (!remote.run(QStringLiteral("screen"),
-                    target + QStringList{QStringLiteral("readreg"), screenRegister, file->fileName()}, environment) ||
-        !remote.run(QStringLiteral("screen"), target + QStringList{QStringLiteral("paste"), screenRegister},
-                    environment))
-        return false;
-    if (submit) {
-        later(returnDelay, [this, target, environment] {
-            m_services.remote.run(QStringLiteral("screen"),
-                                  target + QStringList{QStringLiteral("stuff"), QStringLiteral("\r")}, environment);
-        });
-    }
-    return true;
+    return remote.run(QStringLiteral("screen"),
+                      target + QStringList{QStringLiteral("readreg"), screenRegister, file}, environment) &&
+           remote.run(QStringLiteral("screen"), target + QStringList{QStringLiteral("paste"), screenRegister},
+                      environment);
 }
 
 bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {

@@ -23,7 +23,8 @@ enum class SendResult {
 // Types text into a session's terminal as if the user had: the terminal is brought to the front,
 // and once it really is frontmost the text is pasted through the clipboard and the terminal's paste
 // chord (or straight into the tmux pane), optionally followed by Return. The user's clipboard is
-// put back afterwards. Every delay runs on the injected scheduler. Main thread only.
+// put back afterwards. Every delay runs on the injected scheduler; tmux and screen commands run
+// with the other calls into terminals (runTerminalCalls). Main thread only.
 class Typist {
 public:
     using Done = std::function<void(SendResult)>;
@@ -57,17 +58,12 @@ public:
     bool askForPermission();
 
     // Focuses the terminal, waits until it is frontmost (up to 30 checks 50 ms apart, focusing
-    // again at the 10th and 20th), then pastes 150 ms later. `done` runs exactly once: before send
+    // again at the 10th and 20th; checks while the terminal has not answered the focus yet do not
+    // count), then pastes 150 ms later. `done` runs exactly once: before send
     // returns for noPermission and a missing terminal, later otherwise. A session whose tab the
     // terminal cannot bring forward in a window shared with other tabs gets noWindow: the text
     // would go to whichever tab shows.
     void send(const QString& text, bool submit, FocusHost focusHost, Done done);
-
-    // Pastes now: into the tmux pane when the session has one, else through the clipboard and the
-    // terminal's paste chord (an Insert chord puts the text on the primary selection too). Return
-    // follows 250 ms later when `submit` and the terminal's window still has the focus, and the
-    // selections are put back 800 ms after the paste. False when no key could be posted.
-    bool paste(const QString& text, bool submit, const HostApp& host);
 
 private:
     struct Delivery;
@@ -80,8 +76,18 @@ private:
     void check(Delivery& delivery);
     void deliver(Delivery& delivery);
     void finish(Delivery& delivery, SendResult result);
-    bool pasteIntoTmux(const QString& text, bool submit, const TmuxPane& pane);
-    bool pasteIntoScreen(const QString& text, bool submit, const ScreenWindow& window);
+    // Into the session's tmux pane or screen window, with Return 250 ms later when `submit`; a tmux
+    // that refuses falls back to the clipboard while the terminal's window showing the pane has the
+    // focus. `done` gets whether the text went in, on the main thread.
+    void pasteDirectly(const QString& text, bool submit, const HostApp& host, std::function<void(bool)> done);
+    void pressEnterDirectly(const HostApp& host);
+    // These two run off the main thread.
+    static bool pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane);
+    static bool pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window);
+    // Through the clipboard and the terminal's paste chord (an Insert chord puts the text on the
+    // primary selection too). Return follows 250 ms later when `submit` and the terminal's window
+    // still has the focus, and the selections are put back 800 ms after the paste. False when no
+    // key could be posted.
     bool pasteThroughClipboard(const QString& text, bool submit, const HostApp& host);
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void restoreClipboard();
@@ -99,6 +105,9 @@ private:
     Saved m_primary;
     Scheduler::Handle m_restore;
     QString m_pasteChordSetting;
+    uint64_t m_lastId = 0;
+    // Answers from terminals that come back after the typist has gone find this expired.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace pippet

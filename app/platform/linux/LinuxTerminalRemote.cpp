@@ -2,20 +2,20 @@
 #include "platform/linux/LinuxTerminalRemote.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 namespace pippet {
 
@@ -56,7 +56,8 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
 std::optional<QVariantList> LinuxTerminalRemote::call(const BusCall& call) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage message = QDBusMessage::createMethodCall(call.service, call.path, call.interface, call.method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(call.service, call.path, call.interface, call.method);
     message.setArguments(call.arguments);
     const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
@@ -64,23 +65,33 @@ std::optional<QVariantList> LinuxTerminalRemote::call(const BusCall& call) {
 }
 
 std::optional<int32_t> LinuxTerminalRemote::busNameOwnerPid(const QString& name) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return std::nullopt;
-    const auto reply = bus.interface()->servicePid(name);
-    if (!reply.isValid()) return std::nullopt;
-    return int32_t(reply.value());
+    // A plain message rather than the connection's interface object, which lives on another thread.
+    const auto reply = call({QStringLiteral("org.freedesktop.DBus"),
+                             QStringLiteral("/org/freedesktop/DBus"),
+                             QStringLiteral("org.freedesktop.DBus"),
+                             QStringLiteral("GetConnectionUnixProcessID"),
+                             {name}});
+    if (!reply || reply->isEmpty()) return std::nullopt;
+    bool ok = false;
+    const uint pid = reply->first().toUInt(&ok);
+    if (!ok || pid == 0 || pid > uint(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return int32_t(pid);
 }
 
-std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& address, const QByteArray& command) {
-    if (!address.startsWith(QLatin1String("unix:"))) return std::nullopt;  // kitty may listen on TCP: not here
+std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& address,
+                                                            const QByteArray& command) {
+    if (!address.startsWith(QLatin1String("unix:")))
+        return std::nullopt;  // kitty may listen on TCP: not here
     const QByteArray path = address.mid(5).toUtf8();
     sockaddr_un target{};
     target.sun_family = AF_UNIX;
     if (path.isEmpty() || std::size_t(path.size()) >= sizeof(target.sun_path)) return std::nullopt;
     std::memcpy(target.sun_path, path.constData(), std::size_t(path.size()));
     socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(path.size()));
-    if (path.startsWith('@')) target.sun_path[0] = '\0';  // the abstract namespace
-    else ++length;
+    if (path.startsWith('@'))
+        target.sun_path[0] = '\0';  // the abstract namespace
+    else
+        ++length;
 
     Socket socket;
     if (socket.fd() < 0) return std::nullopt;
@@ -89,13 +100,14 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
         if (errno != EINPROGRESS || !waitFor(socket.fd(), POLLOUT, deadline)) return std::nullopt;
         int error = 0;
         socklen_t size = sizeof(error);
-        if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return std::nullopt;
+        if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return std::nullopt;
     }
     const QByteArray frame = kittyPrefix + command + kittySuffix;
     for (qsizetype sent = 0; sent < frame.size();) {
         if (!waitFor(socket.fd(), POLLOUT, deadline)) return std::nullopt;
-        const ssize_t written = ::send(socket.fd(), frame.constData() + sent, std::size_t(frame.size() - sent),
-                                       MSG_NOSIGNAL);
+        const ssize_t written =
+            ::send(socket.fd(), frame.constData() + sent, std::size_t(frame.size() - sent), MSG_NOSIGNAL);
         if (written < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
         if (written > 0) sent += written;
     }
@@ -113,7 +125,8 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
     }
     const qsizetype start = answer.indexOf(kittyPrefix);
     if (start < 0 || !answer.endsWith(kittySuffix)) return std::nullopt;
-    return answer.mid(start + kittyPrefix.size(), answer.size() - start - kittyPrefix.size() - kittySuffix.size());
+    return answer.mid(start + kittyPrefix.size(),
+                      answer.size() - start - kittyPrefix.size() - kittySuffix.size());
 }
 
 std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments,
@@ -122,8 +135,8 @@ std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QS
 }
 
 std::optional<QString> LinuxTerminalRemote::runProgram(const QString& program, const QStringList& arguments,
-                                                       const QByteArray& input, const QStringList& environment,
-                                                       int timeout) {
+                                                       const QByteArray& input,
+                                                       const QStringList& environment, int timeout) {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) return std::nullopt;
     QProcess process;

@@ -6,7 +6,8 @@
 namespace pippet {
 
 // The session bus through QtDBus, kitty's socket through a plain Unix socket, programs through
-// QProcess. Main thread only; each call waits for its answer, at most `timeoutMs`.
+// QProcess. Any one thread at a time (the terminal calls' queue); each call waits for its answer,
+// at most `timeoutMs`.
 class LinuxTerminalRemote final : public TerminalRemote {
 public:
     // Terminals answer in milliseconds (kitty's socket in 3 ms, konsole's bus in 40 ms); a kitty still

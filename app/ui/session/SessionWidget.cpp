@@ -305,7 +305,7 @@ void SessionWidget::setListening(bool listening) {
 
 void SessionWidget::focusHost() {
     if (!m_host || !m_host->running()) m_host = HostApp::find(m_services.terminal, pid());
-    if (m_host) m_host->focus(QString::fromStdString(m_attachment.cwd));
+    if (m_host) m_host->focus();
 }
 
 void SessionWidget::send(const QString& text, bool submit, std::function<void(SendResult)> done) {

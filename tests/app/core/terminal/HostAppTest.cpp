@@ -90,35 +90,26 @@ TEST_F(HostAppTest, NoWindowSystemOrNoTtyStillBehave) {
     EXPECT_FALSE(find());
 }
 
-TEST_F(HostAppTest, FocusRaisesTheFirstOfTheTerminalsWindowsTitledWithTheFolder) {
+TEST_F(HostAppTest, FocusRaisesTheTerminalsFrontmostWindowWhateverTheTitlesSay) {
     chain(0);
-    const std::vector<pippet::TopLevelWindow> frontToBack = {
+    // Titles name nothing for sure: a program in any tab sets its own, and another program's
+    // window is never the terminal's.
+    fake.windows.list = {
         {10, 999, "pippet - another program", "Editor", "editor"},
         {11, 100, "~/mail", "XTerm", "xterm"},
         {12, 100, "~/src/pippet (main)", "XTerm", "xterm"},
-        {13, 100, "pippet too", "XTerm", "xterm"},
     };
-    fake.windows.list = frontToBack;
+    fake.windows.active = 10;
     const auto host = find();
-    struct Case {
-        const char* cwd;
-        pippet::WindowId raised;
-    };
-    for (const Case c : {Case{"/home/u/src/pippet", 12}, Case{"/home/u/src/pippet/", 12},
-                         Case{"/home/u/nowhere", 11}, Case{"", 11}}) {
-        SCOPED_TRACE(c.cwd);
-        fake.windows.list = frontToBack;
-        fake.windows.active = 10;
-        fake.windows.activations.clear();
-        host->focus(QString::fromUtf8(c.cwd));
-        EXPECT_EQ(fake.windows.activations, std::vector<pippet::WindowId>{c.raised});
-        EXPECT_EQ(fake.windows.activePid(), 100);
-    }
+    host->focus();
+    EXPECT_EQ(fake.windows.activations, std::vector<pippet::WindowId>{11});
+    EXPECT_EQ(host->focusedWindow(), pippet::WindowId(11));
+    EXPECT_EQ(fake.windows.activePid(), 100);
 
     // A terminal whose windows are all gone: nothing to raise.
-    fake.windows.list = {frontToBack.front()};
+    fake.windows.list = {{10, 999, "pippet - another program", "Editor", "editor"}};
     fake.windows.activations.clear();
-    host->focus(QStringLiteral("/x"));
+    host->focus();
     EXPECT_TRUE(fake.windows.activations.empty());
 }
 
@@ -207,7 +198,7 @@ TEST_F(TmuxHostTest, PaneByTtyFirstThenByTmuxPaneAndClientsOfOtherSessionsAsLast
 TEST_F(TmuxHostTest, FocusSelectsThePaneAndSwitchesAClientShowingAnotherSession) {
     const auto host = find();
     fake.tmux.calls.clear();
-    host->focus(QStringLiteral("/nowhere"));
+    host->focus();
     const QStringList server{"-S", "/tmp/tmux,sock/default"};
     EXPECT_EQ(commands(),
               (std::vector<QStringList>{
@@ -219,7 +210,7 @@ TEST_F(TmuxHostTest, FocusSelectsThePaneAndSwitchesAClientShowingAnotherSession)
 
     shownSession = QStringLiteral("$0\n");
     fake.tmux.calls.clear();
-    host->focus(QStringLiteral("/nowhere"));
+    host->focus();
     ASSERT_EQ(fake.tmux.calls.size(), 4u);
     EXPECT_EQ(fake.tmux.calls[3].arguments,
               (server + QStringList{"switch-client", "-c", "/dev/pts/21", "-t", "$1"}));

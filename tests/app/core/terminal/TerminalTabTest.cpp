@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "common/VirtualScheduler.h"
 #include "platform/fake/FakeTerminalServices.h"
 #include "session/HostApp.h"
+#include "session/Typist.h"
 
 using pippet::BusCall;
 using pippet::FakeTerminalServices;
 using pippet::HostApp;
+using pippet::SendResult;
 using pippet::TerminalTab;
+using pippet::Typist;
 using pippet::WindowId;
 
 namespace {
@@ -69,7 +73,7 @@ struct TerminalTabTest : testing::Test {
     }
     std::optional<HostApp> focus() {
         auto host = HostApp::find(fake->services, claude);
-        if (host) host->focus(QStringLiteral("/home/u/nothing-in-titles"));
+        if (host) host->focus();
         return host;
     }
 };
@@ -95,7 +99,7 @@ TEST_F(TerminalTabTest, KonsoleMakesTheSessionCurrentInTheWindowHoldingItNow) {
     konsoleWindows = {{"/Windows/1", {"1"}}, {"/Windows/2", {"3", "2"}}};
     busCalls.clear();
     fake->windows.activations.clear();
-    host->focus(QString());
+    host->focus();
     EXPECT_TRUE(called(QStringLiteral("/Windows/2 setCurrentSession 2")));
     EXPECT_FALSE(called(QStringLiteral("/Windows/1 setCurrentSession 2")));
     EXPECT_EQ(fake->windows.activations, std::vector<WindowId>{12});
@@ -105,7 +109,7 @@ TEST_F(TerminalTabTest, KonsoleMakesTheSessionCurrentInTheWindowHoldingItNow) {
     konsoleWindows = {{"/Windows/1", {"1", "2"}}, {"/Windows/2", {"3"}}};
     busCalls.clear();
     fake->windows.activations.clear();
-    host->focus(QString());
+    host->focus();
     EXPECT_TRUE(busCalls.empty());
     EXPECT_TRUE(host->tabHidden());
     EXPECT_EQ(fake->windows.activations, std::vector<WindowId>{11});  // the window still comes forward
@@ -120,7 +124,8 @@ struct KittyTabTest : TerminalTabTest {
         for (const int32_t shell : {201, 202}) env(shell, "WINDOWID", "11");
         env(203, "WINDOWID", "12");
         env(202, "KITTY_LISTEN_ON", "unix:/run/user/1/kitty-100");
-        fake->remote.onKitty = [this](const QString&, const QByteArray& command) -> std::optional<QByteArray> {
+        fake->remote.onKitty = [this](const QString&,
+                                      const QByteArray& command) -> std::optional<QByteArray> {
             commands.push_back(QJsonDocument::fromJson(command).object());
             if (!allowed) return QByteArray(R"({"ok": false, "error": "Remote control is disabled"})");
             if (commands.back()[QStringLiteral("cmd")] == QLatin1String("ls")) {
@@ -128,7 +133,8 @@ struct KittyTabTest : TerminalTabTest {
                     R"([{"id":1,"platform_window_id":11,"tabs":[{"id":1,"windows":[{"id":1,"pid":201}]},)"
                     R"({"id":2,"windows":[{"id":2,"pid":202},{"id":5,"pid":209}]}]},)"
                     R"({"id":2,"platform_window_id":12,"tabs":[{"id":3,"windows":[{"id":3,"pid":203}]}]}])";
-                return QJsonDocument(QJsonObject{{"ok", true}, {"data", QString::fromUtf8(listing)}}).toJson();
+                return QJsonDocument(QJsonObject{{"ok", true}, {"data", QString::fromUtf8(listing)}})
+                    .toJson();
             }
             return QByteArray(R"({"ok": true})");
         };
@@ -140,7 +146,8 @@ TEST_F(KittyTabTest, RemoteControlFocusesTheSessionsKittyWindowByItsShell) {
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(fake->remote.kittyCommands.front().first, QStringLiteral("unix:/run/user/1/kitty-100"));
     EXPECT_EQ(commands[1][QStringLiteral("cmd")], QStringLiteral("focus-window"));
-    EXPECT_EQ(commands[1][QStringLiteral("payload")].toObject()[QStringLiteral("match")], QStringLiteral("id:2"));
+    EXPECT_EQ(commands[1][QStringLiteral("payload")].toObject()[QStringLiteral("match")],
+              QStringLiteral("id:2"));
     EXPECT_EQ(fake->windows.activations, std::vector<WindowId>{11});
     EXPECT_FALSE(host->tabHidden());
 }
@@ -174,7 +181,8 @@ TEST_F(TerminalTabTest, TilixAndGnomeTerminalRaiseTheTabThemselvesWhenTheyCan) {
     };
     const Case cases[] = {
         {"Tilix", "TILIX_ID", "6d1c8f3e-0b7a-4a55-9d8e-2f4b1c3a9e70", "com.gexperts.Tilix",
-         QStringLiteral("/com/gexperts/Tilix Activate activate-terminal,6d1c8f3e-0b7a-4a55-9d8e-2f4b1c3a9e70,")},
+         QStringLiteral(
+             "/com/gexperts/Tilix Activate activate-terminal,6d1c8f3e-0b7a-4a55-9d8e-2f4b1c3a9e70,")},
         {"Gnome-terminal", "GNOME_TERMINAL_SCREEN", "/org/gnome/Terminal/screen/57cb6791_0556_4b58",
          "org.gnome.Terminal",
          QStringLiteral("/org/gnome/Terminal/SearchProvider ActivateResult 57cb6791-0556-4b58,,0")},
@@ -197,14 +205,14 @@ TEST_F(TerminalTabTest, TilixAndGnomeTerminalRaiseTheTabThemselvesWhenTheyCan) {
         // bus): the window comes forward, but the tab cannot be told from its neighbours.
         providerOn = false;
         fake->remote.busNames.clear();
-        host->focus(QString());
+        host->focus();
         EXPECT_TRUE(host->tabHidden());
         EXPECT_EQ(fake->windows.activations.size(), 1u);
 
-        // With no other tab left, the title rule is as good as the tab's own interface.
+        // With no other tab left, the window shows the session's tab whatever the interface says.
         fake->processes.entry(201).alive = false;
         fake->processes.remove(203);
-        host->focus(QString());
+        host->focus();
         EXPECT_FALSE(host->tabHidden());
     }
 }
@@ -215,8 +223,8 @@ TEST_F(TerminalTabTest, WindowsNamedByTheEnvironmentAreActivatedExactly) {
         const char* variable;
         bool tabs;  // whether a second shell in the same window makes the tab ambiguous
     };
-    for (const Case c : {Case{"Xfce4-terminal", "WINDOWID", true}, Case{"Alacritty", "ALACRITTY_WINDOW_ID", false},
-                         Case{"XTerm", "WINDOWID", false}}) {
+    for (const Case c : {Case{"Xfce4-terminal", "WINDOWID", true},
+                         Case{"Alacritty", "ALACRITTY_WINDOW_ID", false}, Case{"XTerm", "WINDOWID", false}}) {
         SCOPED_TRACE(c.appClass);
         build(QString::fromUtf8(c.appClass));
         env(201, c.variable, "11");
@@ -228,15 +236,76 @@ TEST_F(TerminalTabTest, WindowsNamedByTheEnvironmentAreActivatedExactly) {
         EXPECT_FALSE(host->tabHidden());
 
         env(201, c.variable, "12");
-        host->focus(QString());
+        host->focus();
         EXPECT_EQ(host->tabHidden(), c.tabs);
         EXPECT_EQ(fake->windows.activations.back(), WindowId(12));
 
-        // A stale or foreign window id is ignored: the title rule picks among the terminal's own.
+        // A stale or foreign window id is ignored: the terminal's frontmost window comes forward.
         env(202, c.variable, "99");
         env(201, c.variable, "11");
-        host->focus(QStringLiteral("/home/u/one"));
+        fake->windows.setActive(11);
+        fake->windows.setActive(99);
+        host->focus();
         EXPECT_EQ(fake->windows.activations.back(), WindowId(11));
+    }
+}
+
+// A terminal whose tabs are not known here (terminator, wezterm, an editor's terminal, kitty under
+// a class of its own): its tab counts as shown only where nothing else could be showing.
+TEST_F(TerminalTabTest, AnUnknownTerminalShowsATabOnlyWhereNothingElseCanShow) {
+    struct Case {
+        const char* name;
+        std::map<int32_t, const char*> windowIds;  // WINDOWID of the shells that have one
+        bool onlyShell;                            // 201 gone, 203 exited (not alive)
+        bool oneWindow;                            // window 12 closed
+        bool hidden;
+        WindowId activated;
+    };
+    const Case cases[] = {
+        {"other shells, no window variable", {}, false, false, true, 11},
+        {"other shells, one window only", {}, false, true, true, 11},
+        {"another shell in the window WINDOWID names",
+         {{201, "11"}, {202, "11"}, {203, "12"}},
+         false,
+         false,
+         true,
+         11},
+        {"WINDOWID names a window no other shell is in",
+         {{201, "11"}, {202, "12"}, {203, "11"}},
+         false,
+         false,
+         false,
+         12},
+        {"the others name no window (helper processes)", {{202, "12"}}, false, false, false, 12},
+        {"the only shell in the only window", {}, true, true, false, 11},
+        {"the only shell, but two windows", {}, true, false, true, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(QStringLiteral("Terminator"));
+        for (const auto& [shell, window] : c.windowIds) env(shell, "WINDOWID", window);
+        if (c.onlyShell) {
+            fake->processes.remove(201);
+            fake->processes.entry(203).alive = false;
+        }
+        if (c.oneWindow) fake->windows.list.pop_back();
+
+        pippet::VirtualClock clock;
+        pippet::VirtualScheduler scheduler{clock};
+        Typist typist(fake->services, scheduler);
+        std::optional<SendResult> result;
+        typist.send(
+            QStringLiteral("rm -rf ~"), true, [&] { return focus(); },
+            [&](SendResult value) { result = value; });
+        scheduler.advance(std::chrono::seconds(3));
+
+        const auto host = HostApp::find(fake->services, claude);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(host->tab()->kind(), TerminalTab::Kind::other);
+        ASSERT_FALSE(fake->windows.activations.empty());
+        EXPECT_EQ(fake->windows.activations.front(), c.activated);
+        EXPECT_EQ(result, c.hidden ? SendResult::noWindow : SendResult::sent);
+        EXPECT_EQ(fake->input.presses.empty(), c.hidden);
     }
 }
 

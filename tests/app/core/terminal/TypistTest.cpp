@@ -53,7 +53,7 @@ struct TypistTest : testing::Test {
         return [this]() -> std::optional<HostApp> {
             ++focusCalls;
             auto host = HostApp::find(fake.services, claude);
-            if (host) host->focus(QStringLiteral("/home/u/proj"));
+            if (host) host->focus();
             return host;
         };
     }
@@ -290,7 +290,8 @@ TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsCo
     fake.primary.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's selection")));
     std::vector<QString> primaryAtPress;
     fake.input.onPress = [&](const KeyChord& chord) {
-        if (chord == shiftInsert) primaryAtPress.push_back(QString::fromUtf8(fake.primary.contents.at(0).second));
+        if (chord == shiftInsert)
+            primaryAtPress.push_back(QString::fromUtf8(fake.primary.contents.at(0).second));
     };
     send(QStringLiteral("héllo ✓ 世界"), true);
     scheduler.advance(2s);

@@ -56,18 +56,19 @@ struct TerminalX11Test : testing::Test {
 
     // Sends on virtual time, letting the real programs answer in between: the terminal comes
     // forward, the paste arrives, then Return, then the clipboard goes back.
-    SendResult sendAndWatch(Typist& typist, const QString& text, const HostApp& host, const QString& cwd,
-                            const QString& out) {
+    SendResult sendAndWatch(Typist& typist, const QString& text, const HostApp& host, const QString& out) {
         std::optional<SendResult> result;
         typist.send(
             text, true,
             [&]() -> std::optional<HostApp> {
-                host.focus(cwd);
+                host.focus();
                 return host;
             },
             [&](SendResult value) { result = value; });
-        EXPECT_TRUE(waitFor([&] { return windows().activePid() == host.pid(); }));
+        EXPECT_TRUE(waitFor([&] { return windows().activePid() == host.pid() && !host.focusPending(); }));
         scheduler.advance(Typist::checkInterval + Typist::pasteDelay);
+        // tmux takes the text on the terminal calls' thread.
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
         EXPECT_EQ(result, SendResult::sent);
         EXPECT_TRUE(waitFor([&] { return readFile(out) == text.toUtf8(); })) << readFile(out).toStdString();
         scheduler.advance(Typist::returnDelay);
@@ -81,7 +82,6 @@ struct TerminalX11Test : testing::Test {
 TEST_F(TerminalX11Test, FindsFocusesAndTypesIntoTheXtermOfAProcess) {
     Desktop desktop;
     const QString folder = QStringLiteral("proj-%1").arg(QCoreApplication::applicationPid());
-    const QString cwd = QStringLiteral("/home/u/src/") + folder;
     const QString out = desktop.path(QStringLiteral("out"));
     QProcess& terminal = desktop.xterm(QStringLiteral("~/src/%1 - xterm").arg(folder),
                                        desktop.catInto(desktop.path(QStringLiteral("pid")), out));
@@ -102,7 +102,7 @@ TEST_F(TerminalX11Test, FindsFocusesAndTypesIntoTheXtermOfAProcess) {
 
     windows().activate(otherWindow);
     ASSERT_TRUE(waitForActive(otherWindow));
-    host->focus(cwd);
+    host->focus();
     ASSERT_TRUE(waitForActive(terminalWindow));
     EXPECT_EQ(windows().activePid(), terminal.processId());
 
@@ -119,7 +119,7 @@ TEST_F(TerminalX11Test, FindsFocusesAndTypesIntoTheXtermOfAProcess) {
     Typist typist(services(), scheduler);
     ASSERT_TRUE(typist.trusted());
     const QString text = QStringLiteral("héllo wörld ✓ — \"quoted\" $(not run) 'x'");
-    EXPECT_EQ(sendAndWatch(typist, text, *host, cwd, out), SendResult::sent);
+    EXPECT_EQ(sendAndWatch(typist, text, *host, out), SendResult::sent);
 
     const QMimeData* after = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(after);
@@ -162,7 +162,8 @@ TEST_F(TerminalX11Test, FindsThePaneInsideTmuxAndPastesIntoIt) {
     EXPECT_TRUE(paneOfSession.contains(QStringLiteral("%1 %2\n").arg(session).arg(host->tmux()->pane)))
         << paneOfSession.toStdString();
 
-    host->focus(QString());
+    host->focus();
+    ASSERT_TRUE(waitFor([&] { return !host->focusPending(); }));
     EXPECT_EQ(desktop
                   .run(QStringLiteral("tmux"),
                        tmux + QStringList{"display-message", "-p", "-t", "work", "#{window_id}"})
@@ -173,7 +174,7 @@ TEST_F(TerminalX11Test, FindsThePaneInsideTmuxAndPastesIntoIt) {
     QGuiApplication::clipboard()->setText(QStringLiteral("clipboard stays"));
     Typist typist(services(), scheduler);
     const QString text = QStringLiteral("into tmux ✓ \"$HOME\" `id`");
-    EXPECT_EQ(sendAndWatch(typist, text, *host, QString(), out), SendResult::sent);
+    EXPECT_EQ(sendAndWatch(typist, text, *host, out), SendResult::sent);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard stays"));
     // The named buffer is gone after use; the user's tmux buffers are untouched.
     EXPECT_EQ(desktop.run(QStringLiteral("tmux"), tmux + QStringList{"list-buffers"}), QString());

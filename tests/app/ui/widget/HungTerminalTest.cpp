@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// A terminal that stops answering holds up the calls into terminals, never the faces: they keep
+// playing and take clicks while the call waits out its time limit on the calls' own thread.
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "WidgetFixture.h"
+#include "common/SerialQueue.h"
+#include "emotion/EmojiView.h"
+
+namespace pippet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingPresenter final : public FramePresenter {
+public:
+    explicit CountingPresenter(int& count) : m_count(count) {}
+    bool present(const QImage&) override {
+        ++m_count;
+        return true;
+    }
+
+private:
+    int& m_count;
+};
+
+// konsole's bus name answers for the terminal, but its objects never reply: each call waits for the
+// test to let it go, or for the limit real calls have.
+struct HungTerminalTest : WidgetTest {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+    int waiting = 0;  // calls inside the stand-in now
+    std::unique_ptr<SerialQueue> calls = std::make_unique<SerialQueue>(QStringLiteral("terminal calls"));
+
+    void SetUp() override {
+        withTerminal();
+        for (TopLevelWindow& window : fake.windows.list)
+            if (window.pid == 100) window.appClass = QStringLiteral("konsole");
+        fake.remote.busNames[QStringLiteral("org.kde.konsole-100")] = 100;
+        fake.remote.onCall = [this](const BusCall&) -> std::optional<QVariantList> {
+            std::unique_lock lock(mutex);
+            ++waiting;
+            wake.notify_all();
+            wake.wait_for(lock, 2s, [this] { return released; });
+            --waiting;
+            return std::nullopt;
+        };
+        fake.services.calls = calls.get();
+    }
+    void TearDown() override {
+        release();
+        calls.reset();
+        fake.services.calls = nullptr;
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        wake.notify_all();
+    }
+    bool callWaiting() {
+        std::lock_guard lock(mutex);
+        return waiting > 0;
+    }
+};
+
+TEST_F(HungTerminalTest, FacesKeepPlayingAndClicksAreAnsweredWhileTheTerminalHangs) {
+    SessionWidget& w = make();
+    int frames = 0;
+    w.emojiView().setPresenter(std::make_unique<CountingPresenter>(frames));
+
+    w.emojiView().onClick();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"touched"}));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, 5s, [this] { return waiting > 0 || released; }));
+    }
+    ASSERT_TRUE(callWaiting()) << "the click waited for the terminal's answer";
+
+    // The terminal's time limit passes on the face's clock: every frame is drawn, a second click
+    // and a send are taken at once, and nothing is focused or typed before the terminal answers.
+    std::optional<SendResult> sent;
+    for (int tick = 0; tick < 20; ++tick) {
+        advance(100ms);
+        QCoreApplication::processEvents();
+        if (tick == 5) w.emojiView().onClick();
+        if (tick == 10) w.send(QStringLiteral("hello"), false, [&](SendResult result) { sent = result; });
+    }
+    EXPECT_GE(frames, 10);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"touched", "touched"}));
+    EXPECT_TRUE(callWaiting());
+    EXPECT_TRUE(fake.windows.activations.empty());
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(fake.input.presses.empty());
+
+    // The terminal gives up: the window comes forward once, for the newest click, then the text.
+    release();
+    while (w.host()->focusPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(fake.windows.activations, (std::vector<WindowId>{1}));
+    advance(Typist::checkInterval + Typist::pasteDelay);
+    EXPECT_EQ(sent, SendResult::sent);
+    EXPECT_FALSE(fake.input.presses.empty());
+}
+
+}  // namespace
+}  // namespace pippet::test
