@@ -15,6 +15,7 @@
 #include "app/AppDelegate.h"
 #include "app/DebugProbe.h"
 #include "app/SignalQuit.h"
+#include "app/XwaylandNotice.h"
 #include "common/QtScheduler.h"
 #include "common/SystemClock.h"
 #include "emotion/FrameDecoder.h"
@@ -146,9 +147,14 @@ int main(int argc, char** argv) {
             return 1;
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::terminate);
+    // Inside a Wayland session: what does not reach the Wayland windows, said once.
+    if (const QString line =
+            XwaylandNotice::line(QGuiApplication::platformName(), QProcessEnvironment::systemEnvironment());
+        !line.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(line));
 
     delegate.setSettingsWindowMaker([&]() -> std::unique_ptr<QWidget> {
-        SettingsServices window(*delegate.model(), scheduler);
+        SettingsServices window(*delegate.model(), scheduler, clock);
         QPointer<AppDelegate> self(&delegate);
         window.pauseHotKey = [self](bool paused) {
             if (self) self->pauseHotKey(paused);

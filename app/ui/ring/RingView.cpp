@@ -53,6 +53,7 @@ RingView::RingView(RingModel& model, QQuickWindow& panel, Clock& clock, Schedule
       m_scheduler(scheduler),
       m_origin(clock.msecsSinceEpoch()),
       m_micPress(scheduler),
+      m_captionTextChange(Spring::fromResponse(0.15, 1.0), 1.0),
       m_sendPresence(Spring::fromResponse(0.3, 0.7)),
       m_closePresence(Spring::fromResponse(0.3, 0.7)) {
     m_micPress.onTap = [this] { m_model.onMicTap(); };
@@ -85,6 +86,7 @@ RingView::RingView(RingModel& model, QQuickWindow& panel, Clock& clock, Schedule
         refreshContent();
         emit hostIconChanged();
     });
+    m_captionModelText = m_model.captionText();
     refreshCaption();
 }
 
@@ -158,15 +160,18 @@ void RingView::ensureScene() {
 }
 
 void RingView::rebuild() {
+    const QList<RingItem>& items = m_model.items();
+    bool same = int(m_bubbles.size()) == items.size();
+    for (std::size_t i = 0; same && i < m_bubbles.size(); ++i) same = m_bubbles[i]->ringItem() == items[int(i)];
+    // Shown again while still on screen (the ring reopened while it closes): the bubbles stay where
+    // they fly, and the opening turns them back from there.
+    if (same && m_model.shown() && m_motion.shown() && m_motion.count() == items.size()) return;
     m_micPress.reset();
     if (m_helpBubble) hovered(m_helpBubble, false);
-    const QList<RingItem>& items = m_model.items();
     m_motion.setShown(m_model.shown(), m_model.shown() ? int(items.size()) : 0);
     const double t = now();
     // The same bubbles come back at the next opening, only hidden meanwhile: making their views
     // anew each time would cost the opening's first frame and feed the QML engine's collector.
-    bool same = int(m_bubbles.size()) == items.size();
-    for (std::size_t i = 0; same && i < m_bubbles.size(); ++i) same = m_bubbles[i]->ringItem() == items[int(i)];
     if (same) {
         for (RingBubble* bubble : m_bubbles) {
             bubble->reset(t);
@@ -242,11 +247,24 @@ void RingView::refreshCaption() {
     const CaptionContent content = RingContent::caption(m_model);
     if (content == m_captionContent) return;
     const double t = now();
+    // Only a change of the text itself cross-fades; a placeholder that follows the microphone
+    // simply changes.
+    const bool newText = m_model.captionText() != m_captionModelText;
+    if (newText) {
+        m_captionModelText = m_model.captionText();
+        m_previousCaption = m_captionContent;
+        m_captionTextChange.animate(0.0, 1.0, t);
+    }
     if (content.canSend != m_captionContent.canSend) m_sendPresence.animateTo(content.canSend ? 1.0 : 0.0, t);
     if (content.canClose != m_captionContent.canClose) m_closePresence.animateTo(content.canClose ? 1.0 : 0.0, t);
     m_captionContent = content;
     emit captionContentChanged();
-    wake();
+    // The cross-fade's first frame comes with the new text, never the new text alone.
+    if (newText) {
+        tick();
+    } else {
+        wake();
+    }
 }
 
 bool RingView::eventFilter(QObject* watched, QEvent* event) {
@@ -321,14 +339,16 @@ void RingView::tick() {
     const RingMotion::Caption caption = m_motion.caption(t);
     const double send = m_sendPresence.value(t);
     const double close = m_closePresence.value(t);
+    const double textChange = std::clamp(m_captionTextChange.value(t), 0.0, 1.0);
     if (caption.rect != m_caption.rect || caption.opacity != m_caption.opacity || caption.scale != m_caption.scale ||
-        send != m_sendShown || close != m_closeShown) {
+        send != m_sendShown || close != m_closeShown || textChange != m_captionTextShown) {
         m_caption = caption;
         m_sendShown = send;
         m_closeShown = close;
+        m_captionTextShown = textChange;
         emit captionFrameChanged();
     }
-    moving = moving || m_sendPresence.isMoving(t) || m_closePresence.isMoving(t);
+    moving = moving || m_sendPresence.isMoving(t) || m_closePresence.isMoving(t) || m_captionTextChange.isMoving(t);
     // Only the voice's pulses and bars follow the time.
     if (voiceActive()) emit timeChanged();
     onFrame();

@@ -46,6 +46,10 @@ class RingView : public QObject {
     Q_PROPERTY(double captionScale READ captionScale NOTIFY captionFrameChanged)
     Q_PROPERTY(QString captionText READ captionText NOTIFY captionContentChanged)
     Q_PROPERTY(bool captionPlaceholder READ captionPlaceholder NOTIFY captionContentChanged)
+    // The text a new caption text replaces: it fades out as the new one fades in (0 → 1).
+    Q_PROPERTY(QString previousCaptionText READ previousCaptionText NOTIFY captionContentChanged)
+    Q_PROPERTY(bool previousCaptionPlaceholder READ previousCaptionPlaceholder NOTIFY captionContentChanged)
+    Q_PROPERTY(double captionTextChange READ captionTextChange NOTIFY captionFrameChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY captionContentChanged)
     Q_PROPERTY(bool canClose READ canClose NOTIFY captionContentChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY captionContentChanged)
@@ -83,6 +87,9 @@ public:
     double captionScale() const { return m_caption.scale; }
     QString captionText() const { return m_captionContent.text; }
     bool captionPlaceholder() const { return m_captionContent.placeholder; }
+    QString previousCaptionText() const { return m_previousCaption.text; }
+    bool previousCaptionPlaceholder() const { return m_previousCaption.placeholder; }
+    double captionTextChange() const { return m_captionTextShown; }
     bool canSend() const { return m_captionContent.canSend; }
     bool canClose() const { return m_captionContent.canClose; }
     bool recording() const { return m_captionContent.recording; }
@@ -155,6 +162,11 @@ private:
     std::vector<RingBubble*> m_bubbles;  // children of this object
     RingMotion::Caption m_caption;
     CaptionContent m_captionContent;
+    // The caption before the last change of the model's text, and that change's cross-fade.
+    CaptionContent m_previousCaption;
+    QString m_captionModelText;
+    SpringMotion m_captionTextChange;
+    double m_captionTextShown = 1.0;
     SpringMotion m_sendPresence;
     SpringMotion m_closePresence;
     double m_sendShown = 0.0;

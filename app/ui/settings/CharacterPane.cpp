@@ -2,6 +2,7 @@
 #include "settings/CharacterPane.h"
 
 #include <QFormLayout>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,6 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
+#include "common/Clock.h"
 #include "i18n/L.h"
 #include "session/Model.h"
 #include "settings/Form.h"
@@ -17,18 +22,56 @@
 
 namespace pippet {
 
-CharacterPane::CharacterPane(SettingsServices& services, QWidget* parent) : Pane(services, parent) {
+namespace {
+
+constexpr Scheduler::Duration frameInterval{16};
+
+}  // namespace
+
+CharacterPane::CharacterPane(SettingsServices& services, QWidget* parent)
+    : Pane(services, parent), m_reveal(Spring::fromResponse(0.35, 0.85)) {
     rebuild();
 }
 
 bool CharacterPane::expanded() const {
-    return m_prompt && m_prompt->isVisibleTo(this);
+    return m_disclosure && m_disclosure->isChecked();
+}
+
+double CharacterPane::seconds() const {
+    return double(m_services.clock.msecsSinceEpoch()) / 1000.0;
+}
+
+void CharacterPane::disclose(bool open) {
+    m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    m_reveal.animateTo(open ? 1.0 : 0.0, seconds());
+    m_prompt->setVisible(true);
+    revealFrame();
+}
+
+void CharacterPane::revealFrame() {
+    m_frame.cancel();
+    const double now = seconds();
+    if (!m_reveal.isMoving(now)) {
+        // At rest: folded away, or unfolded with nothing in between.
+        m_fade->setEnabled(false);
+        m_prompt->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_prompt->setVisible(m_reveal.target() > 0.0);
+        return;
+    }
+    const double shown = std::clamp(m_reveal.value(now), 0.0, 1.0);
+    const int full = m_prompt->layout()->sizeHint().height();
+    m_prompt->setMaximumHeight(int(std::lround(shown * full)));
+    m_fade->setOpacity(shown);
+    m_fade->setEnabled(true);
+    m_frame = m_services.scheduler.after(frameInterval, [this] { revealFrame(); });
 }
 
 void CharacterPane::build(Form& form) {
     QFormLayout* rows = form.section();
     toggle(*rows, QStringLiteral("useCharacter"), L(QStringLiteral("Use character")), &Settings::useCharacter);
 
+    m_frame.cancel();
+    m_reveal.jumpTo(0.0);
     m_disclosure = new QToolButton(rows->parentWidget());
     m_disclosure->setObjectName(QStringLiteral("prompt"));
     m_disclosure->setText(L(QStringLiteral("Prompt")));
@@ -39,8 +82,11 @@ void CharacterPane::build(Form& form) {
     rows->addRow(m_disclosure);
 
     m_prompt = new QWidget(rows->parentWidget());
+    m_prompt->setObjectName(QStringLiteral("promptBody"));
     auto* column = new QVBoxLayout(m_prompt);
     column->setContentsMargins(0, 0, 0, 0);
+    // While it unfolds the prompt is shorter than its contents, which it clips from the bottom.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     auto* editor = new QPlainTextEdit(m_prompt);
     editor->setObjectName(QStringLiteral("characterText"));
     QFont font = editor->font();
@@ -61,6 +107,9 @@ void CharacterPane::build(Form& form) {
     column->addLayout(line);
     rows->addRow(m_prompt);
     m_prompt->setVisible(false);
+    m_fade = new QGraphicsOpacityEffect(m_prompt);
+    m_fade->setEnabled(false);
+    m_prompt->setGraphicsEffect(m_fade);
 
     Model& model = m_services.model;
     auto showCount = [&model, count] {
@@ -68,10 +117,7 @@ void CharacterPane::build(Form& form) {
                          {QString::number(PaneValues::characterCount(model.characterText()))}));
     };
     showCount();
-    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) {
-        m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        m_prompt->setVisible(open);
-    });
+    connect(m_disclosure, &QToolButton::toggled, this, &CharacterPane::disclose);
     connect(editor, &QPlainTextEdit::textChanged, this, [&model, editor] {
         const QString text = editor->toPlainText();
         if (text != model.characterText()) model.setCharacterText(text);

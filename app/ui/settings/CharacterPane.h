@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "animation/SpringMotion.h"
+#include "common/Scheduler.h"
 #include "settings/Pane.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPlainTextEdit;
 class QToolButton;
@@ -16,14 +19,25 @@ class CharacterPane : public Pane {
 public:
     explicit CharacterPane(SettingsServices& services, QWidget* parent = nullptr);
 
+    // Whether the prompt editor is unfolded (or unfolding).
     bool expanded() const;
 
 protected:
     void build(Form& form) override;
 
 private:
+    // Folds or unfolds the prompt with a spring: it grows from its top and fades in, or shrinks
+    // back and fades out.
+    void disclose(bool open);
+    // Draws the disclosure at this moment and schedules the next frame while it moves.
+    void revealFrame();
+    double seconds() const;
+
     QToolButton* m_disclosure = nullptr;
     QWidget* m_prompt = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+    SpringMotion m_reveal;
+    Scheduler::Handle m_frame;
 };
 
 }  // namespace pippet

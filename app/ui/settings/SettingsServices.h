@@ -8,6 +8,7 @@
 
 namespace pippet {
 
+class Clock;
 class GlobalShortcut;
 class Model;
 class Scheduler;
@@ -19,11 +20,14 @@ class Updater;
 // Everything the settings window reaches outside itself. All of it outlives the window; the
 // pointers may be null (tests, or a desktop without the service) and the panes then show less.
 struct SettingsServices {
-    SettingsServices(Model& model, Scheduler& scheduler) : model(model), scheduler(scheduler) {}
+    SettingsServices(Model& model, Scheduler& scheduler, Clock& clock)
+        : model(model), scheduler(scheduler), clock(clock) {}
 
     Model& model;
-    // The panes' timers (reading the permissions again, waiting for the system voices).
+    // The panes' timers (reading the permissions again, waiting for the system voices) and the
+    // frames of their animations.
     Scheduler& scheduler;
+    Clock& clock;
     // True while the shortcut recorder listens: the global hot key is off in between.
     std::function<void(bool)> pauseHotKey = [](bool) {};
     std::function<void()> quit = [] {};

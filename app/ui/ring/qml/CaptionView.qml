@@ -41,10 +41,30 @@ Item {
         opacity: caption.ring.recording ? 0.55 + 0.45 * Math.abs(Math.cos(caption.ring.time * 3)) : 0.7
     }
 
+    // A new text fades in over the one it replaces.
     Text {
+        objectName: "previousCaptionText"
         anchors.verticalCenter: parent.verticalCenter
         x: dot.x + dot.width + 8
         width: parent.width - x - (caption.trailing ? 8 + 17 + 8 : 14)
+        visible: caption.ring.captionTextChange < 1
+        opacity: 1 - caption.ring.captionTextChange
+        text: caption.ring.previousCaptionText
+        elide: Text.ElideLeft
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignLeft
+        font.family: caption.ring.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: caption.ring.previousCaptionPlaceholder ? caption.ring.secondary : caption.ring.primary
+    }
+
+    Text {
+        objectName: "captionText"
+        anchors.verticalCenter: parent.verticalCenter
+        x: dot.x + dot.width + 8
+        width: parent.width - x - (caption.trailing ? 8 + 17 + 8 : 14)
+        opacity: caption.ring.captionTextChange
         text: caption.ring.captionText
         elide: Text.ElideLeft
         maximumLineCount: 1

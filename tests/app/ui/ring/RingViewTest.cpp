@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <cmath>
 #include <fstream>
 
 #include "../widget/WidgetFixture.h"
@@ -13,6 +14,7 @@
 #include "ring/RingBubble.h"
 #include "ring/RingModel.h"
 #include "ring/RingView.h"
+#include "ring/Tween.h"
 #include "usage/Format.h"
 
 using namespace std::chrono_literals;
@@ -118,6 +120,98 @@ TEST_F(RingTest, BubblesFlyOutToTheLayoutsPlacesThenNothingRuns) {
         EXPECT_FALSE(b->interactive());
     }
     EXPECT_FALSE(view.animating());
+}
+
+// Closed, then opened again before the bubbles are back: each turns back from where it flies.
+// The reopening itself moves nothing; 30 ms later the opening starts from the flight's place.
+TEST_F(RingTest, ReopenedWhileClosingTheBubblesTurnBackWhereTheyAre) {
+    // The cost bubble (index 0, no stagger) as drawn: opacity, scale across and along, centre.
+    struct Look {
+        double opacity;
+        double scaleX;
+        double scaleY;
+        QPointF at;
+    };
+    // Frames come every 16 ms from the closing on, so each instant below is a frame's.
+    struct Instant {
+        int ms;  // after the closing
+        double t;
+        bool closing;
+        double opacity;
+    };
+    // Flight t while closing: 1 → 0 linearly over 0.3 s; opacity 1 → 0 (ease-in) over 0.12 s.
+    // Opening at o with t₀: t₀ → 1 linearly over 0.95 s; opacity 0 → 1 (ease-out, 0.24 s) after 0.12 s.
+    const auto opening = [](double o, int ms, double t0) {
+        const double u = ms / 1000.0 - o;
+        const double fade = std::clamp((u - 0.12) / 0.24, 0.0, 1.0);
+        return Instant{ms, t0 + (1.0 - t0) * std::min(1.0, u / 0.95), false, Tween::ease(Tween::Curve::easeOut, fade)};
+    };
+    const struct Case {
+        int reopenMs;
+        std::vector<Instant> instants;
+    } cases[] = {
+        // Reopened 0.1 s into the closing: opened at 0.13 s with t = 1 − 0.13 / 0.3.
+        {100,
+         {{48, 1.0 - 0.048 / 0.3, true, 1.0 - Tween::ease(Tween::Curve::easeIn, 0.4)},
+          {112, 1.0 - 0.112 / 0.3, true, 1.0 - Tween::ease(Tween::Curve::easeIn, 112.0 / 120.0)},
+          opening(0.13, 144, 1.0 - 0.13 / 0.3),
+          opening(0.13, 400, 1.0 - 0.13 / 0.3),
+          opening(0.13, 1104, 1.0 - 0.13 / 0.3)}},
+        // Reopened 0.3 s into the closing: back in the face, they fly out as from a first opening.
+        {300, {{208, 1.0 - 0.208 / 0.3, true, 0.0}, opening(0.33, 394, 0.0), opening(0.33, 682, 0.0),
+               opening(0.33, 1290, 0.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reopenMs);
+        if (!widget) withTerminal();
+        SessionWidget& w = make();
+        w.openRing();
+        advance(1530ms);
+        RingBubble& cost = bubble(RingItem::cost);
+        const QSizeF offset = w.ring().offsets().value(RingItem::cost);
+        const QPointF place = cost.center();
+        const auto look = [&] {
+            return Look{cost.opacity(), cost.scaleX(), cost.scaleY(),
+                        cost.center() + QPointF(cost.shiftX(), cost.shiftY())};
+        };
+        const auto expectAt = [&](const Instant& at) {
+            SCOPED_TRACE(at.ms);
+            const LiquidFlight::Frame frame = LiquidFlight{at.t, offset, at.closing}.frame();
+            const Look now = look();
+            EXPECT_NEAR(now.opacity, at.opacity, 1e-6);
+            EXPECT_NEAR(now.scaleX, frame.scaleX, 1e-6);
+            EXPECT_NEAR(now.scaleY, frame.scaleY, 1e-6);
+            EXPECT_NEAR(now.at.x(), place.x() + frame.shift.x(), 1e-6);
+            EXPECT_NEAR(now.at.y(), place.y() + frame.shift.y(), 1e-6);
+        };
+
+        w.toggleRing();
+        int elapsed = 0;
+        bool reopened = false;
+        for (const Instant& at : c.instants) {
+            if (!reopened && at.ms > c.reopenMs) {
+                advance(std::chrono::milliseconds(c.reopenMs - elapsed));
+                elapsed = c.reopenMs;
+                const Look before = look();
+                w.toggleRing();
+                const Look after = look();
+                EXPECT_EQ(after.opacity, before.opacity) << "reopening moves nothing by itself";
+                EXPECT_EQ(after.scaleX, before.scaleX);
+                EXPECT_EQ(after.at, before.at);
+                reopened = true;
+            }
+            advance(std::chrono::milliseconds(at.ms - elapsed));
+            elapsed = at.ms;
+            expectAt(at);
+        }
+        // Arrived and resting: the ring stayed on screen throughout and is open.
+        advance(1s);
+        EXPECT_TRUE(w.ring().open());
+        EXPECT_TRUE(w.ringPanel().isVisible());
+        EXPECT_EQ(cost.opacity(), 1.0);
+        EXPECT_NEAR(cost.scaleX(), (LiquidFlight{1.0, offset, false}.frame().scaleX), 1e-6);
+        EXPECT_FALSE(w.ringView().animating());
+    }
 }
 
 TEST_F(RingTest, ActionBubblesAnswerAClickOnce) {
@@ -256,6 +350,52 @@ TEST_F(RingTest, TheCaptionSendsOrClosesOnlyWhenItCan) {
     EXPECT_FALSE(w.ring().caption());
     advance(350ms);
     EXPECT_LT(view.captionOpacity(), 0.02);
+}
+
+// A new caption text fades in over the one it replaces, with a critically damped spring of
+// response 0.15 s: shown fraction 1 − (1 + ωt)·e^(−ωt), ω = 2π / 0.15.
+TEST_F(RingTest, ANewCaptionTextFadesInOverTheOldOne) {
+    SessionWidget& w = opened();
+    w.ring().setConversation(true);
+    w.ring().setMic(MicState::recording);
+    w.setCaption(true);
+    advance(1500ms);
+    RingView& view = w.ringView();
+    QQuickItem* text = find(view.root(), QStringLiteral("captionText"));
+    QQuickItem* previous = find(view.root(), QStringLiteral("previousCaptionText"));
+    ASSERT_TRUE(text && previous);
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("Speak…"));
+    EXPECT_EQ(text->opacity(), 1.0);
+    EXPECT_FALSE(previous->isVisible());
+
+    const auto fraction = [](double seconds) {
+        const double omega = 2.0 * M_PI / 0.15;
+        return 1.0 - (1.0 + omega * seconds) * std::exp(-omega * seconds);
+    };
+    w.ring().setCaptionText(QStringLiteral("fix the failing test"));
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("fix the failing test"));
+    EXPECT_EQ(previous->property("text").toString(), QStringLiteral("Speak…"));
+    // Frames every 16 ms from the change on.
+    int elapsed = 0;
+    for (const int ms : {0, 32, 64, 96, 160}) {
+        SCOPED_TRACE(ms);
+        advance(std::chrono::milliseconds(ms - elapsed));
+        elapsed = ms;
+        EXPECT_NEAR(text->opacity(), fraction(ms / 1000.0), 0.005);
+        EXPECT_NEAR(previous->opacity(), 1.0 - fraction(ms / 1000.0), 0.005);
+        EXPECT_TRUE(previous->isVisible());
+    }
+    advance(500ms);
+    EXPECT_EQ(text->opacity(), 1.0);
+    EXPECT_FALSE(previous->isVisible());
+
+    // A placeholder that follows the microphone is not a new text: it changes at once.
+    w.ring().setCaptionText(QString());
+    advance(500ms);
+    w.ring().setMic(MicState::transcribing);
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("Recognizing…"));
+    EXPECT_EQ(text->opacity(), 1.0);
+    EXPECT_FALSE(previous->isVisible());
 }
 
 TEST_F(RingTest, WithoutACompositorThePanelIsShapedToWhatTheRingDraws) {

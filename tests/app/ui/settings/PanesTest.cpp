@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 
 #include <unistd.h>
+#include <cmath>
 
 #include "SettingsFixture.h"
 #include "platform/fake/FakeAudioOutput.h"
@@ -175,6 +178,61 @@ TEST_F(PanesTest, CharacterPaneCountsGraphemesAndSavesThePersonaShortlyAfter) {
     EXPECT_FALSE(editor->isReadOnly());
     child<QCheckBox>(pane, "useCharacter")->click();
     EXPECT_TRUE(stored().useCharacter);
+}
+
+// The prompt unfolds from its top and fades in with a spring of response 0.35 s and damping
+// fraction 0.85, and folds back the same way: 1 − e^(−ζω₀t)·(cos ω_d·t + ζω₀/ω_d·sin ω_d·t).
+TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
+    CharacterPane pane(services());
+    // The pane's room in the settings window.
+    pane.resize(480, 440);
+    pane.show();
+    QWidget* body = child(pane, "promptBody");
+    auto* disclosure = child<QToolButton>(pane, "prompt");
+    ASSERT_TRUE(body && disclosure);
+    const int full = body->layout()->sizeHint().height();
+    ASSERT_GT(full, 120);
+    const auto spring = [](double t) {
+        const double w0 = 2.0 * M_PI / 0.35;
+        const double zeta = 0.85;
+        const double wd = w0 * std::sqrt(1.0 - zeta * zeta);
+        return 1.0 - std::exp(-zeta * w0 * t) * (std::cos(wd * t) + zeta * w0 / wd * std::sin(wd * t));
+    };
+    // Layout requests travel up the form one posted event at a time.
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    // The height drawn and the opacity at `ms` after the click, frames coming every 16 ms.
+    const auto expectAt = [&](int ms, bool unfolding) {
+        SCOPED_TRACE(ms);
+        const double shown = std::clamp(unfolding ? spring(ms / 1000.0) : 1.0 - spring(ms / 1000.0), 0.0, 1.0);
+        settle();
+        EXPECT_TRUE(body->isVisible());
+        EXPECT_NEAR(body->height(), shown * full, 1.0);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(body->graphicsEffect());
+        ASSERT_TRUE(fade);
+        EXPECT_TRUE(fade->isEnabled());
+        EXPECT_NEAR(fade->opacity(), shown, 1e-3);
+    };
+
+    for (const bool unfolding : {true, false}) {
+        SCOPED_TRACE(unfolding);
+        disclosure->click();
+        EXPECT_EQ(pane.expanded(), unfolding);
+        int elapsed = 0;
+        for (const int ms : {0, 48, 96, 208}) {
+            m_scheduler.advance(std::chrono::milliseconds(ms - elapsed));
+            elapsed = ms;
+            expectAt(ms, unfolding);
+        }
+        m_scheduler.advance(1s);
+        settle();
+        EXPECT_EQ(body->isVisible(), unfolding);
+        if (unfolding) {
+            EXPECT_EQ(body->height(), full);
+        }
+        EXPECT_FALSE(body->graphicsEffect()->isEnabled()) << "at rest it draws without the effect";
+    }
 }
 
 TEST_F(PanesTest, ListeningPaneShowsTheFieldsOfTheChosenProvider) {

@@ -71,7 +71,7 @@ protected:
     }
     SettingsServices& services() {
         if (!m_services) {
-            m_services = std::make_unique<SettingsServices>(model(), m_scheduler);
+            m_services = std::make_unique<SettingsServices>(model(), m_scheduler, m_clock);
             m_services->pauseHotKey = [this](bool paused) { pauses.push_back(paused); };
             m_services->quit = [this] { ++quits; };
             m_services->beep = [this] { ++beeps; };
