@@ -11,6 +11,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -60,6 +61,64 @@ def bundle_resource(relative):
         if base and (Path(base) / relative).exists():
             return Path(base) / relative
     raise FileNotFoundError(f"bundle resource {relative} not found")
+
+
+# What a sanitizer or Qt prints on standard error when the program it watches goes wrong.
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Thread|Memory)Sanitizer|UndefinedBehaviorSanitizer|"
+                              r": runtime error: |^ASSERT: |^ASSERT failure ", re.MULTILINE)
+# Signals that end a program only when it failed (a test that stops it sends SIGTERM or SIGKILL).
+CRASH_SIGNALS = {signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGTRAP,
+                 signal.SIGSYS}
+
+
+def process_alive(pid):
+    """Whether `pid` runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+class AppWatch:
+    """The runs of Pippet one test started, checked when the test ends: a run ended by a crash signal,
+    a sanitizer's report on its standard error, or an instance gone without its clean exit (its pid file
+    left behind) fails the test, whatever the test itself asserted."""
+
+    def __init__(self, pid_file):
+        self.pid_file = Path(pid_file)
+        self.runs = []  # (Popen, stderr file)
+        self.logs = []  # further stderr files to read (instances that are no child of the test)
+
+    def started(self, process, stderr_file):
+        self.runs.append((process, Path(stderr_file)))
+        return process
+
+    def log(self, stderr_file):
+        self.logs.append(Path(stderr_file))
+
+    def problems(self):
+        found = []
+        try:
+            pid = int(self.pid_file.read_text(encoding="utf-8"))
+        except (OSError, ValueError):
+            pid = None
+        if pid is not None and pid != os.getpid() and not process_alive(pid):
+            found.append(f"pippet {pid} ended without quitting (it left {self.pid_file})")
+        for process, _ in self.runs:
+            code = process.poll()
+            if code is not None and code < 0 and -code in CRASH_SIGNALS:
+                found.append(f"pippet {process.pid} was ended by {signal.Signals(-code).name}")
+        for path in {p for _, p in self.runs} | set(self.logs):
+            text = path.read_text(encoding="utf-8", errors="replace") if path.exists() else ""
+            if SANITIZER_REPORT.search(text):
+                found.append(f"{path} holds a sanitizer or assertion report:\n{text[-4000:]}")
+        return found
+
+    def check(self):
+        found = self.problems()
+        if found:
+            raise AssertionError("the application crashed during the test:\n" + "\n".join(found))
 
 
 class Signals:
@@ -118,6 +177,7 @@ class Sandbox:
         self.root = Path(tempfile.mkdtemp(prefix="pippet-e2e-"))
         self.mock = None
         self.signals = None
+        self.apps = AppWatch(self.root / "data" / "Pippet" / "app.pid")
         try:
             self._build(scenario, settings)
         except BaseException:
@@ -143,6 +203,9 @@ class Sandbox:
         self.signals = Signals(os.environ["PIPPET_E2E_LISTENER"], self.root / "logs" / "signals.jsonl")
 
     def close(self, failed=False):
+        """Ends the test's world; fails when a run of Pippet it watched crashed (after tidying up)."""
+        crashes = self.apps.problems()
+        failed = failed or bool(crashes)
         if self.signals:
             self.signals.close()
         if self.mock:
@@ -155,6 +218,8 @@ class Sandbox:
             print(f"scratch folder kept: {self.root}", file=sys.stderr)
         else:
             shutil.rmtree(self.root, ignore_errors=True)
+        if crashes:
+            raise AssertionError("the application crashed during the test:\n" + "\n".join(crashes))
 
     # --- set-up -------------------------------------------------------------------------------------
 
@@ -437,6 +502,6 @@ def hook_runs(debug_log, control):
     return ours
 
 
-__all__ = ["Sandbox", "Session", "Interactive", "wait_until", "bundle_resource", "hook_runs", "last_user_text",
+__all__ = ["Sandbox", "AppWatch", "process_alive", "Session", "Interactive", "wait_until", "bundle_resource", "hook_runs", "last_user_text",
            "all_text", "TOOL_PREFIX",
            "encode_project"]

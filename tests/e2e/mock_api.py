@@ -11,7 +11,8 @@ Scenario reply forms:
   {"text": "Step 1.", "tool": "Bash", "input": {...}}    optional text, then one tool call
   {"error": 500, "message": "..."}                       an HTTP error with the API's error body
 Any reply may carry "expect": text that must appear in the last user turn of the request it answers;
-a request that does not show it is noted in `mismatches`.
+a request that does not show it is noted in `mismatches`. A reply with "gate": NAME is held back until
+the test calls `open_gate(NAME)`, so a test can look at the client while it waits for the model.
 
 Run alone: python3 mock_api.py SCENARIO.json [--port-file FILE] [--log FILE]
 """
@@ -105,6 +106,8 @@ class MockApi:
         self.answered = []      # (request index, reply) for model calls served from `replies`
         self.mismatches = []
         self.lock = threading.Lock()
+        self.gates = {}
+        self.held = set()  # gates a request waits at
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
         self.server.daemon_threads = True
         self.thread = None
@@ -126,6 +129,29 @@ class MockApi:
         with self.lock:
             return [r for r in self.requests if r["method"] == "POST" and r["path"].startswith("/v1/messages")
                     and isinstance(r["body"], dict) and "messages" in r["body"]]
+
+    def _gate(self, name):
+        with self.lock:
+            return self.gates.setdefault(name, threading.Event())
+
+    def open_gate(self, name):
+        self._gate(name).set()
+
+    def waiting_at(self, name):
+        """Whether a request is held at gate `name` now."""
+        with self.lock:
+            return name in self.held
+
+    def _hold(self, reply):
+        name = reply.get("gate")
+        if not name:
+            return
+        gate = self._gate(name)
+        with self.lock:
+            self.held.add(name)
+        gate.wait()
+        with self.lock:
+            self.held.discard(name)
 
     def _choose(self, body):
         raw = json.dumps(body)
@@ -195,6 +221,7 @@ class MockApi:
                     self._send(200, {"input_tokens": 1200})
                     return
                 reply = mock._choose(body)
+                mock._hold(reply)
                 if "error" in reply:
                     self._send(reply["error"], {"type": "error", "error": {
                         "type": reply.get("type", "api_error"), "message": reply.get("message", "mock")}})

@@ -55,6 +55,7 @@ class FirstRun(unittest.TestCase):
         self.err = self.box.root / "logs" / f"pippet-{time.monotonic_ns()}.err"
         self.app = subprocess.Popen([APP], env=self.env, cwd=self.box.work, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
+        self.box.apps.started(self.app, self.err)
 
     def stop_app(self):
         if self.app and self.app.poll() is None:

@@ -22,7 +22,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from harness import wait_until
+from harness import AppWatch, wait_until
 
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parents[1]
@@ -137,6 +137,9 @@ class Update(unittest.TestCase):
             self.env["QT_QPA_PLATFORM"] = "offscreen"
         self.pids = []
         self.addCleanup(self.kill_all)
+        # Runs before kill_all: a crash of either version fails the test.
+        self.apps = AppWatch(self.data / "Pippet" / "app.pid")
+        self.addCleanup(self.apps.check)
 
     def kill_all(self):
         for pid in self.pids + [self.app_pid()]:
@@ -222,6 +225,7 @@ class Update(unittest.TestCase):
         self.err = self.root / "pippet-1.0.err"
         app = subprocess.Popen([str(self.home / ".local" / "bin" / "pippet")], env=self.env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
+        self.apps.started(app, self.err)
         self.pids.append(app.pid)
         wait_until(lambda: self.app_pid() == app.pid and self.update_lines(), "1.0 running")
         self.assertEqual(os.readlink(f"/proc/{app.pid}/exe"), str(self.tree / "bin" / "pippet"))

@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +45,22 @@ inline std::string readText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What a sanitizer or Qt prints when the program it watches goes wrong.
+inline bool sanitizerReport(const std::string& errors) {
+    static const QRegularExpression report(
+        QStringLiteral(R"((ERROR: (Address|Leak|Thread|Memory)Sanitizer|UndefinedBehaviorSanitizer|)"
+                       R"(: runtime error: |^ASSERT: |^ASSERT failure ))"),
+        QRegularExpression::MultilineOption);
+    return report.match(QString::fromStdString(errors)).hasMatch();
+}
+
+// Why a finished run of the application counts as a crash: a signal ended it. Empty when it exited.
+inline std::string crashOf(const QProcess& process) {
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::CrashExit) return {};
+    return "pippet (" + process.program().toStdString() + ") was ended by signal " +
+           std::to_string(process.exitCode());
 }
 
 // One face the running application reported on screen.
@@ -110,6 +128,10 @@ public:
         m_ready = m_client.isConnected();
     }
     ~AppWorld() {
+        // An instance that is gone but left its pid file behind never ran its clean exit.
+        if (const std::string text = readText(data() / "app.pid");
+            !text.empty() && ::kill(std::stoi(text), 0) != 0)
+            m_crashes.push_back("pippet " + text + " ended without quitting (its app.pid is left)");
         stopApp();
         // An instance the bus started is no child of ours: its pid file names it.
         if (const std::string text = readText(data() / "app.pid"); !text.empty()) {
@@ -117,6 +139,15 @@ public:
             ::kill(pid, SIGTERM);
             waitUntil([pid] { return ::kill(pid, 0) != 0; });
         }
+        // A test whose own checks passed still fails when the application it drove crashed.
+        if (sanitizerReport(appErrors()))
+            m_crashes.push_back("a sanitizer or assertion reported on pippet's stderr");
+        if (!m_crashes.empty()) {
+            std::string report;
+            for (const std::string& crash : m_crashes) report += crash + "\n";
+            ADD_FAILURE() << report << appErrors();
+        }
+        const bool keep = !m_crashes.empty() || qEnvironmentVariableIsSet("PIPPET_E2E_KEEP");
         // The stand-ins lead their own process groups (xterm made them session leaders): their
         // background loops go with them, also when they outlived their terminal.
         for (const int pid : m_sessions) ::kill(-pid, SIGKILL);
@@ -124,7 +155,7 @@ public:
         m_bus.reset();
         m_desktop.reset();
         std::error_code error;
-        if (!m_root.empty() && !qEnvironmentVariableIsSet("PIPPET_E2E_KEEP")) fs::remove_all(m_root, error);
+        if (!m_root.empty() && !keep) fs::remove_all(m_root, error);
     }
 
     bool ready() const { return m_ready; }
@@ -135,6 +166,8 @@ public:
 
     // Starts `program` (the build's pippet unless given) and waits until it owns its bus name.
     bool startApp(const fs::path& program = pippet()) {
+        noteEnd();
+        m_killed = m_noted = nullptr;
         m_app = std::make_unique<QProcess>();
         m_app->setProgram(QString::fromStdString(program.string()));
         m_app->setStandardErrorFile(QString::fromStdString((m_root / "pippet.err").string()),
@@ -153,13 +186,18 @@ public:
     QProcess* app() { return m_app.get(); }
     // Quits the application as a logout would; its exit status, or nothing when it had to be killed.
     std::optional<int> stopApp() {
-        if (!m_app || m_app->state() == QProcess::NotRunning) return std::nullopt;
+        if (!m_app || m_app->state() == QProcess::NotRunning) {
+            noteEnd();
+            return std::nullopt;
+        }
         ::kill(pid_t(m_app->processId()), SIGTERM);
         if (!m_app->waitForFinished(10000)) {
             m_app->kill();
             m_app->waitForFinished();
+            m_killed = m_app.get();
             return std::nullopt;
         }
+        noteEnd();
         return m_app->exitStatus() == QProcess::NormalExit ? std::optional<int>(m_app->exitCode())
                                                            : std::nullopt;
     }
@@ -269,6 +307,15 @@ public:
     }
 
 private:
+    // Notes a crash of the last application started here once it has ended (a kill of ours is none).
+    void noteEnd() {
+        if (!m_app || m_app.get() == m_killed || m_app.get() == m_noted) return;
+        if (const std::string crash = crashOf(*m_app); !crash.empty()) {
+            m_crashes.push_back(crash);
+            m_noted = m_app.get();
+        }
+    }
+
     static void set(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
     static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
     static void set(const char* name, const char* value) { ::setenv(name, value, 1); }
@@ -278,6 +325,9 @@ private:
     std::unique_ptr<PrivateBus> m_bus;
     QDBusConnection m_client{QString()};
     std::unique_ptr<QProcess> m_app;
+    const QProcess* m_killed = nullptr;
+    const QProcess* m_noted = nullptr;
+    std::vector<std::string> m_crashes;
     std::vector<QProcess*> m_terminals;
     std::vector<int> m_sessions;
     bool m_ready = false;
