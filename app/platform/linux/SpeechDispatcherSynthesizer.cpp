@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,45 @@ std::map<size_t, SpeechDispatcherSynthesizer*>& registry() {
 
 std::atomic<int> nextId{1};
 
+// How long an open waits for a daemon that another client is starting.
+constexpr std::chrono::seconds openingTime{10};
+
 SPDConnection* spd(void* connection) {
     return static_cast<SPDConnection*>(connection);
+}
+
+// A write to a daemon that has just quit must fail, not kill the program.
+void blockBrokenPipes() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+// Opens a connection, starting the daemon when `autospawn` and none answers. libspeechd writes why
+// a start or a connection failed through its last argument without checking it: never null.
+// Two opens at once (the voice list's and a reading's) would both start a daemon: the later start
+// finds the first one still starting ("already running") and fails. So the process opens one at a
+// time, and an open that met a daemon starting up, or shutting down, tries again for a while.
+SPDConnection* openConnection(const char* name, SPDConnectionMode mode, bool autospawn, QString& failure) {
+    static std::mutex opening;
+    std::lock_guard lock(opening);
+    const auto giveUp = std::chrono::steady_clock::now() + openingTime;
+    bool waited = false;
+    for (;;) {
+        char* error = nullptr;
+        SPDConnection* connection = spd_open2("pippet", name, nullptr, mode, nullptr, autospawn, &error);
+        failure = error ? QString::fromUtf8(error) : QString();
+        std::free(error);
+        if (connection) return connection;
+        if (failure.isEmpty()) failure = QStringLiteral("no connection");
+        if (!autospawn || !failure.contains(QLatin1String("already running")) ||
+            std::chrono::steady_clock::now() > giveUp)
+            return nullptr;
+        if (!waited) qCInfo(lcSpeechDispatcher) << "speech-dispatcher is starting or stopping: waiting for it";
+        waited = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 }  // namespace
@@ -50,13 +88,7 @@ SpeechDispatcherSynthesizer::SpeechDispatcherSynthesizer(bool autospawn)
     : m_autospawn(autospawn),
       m_id(nextId++),
       m_queue(std::make_unique<SerialQueue>(QStringLiteral("speech-dispatcher"))) {
-    // A write to a daemon that has just quit must fail, not kill the program.
-    m_queue->async([] {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    });
+    m_queue->async(blockBrokenPipes);
     m_watch.setInterval(1000);
     QObject::connect(&m_watch, &QTimer::timeout, &m_home, [this] { checkConnection(); });
     m_deadline.setSingleShot(true);
@@ -107,9 +139,10 @@ QList<SystemVoice> SpeechDispatcherSynthesizer::voices() {
     if (loaded->voices.isEmpty() && !loaded->loading) {
         loaded->loading = true;
         std::thread([autospawn = m_autospawn] {
+            blockBrokenPipes();
             QList<SystemVoice> found;
-            if (SPDConnection* connection =
-                    spd_open2("pippet", "voices", nullptr, SPD_MODE_SINGLE, nullptr, autospawn, nullptr)) {
+            QString failure;
+            if (SPDConnection* connection = openConnection("voices", SPD_MODE_SINGLE, autospawn, failure)) {
                 SPDVoice** list = spd_list_synthesis_voices(connection);
                 for (SPDVoice** each = list; each && *each; ++each) {
                     const SPDVoice& voice = **each;
@@ -120,6 +153,8 @@ QList<SystemVoice> SpeechDispatcherSynthesizer::voices() {
                 }
                 if (list) free_spd_voices(list);
                 spd_close(connection);
+            } else {
+                qCWarning(lcSpeechDispatcher) << "speech-dispatcher voices:" << failure;
             }
             std::lock_guard done(loaded->mutex);
             loaded->voices = found;
@@ -134,14 +169,16 @@ void SpeechDispatcherSynthesizer::speak(const Utterance& utterance) {
     m_speaking = true;
     m_message = 0;
     m_early.clear();
-    m_deadline.start(deadline(utterance));
+    // Starting the daemon on demand may take a while; the reading's own time counts from its start.
+    m_deadline.start(deadline(utterance) + openingTime);
     m_queue->async([this, utterance] { return say(utterance); },
-                   [this, serial](const Started& started) {
+                   [this, serial, utterance](const Started& started) {
                        if (serial != m_serial) return;  // stopped or replaced meanwhile
                        if (!started.failure.isEmpty()) {
                            fail(started.failure);
                            return;
                        }
+                       m_deadline.start(deadline(utterance));
                        m_message = started.message;
                        m_watch.start();
                        if (m_early.contains(m_message)) event(m_message, m_early.value(m_message));
@@ -169,12 +206,11 @@ QString SpeechDispatcherSynthesizer::connect() {
         m_connection = nullptr;
     }
     if (m_connection) return {};
-    char* error = nullptr;
     const QByteArray name = "speaker-" + QByteArray::number(m_id);
-    m_connection = spd_open2("pippet", name.constData(), nullptr, SPD_MODE_THREADED, nullptr, m_autospawn, &error);
+    QString failure;
+    m_connection = openConnection(name.constData(), SPD_MODE_THREADED, m_autospawn, failure);
     if (!m_connection) {
-        qCWarning(lcSpeechDispatcher) << "speech-dispatcher:" << (error ? error : "no connection");
-        std::free(error);
+        qCWarning(lcSpeechDispatcher) << "speech-dispatcher:" << failure;
         return noDaemon();
     }
     m_client = static_cast<size_t>(spd_get_client_id(spd(m_connection)));

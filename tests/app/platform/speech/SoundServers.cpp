@@ -59,6 +59,10 @@ QString SoundServers::startPulse() {
     return {};
 }
 
+QString SoundServers::pulseSocket() const {
+    return m_pulse ? m_pulse->server().mid(int(qstrlen("unix:"))) : QString();
+}
+
 std::unique_ptr<QProcess> SoundServers::spawnSpeechDispatcher(const QString& socket, const QString& folder,
                                                               bool withSound) {
     return m_pulse ? m_pulse->speechDispatcher(socket, folder, withSound) : nullptr;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "../voice/PrivatePulse.h"
@@ -33,6 +34,8 @@ public:
     QString startPulse();
     QString startSpeechDispatcher();
     QString speechSocket() const { return m_directory.filePath(QStringLiteral("speechd.sock")); }
+    // The PulseAudio server's socket, once it runs.
+    QString pulseSocket() const;
 
     // Starts a speech-dispatcher of its own at `socket` (for tests that stop it), into this pulse
     // server, or into none at all.
@@ -47,12 +50,17 @@ private:
     std::unique_ptr<QProcess> m_speech;
 };
 
-// Sets an environment variable of this process for one scope, then puts back what was there.
+// Sets (or, without a value, removes) an environment variable of this process for one scope, then
+// puts back what was there.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const QByteArray& value)
+    ScopedVariable(const char* name, const std::optional<QByteArray>& value)
         : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
+        if (value) {
+            qputenv(name, *value);
+        } else {
+            qunsetenv(name);
+        }
     }
     ~ScopedVariable() {
         if (m_wasSet) {

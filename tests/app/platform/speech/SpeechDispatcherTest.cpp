@@ -4,12 +4,26 @@
 
 #include "../../ui/shell/PrivateBus.h"
 
+#include "common/SystemClock.h"
+#include "platform/linux/Cld2LanguageRecognizer.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/SpeechDispatcherSynthesizer.h"
+#include "voice/Speaker.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <deque>
+#include <mutex>
 #include <optional>
 
 namespace pippet {
@@ -151,6 +165,170 @@ TEST(SpeechDispatcherFailureTest, NoDaemonFailsAtOnceAndTheDaemonQuittingEndsThe
         daemon->kill();
         daemon->waitForFinished(3000);
     }
+}
+
+// Every log line written while it lives, from any thread.
+class LogCapture {
+public:
+    LogCapture() {
+        s_self = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+            std::lock_guard lock(s_self->m_mutex);
+            s_self->m_lines.append(line);
+        });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+    }
+    bool contains(const QString& part) {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](const QString& line) { return line.contains(part); });
+    }
+
+private:
+    static inline LogCapture* s_self = nullptr;
+    std::mutex m_mutex;
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
+
+// speech-dispatcher as a desktop has it: none runs until a client needs one, and libspeechd starts
+// it (`speech-dispatcher --spawn`) in the user's runtime folder, where the sound server's socket is
+// too. The runtime folder and home are the test's own, so no other daemon is met; the daemons
+// started here are stopped by the process id in their pid file (this process adopts them).
+class OnDemandSpeechTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty() ||
+            !QFile::exists(QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")))
+            GTEST_SKIP() << "speech-dispatcher with espeak-ng is not installed";
+        if (const QString failure = test::SoundServers::shared().startPulse(); !failure.isEmpty())
+            GTEST_SKIP() << failure.toStdString();
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("run/pulse")));
+        ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("home")));
+        QFile::setPermissions(runtime(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(QFile::link(test::SoundServers::shared().pulseSocket(),
+                                runtime() + QStringLiteral("/pulse/native")));
+        m_variables.emplace_back("XDG_RUNTIME_DIR", runtime().toUtf8());
+        m_variables.emplace_back("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        m_variables.emplace_back("SPEECHD_ADDRESS", std::nullopt);
+        m_variables.emplace_back("PULSE_SERVER", std::nullopt);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    void TearDown() override {
+        m_speakers.clear();
+        m_synthesizers.clear();
+        stopDaemon();
+        m_variables.clear();
+    }
+
+    QString runtime() const { return m_root.filePath(QStringLiteral("run")); }
+    QString daemonSocket() const { return runtime() + QStringLiteral("/speech-dispatcher/speechd.sock"); }
+    // The daemon named by the pid file, 0 without one.
+    pid_t daemon() const {
+        QFile file(runtime() + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().trimmed().toInt()) : 0;
+    }
+    static bool gone(pid_t pid) {
+        ::waitpid(pid, nullptr, WNOHANG);  // ours to reap once its starter has left
+        return ::kill(pid, 0) != 0;
+    }
+    void stopDaemon() {
+        const pid_t pid = daemon();
+        if (pid <= 0 || gone(pid)) return;
+        ::kill(pid, SIGCONT);
+        ::kill(pid, SIGTERM);
+        if (!test::waitUntil([pid] { return gone(pid); }, std::chrono::seconds(5))) {
+            ::kill(pid, SIGKILL);
+            test::waitUntil([pid] { return gone(pid); });
+        }
+    }
+
+    // A reader with the application's own services; `errors` collects what it reports.
+    Speaker& newSpeaker() {
+        auto& synthesizer = *m_synthesizers.emplace_back(std::make_unique<SpeechDispatcherSynthesizer>());
+        auto& speaker = *m_speakers.emplace_back(std::make_unique<Speaker>(Speaker::Services{
+            .synthesizer = synthesizer, .audio = m_audio, .languages = m_languages, .clock = m_clock}));
+        speaker.onError = [this](const QString& message) { errors.append(message); };
+        return speaker;
+    }
+    // Reads `text` to its end; the loudest tenth of a second heard meanwhile.
+    double readAloud(Speaker& speaker, const QString& text, const std::function<void()>& started = {}) {
+        test::MonitorRecording monitor(QStringLiteral("unix:") + test::SoundServers::shared().pulseSocket());
+        EXPECT_TRUE(monitor.start());
+        speaker.speak(text, Settings());
+        if (started) started();
+        double loudest = 0;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                loudest = std::max(loudest, monitor.loudnessNow());
+                return !speaker.speaking();
+            },
+            60s));
+        monitor.stop();
+        return loudest;
+    }
+
+    QTemporaryDir m_root;
+    std::deque<test::ScopedVariable> m_variables;
+    SystemClock m_clock;
+    PulseAudioOutput m_audio;
+    Cld2LanguageRecognizer m_languages;
+    std::vector<std::unique_ptr<SpeechDispatcherSynthesizer>> m_synthesizers;
+    std::vector<std::unique_ptr<Speaker>> m_speakers;
+    QStringList errors;
+};
+
+TEST_F(OnDemandSpeechTest, TheFirstReadingStartsTheDaemonAndAReadingAfterItQuitStartsAnother) {
+    Speaker& speaker = newSpeaker();
+    EXPECT_GT(readAloud(speaker, QStringLiteral("The build passed. Two warnings remain.")), 0.02);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const pid_t first = daemon();
+    ASSERT_GT(first, 0);
+    EXPECT_FALSE(gone(first));
+    EXPECT_TRUE(test::waitUntil([&] { return !m_synthesizers.front()->voices().isEmpty(); }, 60s));
+
+    // Another reader (the settings window's voice test) meets the daemon already running.
+    EXPECT_GT(readAloud(newSpeaker(), QStringLiteral("This is how I will read replies.")), 0.02);
+
+    // The daemon goes (it was restarted or killed): the next reading starts a new one.
+    ::kill(first, SIGTERM);
+    ASSERT_TRUE(test::waitUntil([&] { return gone(first); }, 10s));
+    EXPECT_GT(readAloud(speaker, QStringLiteral("All tests pass again.")), 0.02);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_NE(daemon(), first);
+    EXPECT_GT(daemon(), 0);
+}
+
+TEST_F(OnDemandSpeechTest, AReadingWaitsForTheDaemonAnotherProgramIsStarting) {
+    // Another program starts the daemon the way libspeechd does, and the daemon takes its time
+    // (its starter is held here until the reader has met it starting).
+    QProcess starter;
+    starter.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });  // held: not left behind
+    starter.start(QStringLiteral("/usr/bin/speech-dispatcher"),
+                  {QStringLiteral("--spawn"), QStringLiteral("--communication-method"),
+                   QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), daemonSocket()});
+    ASSERT_TRUE(test::waitUntil([&] { return daemon() > 0; }));
+    const pid_t starting = daemon();
+    ::kill(starting, SIGSTOP);
+    QLocalSocket probe;
+    probe.connectToServer(daemonSocket());
+    if (probe.waitForConnected(0)) GTEST_SKIP() << "the daemon was up before it could be held";
+
+    LogCapture log;
+    const double loudest = readAloud(newSpeaker(), QStringLiteral("The tests pass."), [&] {
+        EXPECT_TRUE(
+            test::waitUntil([&] { return log.contains(QStringLiteral("speech-dispatcher is starting")); }));
+        ::kill(starting, SIGCONT);
+    });
+    EXPECT_GT(loudest, 0.02);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    // The other program's daemon is the one that read: the reader started none of its own.
+    ASSERT_TRUE(test::waitUntil([&] { return starter.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(starter.exitCode(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <sys/prctl.h>
+
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -72,6 +75,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("home")));
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Gone with a test that crashed, rather than holding its output open for ever.
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
