@@ -2,6 +2,7 @@
 // The recogniser's real-time factor: CPU time of the decoding thread over the length of the audio,
 // for phrases spoken by flite, fed in the buffers voice input hands over (1024 frames at 44.1 kHz
 // resampled to 16 kHz, about 371 samples). Target: under 0.3. Also the model's load time.
+// --general-model-only leaves out the model of coding requests the build makes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,9 +29,11 @@ double threadSeconds() {
 std::vector<std::int16_t> spoken(const QString& phrase, const QString& folder, int n) {
     const QString raw = QDir(folder).filePath(QStringLiteral("%1-8k.wav").arg(n));
     const QString wav = QDir(folder).filePath(QStringLiteral("%1.wav").arg(n));
-    if (QProcess::execute(QStringLiteral("flite"), {QStringLiteral("-t"), phrase, QStringLiteral("-o"), raw}) != 0 ||
-        QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), wav,
-                                                  QStringLiteral("pad"), QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0)
+    if (QProcess::execute(QStringLiteral("flite"),
+                          {QStringLiteral("-t"), phrase, QStringLiteral("-o"), raw}) != 0 ||
+        QProcess::execute(QStringLiteral("sox"),
+                          {raw, QStringLiteral("-r"), QStringLiteral("16000"), wav, QStringLiteral("pad"),
+                           QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0)
         return {};
     QFile file(wav);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -44,15 +47,25 @@ std::vector<std::int16_t> spoken(const QString& phrase, const QString& folder, i
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    pippet::PocketSphinxModels models;
+    const bool generalOnly = app.arguments().contains(QStringLiteral("--general-model-only"));
+    QTemporaryDir noRequests;
+    pippet::PocketSphinxModels models(
+        pippet::PocketSphinxModels::defaultFolder(),
+        generalOnly ? noRequests.path() : pippet::PocketSphinxModels::defaultRequestsFolder());
     if (!models.supportedLocales().contains(QStringLiteral("en-US"))) {
         std::fprintf(stderr, "no pocketsphinx en-US model (scripts/bootstrap installs pocketsphinx-en-us)\n");
         return 1;
     }
     QTemporaryDir dir;
-    const QStringList phrases = {QStringLiteral("hello world"), QStringLiteral("good morning"),
-                                 QStringLiteral("thank you very much"), QStringLiteral("show me the code"),
-                                 QStringLiteral("run the tests again"), QStringLiteral("open the file")};
+    const QStringList phrases = {
+        QStringLiteral("hello world"),
+        QStringLiteral("good morning"),
+        QStringLiteral("thank you very much"),
+        QStringLiteral("show me the code"),
+        QStringLiteral("run the tests again"),
+        QStringLiteral("open the file"),
+        QStringLiteral("explain why the build fails when the cache folder is missing"),
+        QStringLiteral("rename the helper and update every place that calls it")};
     std::vector<std::vector<std::int16_t>> audio;
     for (int i = 0; i < phrases.size(); ++i) {
         audio.push_back(spoken(phrases[i], dir.path(), i));
@@ -90,8 +103,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("model load: %.2f s of CPU\n", load);
-    std::printf("recogniser real-time factor on one core: %.3f over %.1f s of speech (worst phrase %.3f; "
-                "target < 0.3)\n",
-                cpu / seconds, seconds, worst);
+    std::printf(
+        "recogniser real-time factor on one core: %.3f over %.1f s of speech (worst phrase %.3f; "
+        "target < 0.3)\n",
+        cpu / seconds, seconds, worst);
     return 0;
 }

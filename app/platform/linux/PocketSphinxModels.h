@@ -13,10 +13,16 @@ namespace pippet {
 // /usr/share/pocketsphinx/model): each subfolder "en-us" holding the acoustic model "en-us/", the
 // dictionary "cmudict-en-us.dict" (or "<name>.dict") and the language model "<name>.lm.bin" is
 // the locale "en-US". PIPPET_SPEECH_MODELS overrides the folder.
+//
+// The language model of spoken coding requests that the build makes (share/pippet/speech/<name>/
+// requests.lm, with requests.dict for the words the general dictionary lacks) is mixed with the
+// general one; without it the general model works alone and the log says so.
 class PocketSphinxModels final : public SpeechModels {
 public:
-    explicit PocketSphinxModels(QString folder = defaultFolder());
+    explicit PocketSphinxModels(QString folder = defaultFolder(),
+                                QString requestsFolder = defaultRequestsFolder());
     static QString defaultFolder();
+    static QString defaultRequestsFolder();
 
     QStringList supportedLocales() const override;
     std::unique_ptr<SpeechRecognizer> load(const QString& locale) const override;
@@ -28,6 +34,7 @@ private:
     std::optional<Files> filesOf(const QString& name) const;
 
     QString m_folder;
+    QString m_requestsFolder;
 };
 
 }  // namespace pippet

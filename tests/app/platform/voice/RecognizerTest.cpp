@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include "SpokenPhrase.h"
 #include "platform/linux/PocketSphinxModels.h"
@@ -44,6 +49,131 @@ TEST(PocketSphinx, RecognisesSpokenPhrasesWordByWord) {
         EXPECT_FALSE(recognizer->hypothesis().isEmpty()) << "live text while the phrase is open";
         EXPECT_EQ(recognizer->endPhrase().split(QLatin1Char(' ')), phrase.split(QLatin1Char(' ')));
     }
+}
+
+// What the recogniser logs while a model loads.
+class LogCapture {
+public:
+    LogCapture() {
+        current() = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            const std::lock_guard lock(current()->m_mutex);
+            current()->m_lines.append(message);
+        });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QString text() {
+        const std::lock_guard lock(m_mutex);
+        return m_lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    static LogCapture*& current() {
+        static LogCapture* capture = nullptr;
+        return capture;
+    }
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+QString heard(SpeechRecognizer& recognizer, const QString& wav) {
+    const auto samples = test::samplesOf(wav);
+    recognizer.startPhrase();
+    for (std::size_t at = 0; at < samples.size(); at += 341)
+        recognizer.feed(samples.data() + at, std::min<std::size_t>(341, samples.size() - at));
+    return recognizer.endPhrase();
+}
+
+// The build's model of coding requests is found beside the binary, as in an install tree, and
+// brings words the general dictionary lacks: "linter" can only be heard with it.
+TEST(PocketSphinx, LoadsTheBuiltRequestModel) {
+    if (PocketSphinxModels().supportedLocales().isEmpty()) GTEST_SKIP() << "no pocketsphinx model installed";
+    ASSERT_TRUE(
+        QFile::exists(PocketSphinxModels::defaultRequestsFolder() + QStringLiteral("/en-us/requests.lm")))
+        << "the build makes share/pippet/speech/en-us/requests.lm";
+    QTemporaryDir dir;
+    // flite's 16 kHz voice, after a first phrase that lets the fresh decoder learn its spectrum.
+    const QString first = test::speakToWav(QStringLiteral("good morning"), dir.path(), QStringLiteral("0"),
+                                           QStringLiteral("kal16"));
+    const QString wav = test::speakToWav(QStringLiteral("run the linter"), dir.path(), QStringLiteral("1"),
+                                         QStringLiteral("kal16"));
+    if (wav.isEmpty() || first.isEmpty()) GTEST_SKIP() << "flite or sox missing";
+    LogCapture log;
+    const auto recognizer = PocketSphinxModels().load(QStringLiteral("en-US"));
+    ASSERT_NE(recognizer, nullptr);
+    heard(*recognizer, first);
+    EXPECT_EQ(heard(*recognizer, wav).toStdString(), "run the linter");
+    EXPECT_FALSE(log.text().contains(QStringLiteral("general English model alone")))
+        << log.text().toStdString();
+}
+
+// Without the request model, or with a broken one, the general model still listens and the log
+// says why recognition is the plain kind.
+TEST(PocketSphinx, FallsBackToTheGeneralModelAndSaysSo) {
+    if (PocketSphinxModels().supportedLocales().isEmpty()) GTEST_SKIP() << "no pocketsphinx model installed";
+    QTemporaryDir dir;
+    const QString wav = test::speakToWav(QStringLiteral("good morning"), dir.path());
+    if (wav.isEmpty()) GTEST_SKIP() << "flite or sox missing";
+    const struct {
+        const char* name;
+        QByteArray model;  // empty: no model file at all
+        const char* logged;
+    } cases[] = {
+        {"missing", {}, "no coding-request model in"},
+        {"unreadable", "\\data\\\nngram 1=not a number\n", "did not load"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir requests;
+        QDir(requests.path()).mkpath(QStringLiteral("en-us"));
+        if (!c.model.isEmpty()) {
+            QFile model(requests.path() + QStringLiteral("/en-us/requests.lm"));
+            ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+            model.write(c.model);
+            QFile dictionary(requests.path() + QStringLiteral("/en-us/requests.dict"));
+            ASSERT_TRUE(dictionary.open(QIODevice::WriteOnly));
+            dictionary.write("readme R IY D M IY\n");
+        }
+        LogCapture log;
+        const auto recognizer = PocketSphinxModels(PocketSphinxModels::defaultFolder(), requests.path())
+                                    .load(QStringLiteral("en-US"));
+        ASSERT_NE(recognizer, nullptr);
+        EXPECT_TRUE(log.text().contains(QString::fromLatin1(c.logged))) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("general English model alone")));
+        EXPECT_EQ(heard(*recognizer, wav), QStringLiteral("good morning"));
+    }
+}
+
+// A corpus word without a pronunciation is a word the recogniser can never hear.
+TEST(PocketSphinx, EveryWordOfTheRequestCorpusCanBeSpoken) {
+    const QString general = PocketSphinxModels::defaultFolder() + QStringLiteral("/en-us/cmudict-en-us.dict");
+    QSet<QString> known;
+    for (const QString& path :
+         {general, QStringLiteral(PIPPET_SOURCE_DIR "/resources/speech/requests.dict")}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            if (path == general) GTEST_SKIP() << "no pocketsphinx model installed";
+            FAIL() << "cannot read " << path.toStdString();
+        }
+        QTextStream in(&file);
+        while (!in.atEnd()) known.insert(in.readLine().section(QLatin1Char(' '), 0, 0));
+    }
+    QFile corpus(QStringLiteral(PIPPET_SOURCE_DIR "/resources/speech/requests.txt"));
+    ASSERT_TRUE(corpus.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList unknown;
+    QTextStream in(&corpus);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1Char('#'))) continue;
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!known.contains(word) && !unknown.contains(word)) unknown.append(word);
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << "no pronunciation for: "
+                                   << unknown.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

@@ -16,20 +16,22 @@
 
 namespace pippet::test {
 
-// A phrase spoken by flite, as a 16 kHz mono WAV (sox resamples flite's 8 kHz). Empty when flite or
-// sox is missing.
-inline QString speakToWav(const QString& phrase, const QString& folder, const QString& name = QStringLiteral("phrase")) {
+// A phrase spoken by flite (its default voice, or `voice`: "slt", "rms", ...), as a 16 kHz mono WAV
+// (sox resamples flite's 8 kHz). Empty when flite or sox is missing.
+inline QString speakToWav(const QString& phrase, const QString& folder,
+                          const QString& name = QStringLiteral("phrase"), const QString& voice = {}) {
     if (QStandardPaths::findExecutable(QStringLiteral("flite")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
         return {};
     const QString raw = QDir(folder).filePath(name + QStringLiteral("-8k.wav"));
     const QString out = QDir(folder).filePath(name + QStringLiteral(".wav"));
-    if (QProcess::execute(QStringLiteral("flite"), {QStringLiteral("-t"), phrase, QStringLiteral("-o"), raw}) != 0)
-        return {};
+    QStringList arguments = {QStringLiteral("-t"), phrase, QStringLiteral("-o"), raw};
+    if (!voice.isEmpty()) arguments << QStringLiteral("-voice") << voice;
+    if (QProcess::execute(QStringLiteral("flite"), arguments) != 0) return {};
     // Half a second of quiet on either side, as a speaker leaves it.
-    if (QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), out,
-                                                  QStringLiteral("pad"), QStringLiteral("0.5"),
-                                                  QStringLiteral("0.5")}) != 0)
+    if (QProcess::execute(QStringLiteral("sox"),
+                          {raw, QStringLiteral("-r"), QStringLiteral("16000"), out, QStringLiteral("pad"),
+                           QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0)
         return {};
     return out;
 }
