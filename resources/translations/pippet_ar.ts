@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>اسمح لـ Pippet في إعدادات النظام ← الخصوصية والأمن ← تسهيلات الاستخدام، ثم حاول مجددًا</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>اسمح باستخدام الميكروفون في إعدادات النظام ← الخصوصية والأمن</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>دائمًا في المقدمة</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld نقطة</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>تسهيلات الاستخدام (للكتابة في الطرفية)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>لم يُعثر على ميكروفون</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>لا يوجد نموذج تعرّف مثبّت</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>غير متاح على هذه الشاشة</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>الإجمالي</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>يتطلب جلسة X11 مع امتداد XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>لا يوجد نموذج تعرّف مثبّت: ثبّت الحزمة pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>لا يملك التعرّف على الجهاز نموذجًا للغة %@: اختر مزوّدًا سحابيًا ضمن «التعرّف على الكلام» في إعدادات Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>التعرّف على الجهاز بسيط ولا يعرف سوى الإنجليزية؛ والمزوّد السحابي يتعرّف بشكل أفضل بكثير.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>خادم الصوت يرفض الميكروفون: اسمح به من إعدادات الصوت في سطح المكتب</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>الكتابة في الطرفية</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>تتطلب الكتابة في الطرفية جلسة X11 مع امتداد XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Erlaube Pippet den Zugriff unter Systemeinstellungen → Datenschutz &amp; Sicherheit → Bedienungshilfen und versuche es erneut</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Erlaube das Mikrofon unter Systemeinstellungen → Datenschutz &amp; Sicherheit</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Immer im Vordergrund</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Bedienungshilfen (zum Tippen ins Terminal)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Kein Mikrofon gefunden</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Kein Erkennungsmodell installiert</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Auf diesem Display nicht verfügbar</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>gesamt</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Braucht eine X11-Sitzung mit der XTEST-Erweiterung</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Kein Erkennungsmodell installiert: Installiere das Paket pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Die Erkennung auf dem Gerät hat kein Modell für %@: Wähle in Pippets Einstellungen unter Spracherkennung einen Cloud-Anbieter</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Die Erkennung auf dem Gerät ist einfach und kann nur Englisch; ein Cloud-Anbieter erkennt weit besser.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Der Soundserver verweigert das Mikrofon: Erlaube es in den Toneinstellungen deines Desktops</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Tippen ins Terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Das Tippen ins Terminal braucht eine X11-Sitzung mit der XTEST-Erweiterung</translation>
     </message>
 </context>
 </TS>

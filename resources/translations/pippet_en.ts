@@ -12,14 +12,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation type="unfinished"></translation>
     </message>
@@ -121,10 +113,6 @@
     </message>
     <message>
         <source>%lld pt</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -265,14 +253,6 @@
     </message>
     <message>
         <source>No microphone found</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -505,6 +485,34 @@
     </message>
     <message>
         <source>total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

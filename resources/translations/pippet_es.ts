@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Permite Pippet en Ajustes del Sistema → Privacidad y seguridad → Accesibilidad y vuelve a intentarlo</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Permite el micrófono en Ajustes del Sistema → Privacidad y seguridad</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Siempre visible</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Accesibilidad (para escribir en la terminal)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>No se encontró ningún micrófono</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>No hay ningún modelo de reconocimiento instalado</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>No disponible en esta pantalla</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>total</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Necesita una sesión X11 con la extensión XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>No hay ningún modelo de reconocimiento instalado: instala el paquete pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>El reconocimiento en el dispositivo no tiene modelo para %@: elige un proveedor en la nube en Reconocimiento de voz, en la configuración de Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>El reconocimiento en el dispositivo es básico y solo entiende inglés; un proveedor en la nube reconoce mucho mejor.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>El servidor de sonido rechaza el micrófono: permítelo en la configuración de sonido de tu escritorio</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Escribir en la terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Escribir en la terminal requiere una sesión X11 con la extensión XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Autorisez Pippet dans Réglages Système → Confidentialité et sécurité → Accessibilité, puis réessayez</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Autorisez le micro dans Réglages Système → Confidentialité et sécurité</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Toujours au premier plan</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Accessibilité (pour écrire dans le terminal)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Aucun micro trouvé</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Aucun modèle de reconnaissance installé</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Indisponible sur cet affichage</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>total</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Nécessite une session X11 avec l’extension XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Aucun modèle de reconnaissance installé : installez le paquet pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>La reconnaissance sur l’appareil n’a pas de modèle pour %@ : choisissez un fournisseur cloud sous Reconnaissance vocale dans les paramètres de Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>La reconnaissance sur l’appareil est rudimentaire et ne connaît que l’anglais ; un fournisseur cloud reconnaît bien mieux.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Le serveur de son refuse le micro : autorisez-le dans les paramètres de son de votre bureau</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Saisie dans le terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>La saisie dans le terminal nécessite une session X11 avec l’extension XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Consenti Pippet in Impostazioni di Sistema → Privacy e sicurezza → Accessibilità, poi riprova</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Consenti il microfono in Impostazioni di Sistema → Privacy e sicurezza</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Sempre in primo piano</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Accessibilità (per scrivere nel terminale)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Nessun microfono trovato</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Nessun modello di riconoscimento installato</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Non disponibile su questo display</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>totale</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Richiede una sessione X11 con l’estensione XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Nessun modello di riconoscimento installato: installa il pacchetto pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Il riconoscimento sul dispositivo non ha un modello per %@: scegli un fornitore cloud in Riconoscimento vocale nelle impostazioni di Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Il riconoscimento sul dispositivo è essenziale e conosce solo l’inglese; un fornitore cloud riconosce molto meglio.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Il server audio rifiuta il microfono: consentilo nelle impostazioni audio del tuo desktop</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Scrittura nel terminale</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>La scrittura nel terminale richiede una sessione X11 con l’estensione XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>「システム設定 → プライバシーとセキュリティ → アクセシビリティ」で Pippet を許可してから、もう一度お試しください</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>「システム設定 → プライバシーとセキュリティ」でマイクを許可してください</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>常に手前に表示</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>アクセシビリティ（ターミナルへの入力用）</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>マイクが見つかりません</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>認識モデルがインストールされていません</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>このディスプレイでは使用できません</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>合計</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>XTEST 拡張を備えた X11 セッションが必要です</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>認識モデルがインストールされていません：pocketsphinx-en-us パッケージをインストールしてください</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>デバイス上の認識には %@ のモデルがありません。Pippet の設定の「音声認識」でクラウドのプロバイダを選んでください</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>デバイス上の認識は簡易的で、英語にしか対応していません。クラウドのプロバイダのほうがはるかに正確に認識します。</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>サウンドサーバーがマイクを拒否しています。デスクトップのサウンド設定で許可してください</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>ターミナルへの入力</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>ターミナルへの入力には XTEST 拡張を備えた X11 セッションが必要です</translation>
     </message>
 </context>
 </TS>

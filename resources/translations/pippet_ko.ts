@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>시스템 설정 → 개인정보 보호 및 보안 → 손쉬운 사용에서 Pippet을 허용한 후 다시 시도하세요</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>시스템 설정 → 개인정보 보호 및 보안에서 마이크를 허용하세요</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>항상 위에 표시</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>손쉬운 사용(터미널에 입력하기 위해)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>마이크를 찾을 수 없음</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>설치된 인식 모델 없음</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>이 디스플레이에서는 사용할 수 없음</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>합계</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>XTEST 확장이 있는 X11 세션이 필요합니다</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>설치된 인식 모델 없음: pocketsphinx-en-us 패키지를 설치하세요</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>기기 내 인식에는 %@ 모델이 없습니다. Pippet 설정의 음성 인식에서 클라우드 제공자를 선택하세요</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>기기 내 인식은 기본적인 수준이며 영어만 지원합니다. 클라우드 제공자가 훨씬 더 잘 인식합니다.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>사운드 서버가 마이크를 거부합니다. 데스크톱의 사운드 설정에서 허용하세요</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>터미널에 입력</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>터미널에 입력하려면 XTEST 확장이 있는 X11 세션이 필요합니다</translation>
     </message>
 </context>
 </TS>

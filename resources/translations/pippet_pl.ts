@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Zezwól Pippet w Ustawieniach systemowych → Prywatność i ochrona → Dostępność, a potem spróbuj ponownie</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Zezwól na mikrofon w Ustawieniach systemowych → Prywatność i ochrona</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Zawsze na wierzchu</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Dostępność (do pisania w terminalu)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Nie znaleziono mikrofonu</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Brak zainstalowanego modelu rozpoznawania</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Niedostępne na tym ekranie</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>razem</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Wymaga sesji X11 z rozszerzeniem XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Brak zainstalowanego modelu rozpoznawania: zainstaluj pakiet pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Rozpoznawanie na urządzeniu nie ma modelu dla języka %@: wybierz dostawcę w chmurze w sekcji Rozpoznawanie mowy w ustawieniach Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Rozpoznawanie na urządzeniu jest proste i zna tylko angielski; dostawca w chmurze rozpoznaje znacznie lepiej.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Serwer dźwięku odmawia dostępu do mikrofonu: zezwól na niego w ustawieniach dźwięku swojego pulpitu</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Pisanie w terminalu</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Pisanie w terminalu wymaga sesji X11 z rozszerzeniem XTEST</translation>
     </message>
 </context>
 </TS>

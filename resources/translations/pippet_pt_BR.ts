@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Permita o Pippet em Ajustes do Sistema → Privacidade e Segurança → Acessibilidade e tente de novo</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Permita o microfone em Ajustes do Sistema → Privacidade e Segurança</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Sempre na frente</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Acessibilidade (para digitar no terminal)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Nenhum microfone encontrado</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Nenhum modelo de reconhecimento instalado</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Indisponível nesta tela</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>total</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Requer uma sessão X11 com a extensão XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Nenhum modelo de reconhecimento instalado: instale o pacote pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>O reconhecimento no dispositivo não tem modelo para %@: escolha um provedor na nuvem em Reconhecimento de fala, nas configurações do Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>O reconhecimento no dispositivo é básico e só entende inglês; um provedor na nuvem reconhece muito melhor.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>O servidor de som recusa o microfone: permita-o nas configurações de som da sua área de trabalho</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Digitação no terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Digitar no terminal requer uma sessão X11 com a extensão XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Разрешите Pippet доступ в Настройки → Конфиденциальность и безопасность → Универсальный доступ и попробуйте снова</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Разрешите доступ к микрофону в Настройки → Конфиденциальность и безопасность</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Поверх всех окон</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Универсальный доступ (для ввода в терминал)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Микрофон не найден</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Модель распознавания не установлена</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Недоступно на этом дисплее</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>всего</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Нужен сеанс X11 с расширением XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Модель распознавания не установлена: установите пакет pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Для языка %@ нет модели распознавания на устройстве: выберите облачного провайдера в разделе «Распознавание речи» настроек Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Распознавание на устройстве простое и понимает только английский; облачный провайдер распознаёт гораздо лучше.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Звуковой сервер не даёт доступа к микрофону: разрешите его в настройках звука вашего рабочего стола</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Ввод в терминал</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Для ввода в терминал нужен сеанс X11 с расширением XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Sistem Ayarları → Gizlilik ve Güvenlik → Erişilebilirlik bölümünde Pippet&apos;e izin verip yeniden deneyin</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Sistem Ayarları → Gizlilik ve Güvenlik bölümünde mikrofona izin verin</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Her zaman üstte</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Erişilebilirlik (terminale yazmak için)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Mikrofon bulunamadı</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Yüklü tanıma modeli yok</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Bu ekranda kullanılamaz</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>toplam</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>XTEST uzantılı bir X11 oturumu gerekir</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Yüklü tanıma modeli yok: pocketsphinx-en-us paketini yükleyin</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Cihazdaki tanımanın %@ için modeli yok: Pippet ayarlarında Konuşma Tanıma altından bir bulut sağlayıcı seçin</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Cihazdaki tanıma basittir ve yalnızca İngilizce bilir; bir bulut sağlayıcı çok daha iyi tanır.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Ses sunucusu mikrofonu reddediyor: masaüstünüzün ses ayarlarından izin verin</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Terminale yazma</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Terminale yazmak için XTEST uzantılı bir X11 oturumu gerekir</translation>
     </message>
 </context>
 </TS>

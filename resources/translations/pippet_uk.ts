@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Дозвольте Pippet доступ у Параметри → Приватність і безпека → Доступність і спробуйте ще раз</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Дозвольте доступ до мікрофона в Параметри → Приватність і безпека</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Поверх усіх вікон</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Доступність (для введення в термінал)</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Мікрофон не знайдено</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Модель розпізнавання не встановлено</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Недоступно на цьому дисплеї</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>усього</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Потрібен сеанс X11 з розширенням XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Модель розпізнавання не встановлено: установіть пакет pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>Для мови %@ немає моделі розпізнавання на пристрої: виберіть хмарного провайдера в розділі «Розпізнавання мовлення» налаштувань Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Розпізнавання на пристрої просте й розуміє лише англійську; хмарний провайдер розпізнає значно краще.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>Звуковий сервер не дає доступу до мікрофона: дозвольте його в налаштуваннях звуку вашої стільниці</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Введення в термінал</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Для введення в термінал потрібен сеанс X11 з розширенням XTEST</translation>
     </message>
 </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>请在“系统设置 → 隐私与安全性 → 辅助功能”中允许 Pippet，然后重试</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>请在“系统设置 → 隐私与安全性”中允许使用麦克风</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>始终置顶</translation>
     </message>
@@ -122,10 +114,6 @@
     <message>
         <source>%lld pt</source>
         <translation>%lld pt</translation>
-    </message>
-    <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>辅助功能（用于在终端中输入）</translation>
     </message>
     <message>
         <source>Allowed</source>
@@ -266,14 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>未找到麦克风</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>未安装识别模型</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>在此显示环境中不可用</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -506,6 +486,34 @@
     <message>
         <source>total</source>
         <translation>总计</translation>
+    </message>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>需要带有 XTEST 扩展的 X11 会话</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>未安装识别模型：请安装 pocketsphinx-en-us 软件包</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
+        <translation>设备端识别没有 %@ 的模型：请在 Pippet 设置的“语音识别”中选择云端提供商</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>设备端识别较为基础，只支持英语；云端提供商的识别效果要好得多。</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
+        <translation>声音服务器拒绝了麦克风：请在桌面的声音设置中允许使用</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>在终端中输入</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>在终端中输入需要带有 XTEST 扩展的 X11 会话</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "session/PasteChord.h"
+#include "session/TypedText.h"
 
 namespace pippet {
 
@@ -118,7 +119,9 @@ void Typist::finish(Delivery& delivery, SendResult result) {
     if (done) done(result);
 }
 
-bool Typist::paste(const QString& text, bool submit, const HostApp& host) {
+bool Typist::paste(const QString& typed, bool submit, const HostApp& host) {
+    // Whatever the text says, it arrives as text: Return only when `submit` asks for it.
+    const QString text = TypedText::plain(typed);
     if (host.tmux()) {
         if (pasteIntoTmux(text, submit, *host.tmux())) return true;
         // tmux refused: the clipboard reaches the pane only through the terminal's window showing it,
