@@ -511,23 +511,31 @@ TEST_F(VoiceEndToEnd, AHungSoundServerNeverHoldsUpTheListeningFaceNorTheSettings
                                                         QStringLiteral("dev.hollin.pippet.Debug"),
                                                         QStringLiteral("OpenSettings")));
     test::SettingsDriver settings(*world);
-    ASSERT_TRUE(waitUntil([&] { return settings.showing(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject window = settings.window();
+        return window.value(QStringLiteral("active")).toBool() && window.value(QStringLiteral("settled")).toBool();
+    }));
     ASSERT_TRUE(settings.tab(6));
     ASSERT_TRUE(waitUntil([&] { return hung.accepted() >= 1; }));
 
     // The press shows the listening face while every question to the server is still unanswered.
     const qint64 pressed = test::monotonicNanoseconds();
     key("keydown");
+    const qint64 sent = test::monotonicNanoseconds();  // xdotool has handed the key to the X server
     int givenUp = -1;
     ASSERT_TRUE(waitUntil([&] {
         if (mic(pid) != 2) return false;  // recording: the listening face
         givenUp = hung.givenUp();
         return true;
     })) << world->appErrors();
-    const qint64 shown = test::monotonicNanoseconds();
     EXPECT_EQ(givenUp, 0);
-    std::printf("listening face %.0f ms after the press, with the sound server hung\n", (shown - pressed) / 1e6);
-    RecordProperty("listeningFaceMs", static_cast<int>((shown - pressed) / 1000000));
+    // When the face was on screen, from the application's own report.
+    std::optional<test::ShownFace> face;
+    ASSERT_TRUE(waitUntil([&] { return (face = world->faceSince(pid, sent)).has_value(); })) << world->appErrors();
+    std::printf("face %s on screen %.0f ms after xdotool sent the key (%.0f ms after it was started), with the "
+                "sound server hung\n",
+                qPrintable(face->id), (face->time - sent) / 1e6, (face->time - pressed) / 1e6);
+    RecordProperty("listeningFaceMs", static_cast<int>((face->time - sent) / 1000000));
     // The settings window still answers while the server hangs.
     EXPECT_TRUE(settings.showing());
     EXPECT_EQ(hung.givenUp(), 0);
