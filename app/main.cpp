@@ -40,6 +40,7 @@
 #include "settings/DesktopSettings.h"
 #include "settings/SettingsView.h"
 #include "platform/linux/SignedTreeVerifier.h"
+#include "platform/linux/SoundServerStatus.h"
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
 #include "shared/Settings.h"
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
     // Voice: nothing is captured and no recognition model is loaded until the user first speaks.
     PulseCapture capture;
     PocketSphinxModels models;
-    LinuxVoicePermissions permissions(models);
+    // The sound server is asked off the main thread; presses and the settings use its last answer.
+    SoundServerStatus soundServer;
+    LinuxVoicePermissions permissions(models, soundServer);
     VoiceInput input({&capture, &models, &SpeexConverter::create}, scheduler);
     SpeechDispatcherSynthesizer synthesizer;
     PulseAudioOutput soundOutput;
@@ -167,10 +170,14 @@ int main(int argc, char** argv) {
         window.testVoice = &testVoice;
         window.voices = &testSynthesizer;
         window.keyNames = shortcut.get();
-        window.microphone = [] { return PulseCapture::sourceAvailable(); };
+        window.microphone = [&soundServer] { return soundServer.sourceAvailable(); };
         window.speech = [&models] { return !models.supportedLocales().isEmpty(); };
+        window.speechLocales = [&models] { return models.supportedLocales(); };
         window.accessibility = [&typist] { return typist.trusted(); };
         window.askAccessibility = [&typist] { typist.askForPermission(); };
+        window.watchPermissions = [&soundServer](QObject* context, std::function<void()> callback) {
+            QObject::connect(&soundServer, &SoundServerStatus::changed, context, std::move(callback));
+        };
         window.hasSettingsPage = &DesktopSettings::hasPage;
         window.openSettingsPage = [](const QString& pane) { DesktopSettings::openPage(pane); };
         window.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };

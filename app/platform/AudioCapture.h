@@ -17,7 +17,7 @@ struct AudioFormat {
 
 // Microphone capture from the default source, at the source's own rate and channel count, in
 // buffers of `bufferFrames` frames. Buffers arrive on the capture's own thread; start and stop are
-// called on the main thread.
+// called from one thread at a time, off the main thread: start may wait seconds on the server.
 class AudioCapture {
 public:
     static constexpr int bufferFrames = 1024;

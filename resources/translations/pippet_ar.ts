@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>اسمح لـ Pippet في إعدادات النظام ← الخصوصية والأمن ← تسهيلات الاستخدام، ثم حاول مجددًا</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>اسمح باستخدام الميكروفون في إعدادات النظام ← الخصوصية والأمن</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>دائمًا في المقدمة</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>لم يُعثر على Claude Code</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>تعذّر إظهار نافذة الجلسة في المقدمة</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>توقف صوت النظام: أُغلق speech-dispatcher.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>تعذّرت قراءة ملف الصوت.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld نقطة</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>تسهيلات الاستخدام (للكتابة في الطرفية)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>مسموح</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>الحركة</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>أفضل صوت للغة الرد</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>الزجاج</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>مرحبًا! هكذا سأقرأ ردود Claude.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>مثبّت</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>إبقاء عاطفة الرد %lld ث</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>لم يُعثر على ميكروفون</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>لا يوجد نموذج تعرّف مثبّت</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>غير متاح على هذه الشاشة</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>يتحدث الاختصار إلى الجلسة في التطبيق الأمامي، أو إلى آخر جلسة استخدمتها.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>يقرأ زر مكبّر الصوت في الحلقة ردود تلك الجلسة بصوت عالٍ، مع تخطي كتل التعليمات البرمجية والروابط.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>الإجمالي</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>يتطلب جلسة X11 مع امتداد XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>لا يوجد نموذج تعرّف مثبّت: ثبّت الحزمة pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>لا يملك التعرّف على الجهاز نموذجًا للغة %@: اختر مزوّدًا سحابيًا ضمن «التعرّف على الكلام» في إعدادات Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>التعرّف على الجهاز بسيط ولا يعرف سوى الإنجليزية؛ والمزوّد السحابي يتعرّف بشكل أفضل بكثير.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>خادم الصوت يرفض الميكروفون: اسمح به من إعدادات الصوت في سطح المكتب</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>الكتابة في الطرفية</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>تتطلب الكتابة في الطرفية جلسة X11 مع امتداد XTEST</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
+    </message>
+    </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Erlaube Pippet den Zugriff unter Systemeinstellungen → Datenschutz &amp; Sicherheit → Bedienungshilfen und versuche es erneut</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Erlaube das Mikrofon unter Systemeinstellungen → Datenschutz &amp; Sicherheit</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Immer im Vordergrund</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>Claude Code nicht gefunden</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>Das Fenster der Sitzung ließ sich nicht nach vorne holen</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>Die Systemstimme ist verstummt: speech-dispatcher wurde beendet.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>Der Ton der Stimme konnte nicht gelesen werden.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Bedienungshilfen (zum Tippen ins Terminal)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>Erlaubt</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Animation</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>Beste Stimme für die Sprache der Antwort</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>Glas</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>Hallo! So werde ich Claudes Antworten vorlesen.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>Installiert</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Emotion der Antwort %lld s halten</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Kein Mikrofon gefunden</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Kein Erkennungsmodell installiert</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Auf diesem Display nicht verfügbar</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>Das Tastenkürzel spricht mit der Sitzung in der vordersten App oder mit der zuletzt benutzten.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>Die Lautsprechertaste im Ring liest die Antworten dieser Sitzung vor. Codeblöcke und Links werden übersprungen.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>gesamt</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Braucht eine X11-Sitzung mit der XTEST-Erweiterung</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Kein Erkennungsmodell installiert: Installiere das Paket pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>Die Erkennung auf dem Gerät hat kein Modell für %@: Wähle in Pippets Einstellungen unter Spracherkennung einen Cloud-Anbieter</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Die Erkennung auf dem Gerät ist einfach und kann nur Englisch; ein Cloud-Anbieter erkennt weit besser.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>Der Soundserver verweigert das Mikrofon: Erlaube es in den Toneinstellungen deines Desktops</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Tippen ins Terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Das Tippen ins Terminal braucht eine X11-Sitzung mit der XTEST-Erweiterung</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
+    </message>
+    </context>
 </TS>

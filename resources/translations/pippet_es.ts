@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Permite Pippet en Ajustes del Sistema → Privacidad y seguridad → Accesibilidad y vuelve a intentarlo</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Permite el micrófono en Ajustes del Sistema → Privacidad y seguridad</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Siempre visible</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>No se encontró Claude Code</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>No se pudo traer al frente la ventana de la sesión</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>La voz del sistema se detuvo: speech-dispatcher se cerró.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>No se pudo leer el audio de la voz.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Accesibilidad (para escribir en la terminal)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>Permitido</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Animación</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>La mejor voz para el idioma de la respuesta</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>Cristal</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>¡Hola! Así leeré las respuestas de Claude.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>Instalado</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Emoción de la respuesta: %lld s</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>No se encontró ningún micrófono</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>No hay ningún modelo de reconocimiento instalado</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>No disponible en esta pantalla</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>El atajo habla con la sesión de la app en primer plano o con la que usaste por última vez.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>El botón del altavoz del anillo lee en voz alta las respuestas de esa sesión. Se omiten los bloques de código y los enlaces.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>total</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Necesita una sesión X11 con la extensión XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>No hay ningún modelo de reconocimiento instalado: instala el paquete pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>El reconocimiento en el dispositivo no tiene modelo para %@: elige un proveedor en la nube en Reconocimiento de voz, en la configuración de Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>El reconocimiento en el dispositivo es básico y solo entiende inglés; un proveedor en la nube reconoce mucho mejor.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>El servidor de sonido rechaza el micrófono: permítelo en la configuración de sonido de tu escritorio</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Escribir en la terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Escribir en la terminal requiere una sesión X11 con la extensión XTEST</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
+    </message>
+    </context>
 </TS>

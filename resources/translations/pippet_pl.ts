@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Zezwól Pippet w Ustawieniach systemowych → Prywatność i ochrona → Dostępność, a potem spróbuj ponownie</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Zezwól na mikrofon w Ustawieniach systemowych → Prywatność i ochrona</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Zawsze na wierzchu</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>Nie znaleziono Claude Code</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>Nie udało się przenieść okna sesji na wierzch</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>Głos systemowy ucichł: speech-dispatcher zakończył działanie.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>Nie udało się odczytać dźwięku głosu.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Dostępność (do pisania w terminalu)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>Dozwolone</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Animacja</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>Najlepszy głos dla języka odpowiedzi</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>Szkło</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>Cześć! Tak będę czytać odpowiedzi Claude’a.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>Zainstalowano</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Zachowaj emocję odpowiedzi przez %lld s</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Nie znaleziono mikrofonu</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Brak zainstalowanego modelu rozpoznawania</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Niedostępne na tym ekranie</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>Skrót mówi do sesji w aplikacji na pierwszym planie albo do ostatnio używanej.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>Przycisk głośnika w pierścieniu czyta na głos odpowiedzi tej sesji. Bloki kodu i linki są pomijane.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>razem</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Wymaga sesji X11 z rozszerzeniem XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Brak zainstalowanego modelu rozpoznawania: zainstaluj pakiet pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>Rozpoznawanie na urządzeniu nie ma modelu dla języka %@: wybierz dostawcę w chmurze w sekcji Rozpoznawanie mowy w ustawieniach Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Rozpoznawanie na urządzeniu jest proste i zna tylko angielski; dostawca w chmurze rozpoznaje znacznie lepiej.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>Serwer dźwięku odmawia dostępu do mikrofonu: zezwól na niego w ustawieniach dźwięku swojego pulpitu</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Pisanie w terminalu</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Pisanie w terminalu wymaga sesji X11 z rozszerzeniem XTEST</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
+    </message>
+    </context>
 </TS>

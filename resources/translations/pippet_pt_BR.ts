@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Permita o Pippet em Ajustes do Sistema → Privacidade e Segurança → Acessibilidade e tente de novo</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Permita o microfone em Ajustes do Sistema → Privacidade e Segurança</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Sempre na frente</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>Claude Code não encontrado</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>Não foi possível trazer a janela da sessão para a frente</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>A voz do sistema parou: o speech-dispatcher foi encerrado.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>Não foi possível ler o áudio da voz.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Acessibilidade (para digitar no terminal)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>Permitido</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Animação</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>Melhor voz para o idioma da resposta</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>Vidro</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>Oi! É assim que vou ler as respostas do Claude.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>Instalado</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Manter a emoção da resposta por %lld s</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Nenhum microfone encontrado</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Nenhum modelo de reconhecimento instalado</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Nenhum servidor de atualização definido para esta versão</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Indisponível nesta tela</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>O atalho fala com a sessão do app em primeiro plano ou com a última que você usou.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>O botão de alto-falante no anel lê em voz alta as respostas dessa sessão. Blocos de código e links são ignorados.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>total</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Requer uma sessão X11 com a extensão XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Nenhum modelo de reconhecimento instalado: instale o pacote pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>O reconhecimento no dispositivo não tem modelo para %@: escolha um provedor na nuvem em Reconhecimento de fala, nas configurações do Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>O reconhecimento no dispositivo é básico e só entende inglês; um provedor na nuvem reconhece muito melhor.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>O servidor de som recusa o microfone: permita-o nas configurações de som da sua área de trabalho</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Digitação no terminal</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Digitar no terminal requer uma sessão X11 com a extensão XTEST</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Nenhum servidor de atualização definido para esta versão</translation>
+    </message>
+    </context>
 </TS>

@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Sistem Ayarları → Gizlilik ve Güvenlik → Erişilebilirlik bölümünde Pippet&apos;e izin verip yeniden deneyin</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Sistem Ayarları → Gizlilik ve Güvenlik bölümünde mikrofona izin verin</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Her zaman üstte</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>Claude Code bulunamadı</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>Oturumun penceresi öne getirilemedi</translation>
     </message>
     <message>
@@ -53,7 +45,7 @@
     </message>
     <message>
         <source>Quit Pippet</source>
-        <translation>Pippet&apos;ten çık</translation>
+        <translation>Pippet'ten çık</translation>
     </message>
     <message>
         <source>Recognition failed: </source>
@@ -84,7 +76,7 @@
         <translation>Sistem sesi durdu: speech-dispatcher kapandı.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>Sesin ses verisi okunamadı.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Erişilebilirlik (terminale yazmak için)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>İzin verildi</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Animasyon</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>Yanıtın dili için en iyi ses</translation>
     </message>
     <message>
@@ -188,8 +176,8 @@
         <translation>Cam</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
-        <translation>Merhaba! Claude&apos;un yanıtlarını böyle okuyacağım.</translation>
+        <source>Hi! This is how I will read Claude's replies.</source>
+        <translation>Merhaba! Claude'un yanıtlarını böyle okuyacağım.</translation>
     </message>
     <message>
         <source>Hold to talk</source>
@@ -205,7 +193,7 @@
     </message>
     <message>
         <source>In a conversation the microphone stays on: stop talking and the phrase goes to Claude; the reply is read aloud; talk over it to interrupt. Click the microphone in the ring to start; hold it to say one phrase.</source>
-        <translation>Sohbette mikrofon açık kalır: konuşmayı bırakınca ifade Claude&apos;a gider; yanıt sesli okunur, araya girmek için konuşun. Başlatmak için halkadaki mikrofona tıklayın; tek bir ifade söylemek için basılı tutun.</translation>
+        <translation>Sohbette mikrofon açık kalır: konuşmayı bırakınca ifade Claude'a gider; yanıt sesli okunur, araya girmek için konuşun. Başlatmak için halkadaki mikrofona tıklayın; tek bir ifade söylemek için basılı tutun.</translation>
     </message>
     <message>
         <source>Install</source>
@@ -216,11 +204,7 @@
         <translation>Yüklü</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Yüklendi, ancak Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Yanıtın duygusunu %lld sn koru</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Mikrofon bulunamadı</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Yüklü tanıma modeli yok</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Bu ekranda kullanılamaz</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>Kısayol, öndeki uygulamadaki oturumla ya da en son kullandığınızla konuşur.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>Halkadaki hoparlör düğmesi o oturumun yanıtlarını sesli okur. Kod blokları ve bağlantılar atlanır.</translation>
     </message>
     <message>
@@ -445,7 +417,7 @@
     </message>
     <message>
         <source>All tokens processed</source>
-        <translation>İşlenen tüm token&apos;lar</translation>
+        <translation>İşlenen tüm token'lar</translation>
     </message>
     <message>
         <source>Click to end the conversation; hold to talk</source>
@@ -461,7 +433,7 @@
     </message>
     <message>
         <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
-        <translation>Girdi token&apos;ları: %@ yeni, %@ önbelleğe yazılan, %@ önbellekten okunan</translation>
+        <translation>Girdi token'ları: %@ yeni, %@ önbelleğe yazılan, %@ önbellekten okunan</translation>
     </message>
     <message>
         <source>Listening…</source>
@@ -469,7 +441,7 @@
     </message>
     <message>
         <source>Output tokens</source>
-        <translation>Çıktı token&apos;ları</translation>
+        <translation>Çıktı token'ları</translation>
     </message>
     <message>
         <source>Read replies aloud</source>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>toplam</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>XTEST uzantılı bir X11 oturumu gerekir</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Yüklü tanıma modeli yok: pocketsphinx-en-us paketini yükleyin</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>Cihazdaki tanımanın %@ için modeli yok: Pippet ayarlarında Konuşma Tanıma altından bir bulut sağlayıcı seçin</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Cihazdaki tanıma basittir ve yalnızca İngilizce bilir; bir bulut sağlayıcı çok daha iyi tanır.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>Ses sunucusu mikrofonu reddediyor: masaüstünüzün ses ayarlarından izin verin</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Terminale yazma</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Terminale yazmak için XTEST uzantılı bir X11 oturumu gerekir</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Yüklendi, ancak Claude Code'un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
+    </message>
+    </context>
 </TS>

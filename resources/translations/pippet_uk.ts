@@ -4,14 +4,6 @@
 <context>
     <name>Pippet</name>
     <message>
-        <source>Allow Pippet in System Settings → Privacy &amp; Security → Accessibility, then try again</source>
-        <translation>Дозвольте Pippet доступ у Параметри → Приватність і безпека → Доступність і спробуйте ще раз</translation>
-    </message>
-    <message>
-        <source>Allow the microphone in System Settings → Privacy &amp; Security</source>
-        <translation>Дозвольте доступ до мікрофона в Параметри → Приватність і безпека</translation>
-    </message>
-    <message>
         <source>Always on Top</source>
         <translation>Поверх усіх вікон</translation>
     </message>
@@ -20,7 +12,7 @@
         <translation>Claude Code не знайдено</translation>
     </message>
     <message>
-        <source>Couldn&apos;t bring the session&apos;s window forward</source>
+        <source>Couldn't bring the session's window forward</source>
         <translation>Не вдалося вивести вікно сеансу на передній план</translation>
     </message>
     <message>
@@ -84,7 +76,7 @@
         <translation>Системний голос зупинився: speech-dispatcher завершив роботу.</translation>
     </message>
     <message>
-        <source>The voice&apos;s audio could not be read.</source>
+        <source>The voice's audio could not be read.</source>
         <translation>Не вдалося прочитати звук голосу.</translation>
     </message>
     <message>
@@ -124,10 +116,6 @@
         <translation>%lld pt</translation>
     </message>
     <message>
-        <source>Accessibility (to type into the terminal)</source>
-        <translation>Доступність (для введення в термінал)</translation>
-    </message>
-    <message>
         <source>Allowed</source>
         <translation>Дозволено</translation>
     </message>
@@ -140,7 +128,7 @@
         <translation>Анімація</translation>
     </message>
     <message>
-        <source>Best voice for the reply&apos;s language</source>
+        <source>Best voice for the reply's language</source>
         <translation>Найкращий голос для мови відповіді</translation>
     </message>
     <message>
@@ -188,7 +176,7 @@
         <translation>Скло</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <source>Hi! This is how I will read Claude's replies.</source>
         <translation>Привіт! Ось так я читатиму відповіді Claude.</translation>
     </message>
     <message>
@@ -216,11 +204,7 @@
         <translation>Встановлено</translation>
     </message>
     <message>
-        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
+        <source>Keep the reply's emotion for %lld s</source>
         <translation>Тримати емоцію відповіді %lld с</translation>
     </message>
     <message>
@@ -270,18 +254,6 @@
     <message>
         <source>No microphone found</source>
         <translation>Мікрофон не знайдено</translation>
-    </message>
-    <message>
-        <source>No recognition model installed</source>
-        <translation>Модель розпізнавання не встановлено</translation>
-    </message>
-    <message>
-        <source>No update server is set for this build</source>
-        <translation>Для цієї збірки не задано сервер оновлень</translation>
-    </message>
-    <message>
-        <source>Not available on this display</source>
-        <translation>Недоступно на цьому дисплеї</translation>
     </message>
     <message>
         <source>Not installed</source>
@@ -408,7 +380,7 @@
         <translation>Сполучення клавіш звертається до сеансу в активній програмі або до останнього використаного.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
         <translation>Кнопка динаміка в кільці читає відповіді цього сеансу вголос. Блоки коду й посилання пропускаються.</translation>
     </message>
     <message>
@@ -515,5 +487,41 @@
         <source>total</source>
         <translation>усього</translation>
     </message>
-</context>
+    <message>
+        <source>Needs an X11 session with the XTEST extension</source>
+        <translation>Потрібен сеанс X11 з розширенням XTEST</translation>
+    </message>
+    <message>
+        <source>No recognition model installed: install the package pocketsphinx-en-us</source>
+        <translation>Модель розпізнавання не встановлено: установіть пакет pocketsphinx-en-us</translation>
+    </message>
+    <message>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <translation>Для мови %@ немає моделі розпізнавання на пристрої: виберіть хмарного провайдера в розділі «Розпізнавання мовлення» налаштувань Pippet</translation>
+    </message>
+    <message>
+        <source>On-device recognition is basic and knows English only; a cloud provider recognizes far better.</source>
+        <translation>Розпізнавання на пристрої просте й розуміє лише англійську; хмарний провайдер розпізнає значно краще.</translation>
+    </message>
+    <message>
+        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <translation>Звуковий сервер не дає доступу до мікрофона: дозвольте його в налаштуваннях звуку вашої стільниці</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal</source>
+        <translation>Введення в термінал</translation>
+    </message>
+    <message>
+        <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
+        <translation>Для введення в термінал потрібен сеанс X11 з розширенням XTEST</translation>
+    </message>
+<message>
+        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
+    </message>
+    <message>
+        <source>No update server is set for this build</source>
+        <translation>Для цієї збірки не задано сервер оновлень</translation>
+    </message>
+    </context>
 </TS>

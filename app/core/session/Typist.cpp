@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "session/PasteChord.h"
+#include "session/TypedText.h"
 
 namespace pippet {
 
@@ -59,8 +60,9 @@ void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done do
         done(SendResult::noWindow);
         return;
     }
+    // Whatever the text says, it arrives as text: Return only when `submit` asks for it.
     auto delivery = std::unique_ptr<Delivery>(new Delivery{
-        text, submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}, ++m_lastId});
+        TypedText::plain(text), submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}, ++m_lastId});
     Delivery& current = *delivery;
     m_deliveries.push_back(std::move(delivery));
     check(current);

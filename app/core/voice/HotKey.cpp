@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "voice/HotKey.h"
 
+#include <QStringList>
+
 #include <array>
 #include <utility>
 
@@ -29,13 +31,11 @@ constexpr std::array<KeyEntry, 79> keyTable{{
     {114, 0xff6a}, {76, 0xff8d},
 }};
 
-// Keys whose name is fixed, whatever the layout.
-const std::array<std::pair<int, const char16_t*>, 21> fixedNames{{
-    {49, u"Space"}, {36, u"\u21A9"}, {48, u"\u21E5"}, {53, u"\u238B"}, {51, u"\u232B"},
-    {122, u"F1"},   {120, u"F2"},    {99, u"F3"},     {118, u"F4"},    {96, u"F5"},
-    {97, u"F6"},    {98, u"F7"},     {100, u"F8"},    {101, u"F9"},    {109, u"F10"},
-    {103, u"F11"},  {111, u"F12"},   {123, u"\u2190"}, {124, u"\u2192"}, {126, u"\u2191"},
-    {125, u"\u2193"},
+// Keys whose name is fixed, whatever the layout, as Linux desktops write them.
+const std::array<std::pair<int, const char*>, 21> fixedNames{{
+    {49, "Space"}, {36, "Enter"}, {48, "Tab"},   {53, "Esc"},   {51, "Backspace"}, {122, "F1"}, {120, "F2"},
+    {99, "F3"},    {118, "F4"},   {96, "F5"},    {97, "F6"},    {98, "F7"},        {100, "F8"}, {101, "F9"},
+    {109, "F10"},  {103, "F11"},  {111, "F12"},  {123, "Left"}, {124, "Right"},    {126, "Up"}, {125, "Down"},
 }};
 
 }  // namespace
@@ -94,24 +94,28 @@ int HotKey::carbonModifiers(Qt::KeyboardModifiers flags) {
 }
 
 QString HotKey::describe(int keyCode, int modifiers, const GlobalShortcut* names) {
-    QString text;
-    if (modifiers & control) text += QChar(0x2303);
-    if (modifiers & option) text += QChar(0x2325);
-    if (modifiers & shift) text += QChar(0x21E7);
-    if (modifiers & command) text += QChar(0x2318);
-    for (const auto& [code, name] : fixedNames)
-        if (code == keyCode) return text + QString::fromUtf16(name);
+    QStringList parts;
+    if (modifiers & control) parts << QStringLiteral("Ctrl");
+    if (modifiers & option) parts << QStringLiteral("Alt");
+    if (modifiers & shift) parts << QStringLiteral("Shift");
+    if (modifiers & command) parts << QStringLiteral("Super");
 
     QString name;
-    if (const std::optional<std::uint32_t> keysym = keysymOf(keyCode)) {
-        if (names) {
-            name = names->keyText(*keysym);
-        } else if (*keysym > 0x20 && *keysym < 0x7f) {
-            name = QChar(static_cast<char16_t>(*keysym));
+    for (const auto& [code, fixed] : fixedNames)
+        if (code == keyCode) name = QString::fromLatin1(fixed);
+    if (name.isEmpty()) {
+        if (const std::optional<std::uint32_t> keysym = keysymOf(keyCode)) {
+            if (names) {
+                name = names->keyText(*keysym);
+            } else if (*keysym > 0x20 && *keysym < 0x7f) {
+                name = QChar(static_cast<char16_t>(*keysym));
+            }
         }
+        name = name.toUpper();
+        if (name.isEmpty()) name = QLatin1Char('#') + QString::number(keyCode);
     }
-    name = name.toUpper();
-    return text + (name.isEmpty() ? QLatin1Char('#') + QString::number(keyCode) : name);
+    parts << name;
+    return parts.join(QLatin1Char('+'));
 }
 
 }  // namespace pippet

@@ -39,8 +39,9 @@ public:
 
     // A key event's modifiers as stored bits (Alt is option, Meta is command); others are ignored.
     static int carbonModifiers(Qt::KeyboardModifiers flags);
-    // The shortcut as text: the modifier glyphs, then the key's name; `names` names keys that have
-    // no fixed name (none: printable ASCII only), anything else is "#" and the key code.
+    // The shortcut as Linux desktops write it ("Ctrl+Alt+V", "Shift+Super+F1"): the modifiers, then
+    // the key's name; `names` names keys that have no fixed name (none: printable ASCII only),
+    // anything else is "#" and the key code.
     static QString describe(int keyCode, int modifiers, const GlobalShortcut* names = nullptr);
 
     // The keysym a stored key code stands for (US positions); none for unknown codes.

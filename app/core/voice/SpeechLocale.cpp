@@ -68,4 +68,11 @@ QString SpeechLocale::choose(const QString& preferred, const QStringList& suppor
     return *std::min_element(candidates.begin(), candidates.end());
 }
 
+bool SpeechLocale::covers(const QStringList& supported, const QString& locale) {
+    const QString language = parts(locale).first;
+    return !language.isEmpty() && std::any_of(supported.begin(), supported.end(), [&](const QString& candidate) {
+        return parts(candidate).first == language;
+    });
+}
+
 }  // namespace pippet

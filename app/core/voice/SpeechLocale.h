@@ -19,6 +19,8 @@ public:
     // Among `supported`, the locale for `preferred`: same language and region, else region equal
     // to the language in capitals, else the smallest identifier; `preferred` itself without any.
     static QString choose(const QString& preferred, const QStringList& supported);
+    // Whether one of `supported` is of the language of `locale` ("en-GB" is covered by "en-US").
+    static bool covers(const QStringList& supported, const QString& locale);
 };
 
 }  // namespace pippet

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "voice/VoiceController.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -25,7 +26,7 @@ VoiceController::VoiceController(Services services, QObject* parent)
         if (self && self->m_listening) self->m_listening->ring().setLevel(level);
     };
     input.onPartial = [self](const QString& text) {
-        if (self && self->m_listening) self->m_listening->ring().setCaptionText(text);
+        if (self && self->m_listening && !self->m_foreignRecognizer) self->m_listening->ring().setCaptionText(text);
     };
     input.onSpeechStart = [self] {
         if (!self || !self->m_listening) return;
@@ -42,6 +43,9 @@ VoiceController::VoiceController(Services services, QObject* parent)
     };
     input.onLost = [self] {
         if (self) self->inputLost();
+    };
+    input.onFailed = [self](const VoiceError& error) {
+        if (self) self->inputFailed(error);
     };
     m_services.speaker.onSpeaking = [self](bool speaking) {
         if (self) self->speakingChanged(speaking);
@@ -60,6 +64,7 @@ VoiceController::~VoiceController() {
     input.onFalseStart = [] {};
     input.onUtterance = [](const QByteArray&, const QString&) {};
     input.onLost = [] {};
+    input.onFailed = [](const VoiceError&) {};
     m_services.speaker.onSpeaking = [](bool) {};
     m_services.speaker.onError = [](const QString&) {};
 }
@@ -110,6 +115,13 @@ void VoiceController::pushEnd() {
 }
 
 void VoiceController::begin(Mode mode, VoiceSession& session) {
+    // The on-device recogniser would hear another language as words of its own: nothing starts.
+    if (const QString refusal = recognitionRefusal(settings()); !refusal.isEmpty()) {
+        m_pushing = false;
+        if (mode == Mode::conversation) endConversation();
+        showError(session, refusal);
+        return;
+    }
     QPointer<VoiceController> self(this);
     QPointer<VoiceSession> target(&session);
     m_services.permissions.microphone([self, target, mode](bool granted) {
@@ -117,7 +129,9 @@ void VoiceController::begin(Mode mode, VoiceSession& session) {
         if (!granted) {
             self->m_pushing = false;
             if (mode == Mode::conversation) self->endConversation();
-            self->showError(*target, L(QStringLiteral("Allow the microphone in System Settings → Privacy & Security")));
+            self->showError(*target, L(QStringLiteral(
+                                         "The sound server refuses the microphone: allow it in your desktop's "
+                                         "sound settings")));
             return;
         }
         // Without recognition phrases carry no text; the answer is not needed here.
@@ -136,6 +150,9 @@ void VoiceController::startListening(Mode mode, VoiceSession& session) {
     input.setEchoGuard(m_services.speaker.speaking());
     session.ring().setCaptionText(QString());
     m_captionWork.cancel();
+    // With a cloud provider the on-device recogniser still tells when a phrase ends, but in a
+    // language it has no model for its words are not shown or sent.
+    m_foreignRecognizer = !SpeechLocale::covers(m_services.supportedLocales(), recognitionLocale(current));
 
     // Capture starts before the caption shows: its first showing builds the ring's view, and the
     // user is already speaking.
@@ -157,12 +174,28 @@ QString VoiceController::recognitionLocale(const Settings& settings) const {
     return language.isEmpty() ? systemSpeechLocale() : language;
 }
 
+QString VoiceController::recognitionRefusal(const Settings& settings) const {
+    if (STTProvider::fromSetting(QString::fromStdString(settings.sttProvider)) != STTProvider::system) return {};
+    const QStringList supported = m_services.supportedLocales();
+    if (supported.isEmpty())
+        return L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"));
+    const QString locale = recognitionLocale(settings);
+    if (SpeechLocale::covers(supported, locale)) return {};
+    QString language = QLocale(locale).nativeLanguageName();
+    if (language.isEmpty() || QLocale(locale).language() == QLocale::C) language = locale;
+    return L(QStringLiteral("On-device recognition has no model for %@: choose a cloud provider under Speech "
+                            "Recognition in Pippet's settings"),
+             {language});
+}
+
 QString VoiceController::systemSpeechLocale() const {
     return SpeechLocale::choose(m_services.preferredLanguage(), m_services.supportedLocales());
 }
 
-void VoiceController::finish(const QByteArray& wav, const QString& heard) {
+void VoiceController::finish(const QByteArray& wav, const QString& recognized) {
     if (!m_listening) return;
+    // The recogniser's words count only in a language it has a model for.
+    const QString heard = m_foreignRecognizer ? QString() : recognized;
     VoiceSession& session = *m_listening;
     const Settings current = settings();
     const STTProvider provider = STTProvider::fromSetting(QString::fromStdString(current.sttProvider));
@@ -221,8 +254,8 @@ void VoiceController::deliver(const QString& text, VoiceSession& session, const 
                 return;
             case SendResult::noPermission:
                 self->showError(*target, L(QStringLiteral(
-                                             "Allow Pippet in System Settings → Privacy & Security → "
-                                             "Accessibility, then try again")));
+                                             "Typing into the terminal needs an X11 session with the XTEST "
+                                             "extension")));
                 break;
             case SendResult::noWindow:
                 self->showError(*target, L(QStringLiteral("Couldn't bring the session's window forward")));
@@ -358,6 +391,17 @@ void VoiceController::speakingChanged(bool speaking) {
     m_echoWork = m_services.scheduler.after(echoRelease, [self] {
         if (self && !self->m_services.speaker.speaking()) self->m_services.input.setEchoGuard(false);
     });
+}
+
+void VoiceController::inputFailed(const VoiceError& error) {
+    // Capture gave up after the listening face was shown: as a start that failed at once.
+    if (!m_listening) return;
+    VoiceSession& session = *m_listening;
+    m_pushing = false;
+    m_listening = nullptr;
+    if (m_conversation == &session) endConversation();
+    setMic(MicState::idle, session);
+    showError(session, error.message);
 }
 
 void VoiceController::inputLost() {

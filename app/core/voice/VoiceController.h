@@ -101,7 +101,11 @@ private:
     void showError(VoiceSession& session, const QString& text);
     void speakingChanged(bool speaking);
     void inputLost();
+    void inputFailed(const VoiceError& error);
     QString recognitionLocale(const Settings& settings) const;
+    // Why the on-device recogniser cannot take a phrase in the settings' language; empty when it can
+    // or a cloud provider transcribes.
+    QString recognitionRefusal(const Settings& settings) const;
     void later(Scheduler::Duration delay, std::function<void()> work);
 
     Services m_services;
@@ -110,6 +114,7 @@ private:
     QPointer<VoiceSession> m_speakingFor;
     bool m_pushing = false;
     bool m_endAfterDelivery = false;
+    bool m_foreignRecognizer = false;  // the recogniser listening has no model for the phrase's language
     Scheduler::Handle m_captionWork;
     Scheduler::Handle m_echoWork;
     std::vector<Scheduler::Handle> m_later;

@@ -46,6 +46,8 @@ VoiceInput::VoiceInput(Platform platform, Scheduler& scheduler, Threads threads,
                                                           SerialQueue::Quality::UserInitiated);
         m_audioQueue =
             std::make_unique<SerialQueue>(QStringLiteral("pippet.voice"), SerialQueue::Quality::UserInitiated);
+        m_captureQueue =
+            std::make_unique<SerialQueue>(QStringLiteral("pippet.capture"), SerialQueue::Quality::UserInitiated);
     }
 }
 
@@ -53,6 +55,8 @@ VoiceInput::VoiceInput(Scheduler& scheduler, QObject* parent)
     : QObject(parent), m_scheduler(scheduler), m_recognition(std::make_unique<Recognition>()) {}
 
 VoiceInput::~VoiceInput() {
+    // A start or stop under way finishes first.
+    m_captureQueue.reset();
     if (m_platform.capture) m_platform.capture->stop();
     {
         std::lock_guard lock(m_queues);
@@ -119,21 +123,52 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
     });
 
     const quint64 generation = ++m_generation;
-    AudioCapture::Started started = m_platform.capture->start(
-        [this](const float* samples, int frames, int channels) {
-            std::vector<float> copy(samples, samples + static_cast<std::size_t>(frames) * channels);
-            onAudio([this, copy = std::move(copy), frames, channels] { process(copy, frames, channels); });
-        },
-        [this, generation] {
-            onMain([this, generation] {
-                if (generation != m_generation || !m_running) return;
-                onLost();
-            });
+    m_liveCapture = generation;
+    AudioCapture::Buffer buffer = [this, generation](const float* samples, int frames, int channels) {
+        if (m_liveCapture != generation) return;
+        std::vector<float> copy(samples, samples + static_cast<std::size_t>(frames) * channels);
+        onAudio([this, copy = std::move(copy), frames, channels] { process(copy, frames, channels); });
+    };
+    AudioCapture::Ended ended = [this, generation] {
+        onMain([this, generation] {
+            if (generation != m_generation || !m_running) return;
+            onLost();
         });
+    };
+    m_running = true;
+    AudioCapture* capture = m_platform.capture;
+    auto startCapture = [capture, buffer = std::move(buffer), ended = std::move(ended)] {
+        AudioCapture::Started started = capture->start(buffer, ended);
+        if (!started.format || started.format->sampleRate <= 0) capture->stop();
+        return started;
+    };
+    if (!m_captureQueue) return captureStarted(mode, startCapture());
+
+    // A sound server that accepts the connection and then does not answer holds up only this queue.
+    m_starting = true;
+    m_finishPending = false;
+    QPointer<VoiceInput> self(this);
+    m_captureQueue->async(std::move(startCapture), [self, generation, mode](AudioCapture::Started started) {
+        if (!self || generation != self->m_generation) return;
+        self->m_starting = false;
+        if (const auto error = self->captureStarted(mode, started)) self->onFailed(*error);
+    });
+    return std::nullopt;
+}
+
+std::optional<VoiceError> VoiceInput::captureStarted(Mode mode, const AudioCapture::Started& started) {
     if (!started.format || started.format->sampleRate <= 0) {
-        m_platform.capture->stop();
+        m_running = false;
+        m_liveCapture = 0;
+        ++m_generation;
         if (started.error.isEmpty()) return VoiceError{L(QStringLiteral("No microphone input"))};
         return VoiceError{started.error};
+    }
+    if (std::exchange(m_finishPending, false)) {
+        // Released before capture had started: an empty phrase ends it.
+        stopCapture();
+        onUtterance(wav(QByteArray(), 16000), QString());
+        return std::nullopt;
     }
     // Buffers queued before this task only move the level: no phrase is armed yet.
     std::unique_ptr<AudioConverter> converter = m_platform.converter ? m_platform.converter(*started.format) : nullptr;
@@ -145,14 +180,22 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
         m_audio.phrase.resetFloor();
         beginUtterance();
     });
-    m_running = true;
     return std::nullopt;
 }
 
 void VoiceInput::stopCapture() {
     if (!m_running) return;
-    if (m_platform.capture) m_platform.capture->stop();
     m_running = false;
+    m_starting = false;
+    m_finishPending = false;
+    ++m_generation;
+    m_liveCapture = 0;
+    if (!m_platform.capture) return;
+    if (m_captureQueue) {
+        m_captureQueue->async([capture = m_platform.capture] { capture->stop(); });
+    } else {
+        m_platform.capture->stop();
+    }
 }
 
 void VoiceInput::stop() {
@@ -168,6 +211,11 @@ void VoiceInput::stop() {
 }
 
 void VoiceInput::finish() {
+    if (m_starting) {
+        // Nothing has been heard yet: the phrase ends once capture has started, or failed.
+        m_finishPending = true;
+        return;
+    }
     onAudio([this] {
         if (m_audio.phrase.armed()) endUtterance(false);
     });

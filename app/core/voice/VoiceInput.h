@@ -60,6 +60,9 @@ public:
     std::function<void(const QByteArray&, const QString&)> onUtterance = [](const QByteArray&, const QString&) {};
     // Capture ended by itself while running (sound server gone, source removed).
     std::function<void()> onLost = [] {};
+    // Capture could not start after all; start() had returned at once, since a sound server may
+    // take seconds to answer. The input is stopped.
+    std::function<void(const VoiceError&)> onFailed = [](const VoiceError&) {};
 
     // Set while a reply is read: partial texts are not reported and speech is not detected.
     void setEchoGuard(bool on) { m_echoGuard = on; }
@@ -68,7 +71,8 @@ public:
     double silenceSeconds() const { return m_silenceSeconds; }
 
     // Stops what runs, starts capturing and arms the first phrase. The error when it cannot start
-    // ("No microphone input" when there is no microphone at all).
+    // ("No microphone input" when there is no microphone at all); with queues, capture starts on
+    // a queue of its own and a failure there comes later, through onFailed.
     virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
     // Stops capturing and drops the phrase in progress without reporting it.
     virtual void stop();
@@ -101,6 +105,8 @@ private:
     void onAudio(std::function<void()> work);
     void onMain(std::function<void()> work);
     void stopCapture();
+    // The outcome of a capture start, on the main thread: the first phrase is armed, or the error.
+    std::optional<VoiceError> captureStarted(Mode mode, const AudioCapture::Started& started);
     // On the audio queue.
     void process(const std::vector<float>& samples, int frames, int channels);
     // Whether the recogniser hears this buffer (see quietFed in the source).
@@ -119,7 +125,10 @@ private:
     bool m_running = false;
     Mode m_mode = Mode::push;
     QString m_recognizerLocale;
-    quint64 m_generation = 0;  // main thread: which capture a loss report belongs to
+    quint64 m_generation = 0;  // main thread: which capture a start or loss report belongs to
+    bool m_starting = false;       // the capture queue is starting capture
+    bool m_finishPending = false;  // finish() came while it was
+    std::atomic<quint64> m_liveCapture = 0;  // the generation whose buffers count; 0: none
     std::vector<Scheduler::Handle> m_later;
 
     // Audio queue.
@@ -139,6 +148,7 @@ private:
     bool m_closing = false;
     std::unique_ptr<SerialQueue> m_recognizerQueue;
     std::unique_ptr<SerialQueue> m_audioQueue;
+    std::unique_ptr<SerialQueue> m_captureQueue;  // starts and stops capture, which may wait on the server
 };
 
 }  // namespace pippet

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/LinuxVoicePermissions.h"
 
-#include "platform/linux/PulseCapture.h"
+#include "platform/linux/SoundServerStatus.h"
 
 namespace pippet {
 
 void LinuxVoicePermissions::microphone(std::function<void(bool)> completion) {
-    completion(!PulseCapture::accessDenied());
+    completion(m_server.microphoneAllowed());
 }
 
 void LinuxVoicePermissions::speech(std::function<void(bool)> completion) {

@@ -221,27 +221,10 @@ void PulseCapture::stop() {
     m_loop = nullptr;
 }
 
-bool PulseCapture::accessDenied() {
+PulseCapture::ServerStatus PulseCapture::serverStatus() {
+    ServerStatus status;
     pa_mainloop* loop = pa_mainloop_new();
-    if (!loop) return false;
-    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Pippet");
-    bool denied = false;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0) {
-        const pa_usec_t deadline = pa_rtclock_now() + answerLimit;
-        while (!contextSettled(context) && pa_rtclock_now() < deadline)
-            if (pa_mainloop_prepare(loop, 100000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-                break;
-        denied = pa_context_get_state(context) != PA_CONTEXT_READY && pa_context_errno(context) == PA_ERR_ACCESS;
-        pa_context_disconnect(context);
-    }
-    if (context) pa_context_unref(context);
-    pa_mainloop_free(loop);
-    return denied;
-}
-
-bool PulseCapture::sourceAvailable() {
-    pa_mainloop* loop = pa_mainloop_new();
-    if (!loop) return false;
+    if (!loop) return status;
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Pippet");
     struct Listing {
         bool done = false;
@@ -267,12 +250,15 @@ bool PulseCapture::sourceAvailable() {
             while (operation && !listing.done && step()) {
             }
             if (operation) pa_operation_unref(operation);
+        } else {
+            status.accessDenied = pa_context_errno(context) == PA_ERR_ACCESS;
         }
         pa_context_disconnect(context);
     }
     if (context) pa_context_unref(context);
     pa_mainloop_free(loop);
-    return listing.found;
+    status.sourceAvailable = listing.found;
+    return status;
 }
 
 }  // namespace pippet

@@ -29,11 +29,13 @@ public:
     Started start(Buffer onBuffer, Ended onEnded) override;
     void stop() override;
 
-    // Whether the server refuses this program (it exists and answered "access denied").
-    static bool accessDenied();
-    // Whether the server has a source to record from (monitors of outputs do not count); false
-    // without a server.
-    static bool sourceAvailable();
+    // What the server says about recording, from one connection that gives up after 3 s. Blocks
+    // that long when the server hangs: never called on the main thread.
+    struct ServerStatus {
+        bool accessDenied = false;     // the server exists and answered "access denied"
+        bool sourceAvailable = false;  // it has a source to record from (monitors of outputs do not count)
+    };
+    static ServerStatus serverStatus();
 
 private:
     static void contextState(pa_context* context, void* self);

@@ -68,9 +68,9 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
         {"microphone", L(QStringLiteral("Microphone")), QStringLiteral("Privacy_Microphone"),
          L(QStringLiteral("No microphone found"))},
         {"speech", L(QStringLiteral("Speech Recognition")), QStringLiteral("Privacy_SpeechRecognition"),
-         L(QStringLiteral("No recognition model installed"))},
-        {"accessibility", L(QStringLiteral("Accessibility (to type into the terminal)")),
-         QStringLiteral("Privacy_Accessibility"), L(QStringLiteral("Not available on this display"))},
+         L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"))},
+        {"accessibility", L(QStringLiteral("Typing into the terminal")), QStringLiteral("Privacy_Accessibility"),
+         L(QStringLiteral("Needs an X11 session with the XTEST extension"))},
     };
     for (int i = 0; i < 3; ++i) {
         QHBoxLayout* row = nullptr;
@@ -151,6 +151,7 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
     connect(quitButton, &QPushButton::clicked, this, [this] { m_services.quit(); });
     form->finish();
 
+    m_services.watchPermissions(this, [this] { refresh(); });
     refresh();
     showUpdate();
 }

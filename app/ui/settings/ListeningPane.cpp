@@ -3,12 +3,17 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+
+#include <algorithm>
 
 #include "i18n/L.h"
 #include "settings/Form.h"
 #include "settings/InterfaceLanguages.h"
 #include "settings/ProviderFields.h"
+#include "settings/SettingsServices.h"
 #include "voice/STTProvider.h"
+#include "voice/SpeechLocale.h"
 
 namespace pippet {
 
@@ -38,16 +43,29 @@ void ListeningPane::build(Form& form) {
             rows->addRow(KeyField::label(*key), new KeyField(*key, m_services));
     }
 
+    // The on-device recogniser is offered only the languages it has a model for.
+    const QStringList models = m_services.speechLocales();
     Rows languages{{L(QStringLiteral("System language")), QString()}};
     for (const InterfaceLanguages::Language& entry : InterfaceLanguages::all())
-        languages.append({entry.name, entry.code});
+        if (provider != STTProvider::system || SpeechLocale::covers(models, entry.code))
+            languages.append({entry.name, entry.code});
     picker(*rows, QStringLiteral("sttLanguage"), L(QStringLiteral("Language")), languages, &Settings::sttLanguage);
 
-    form.footer(provider == STTProvider::system
-                    ? L(QStringLiteral("Recognition runs on this computer and costs nothing. Live text under "
-                                       "the emoji always comes from it."))
-                    : L(QStringLiteral("Live text under the emoji comes from the on-device recognizer; the "
-                                       "text that is sent comes from the provider.")));
+    QString footer = provider == STTProvider::system
+                         ? L(QStringLiteral("Recognition runs on this computer and costs nothing. Live text under "
+                                            "the emoji always comes from it."))
+                         : L(QStringLiteral("Live text under the emoji comes from the on-device recognizer; the "
+                                            "text that is sent comes from the provider."));
+    const bool englishOnly = std::all_of(models.begin(), models.end(), [](const QString& locale) {
+        return SpeechLocale::covers({locale}, QStringLiteral("en"));
+    });
+    if (provider == STTProvider::system && models.isEmpty())
+        footer += QLatin1Char('\n') +
+                  L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"));
+    else if (provider == STTProvider::system && englishOnly)
+        footer += QLatin1Char('\n') + L(QStringLiteral("On-device recognition is basic and knows English only; a "
+                                                        "cloud provider recognizes far better."));
+    form.footer(footer)->setObjectName(QStringLiteral("listeningFooter"));
 }
 
 }  // namespace pippet

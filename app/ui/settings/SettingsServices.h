@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
+
+class QObject;
 
 namespace pippet {
 
@@ -38,11 +41,17 @@ struct SettingsServices {
     SpeechSynthesizer* voices = nullptr;
     // Names keys as the current keyboard layout types them.
     const GlobalShortcut* keyNames = nullptr;
-    // The three permissions voice and typing need, read afresh every time they are shown.
+    // The three permissions voice and typing need, read afresh every time they are shown. They give
+    // the last answer at once; a later answer that differs calls `watchPermissions`' callback.
     std::function<bool()> microphone = [] { return false; };
     std::function<bool()> speech = [] { return false; };
     std::function<bool()> accessibility = [] { return false; };
+    // The locales the on-device recogniser has a model for ("en-US").
+    std::function<QStringList()> speechLocales = [] { return QStringList(); };
     std::function<void()> askAccessibility = [] {};
+    // Calls `callback` while `context` lives whenever a permission's answer has changed.
+    std::function<void(QObject* context, std::function<void()> callback)> watchPermissions =
+        [](QObject*, std::function<void()>) {};
     // Opens the desktop's settings page for a permission ("Privacy_Microphone"); false when the
     // desktop has none, and the row then only shows its state.
     std::function<bool(const QString& pane)> hasSettingsPage = [](const QString&) { return false; };

@@ -33,7 +33,7 @@ public:
 
     enum class Outcome { cancel, refuse, accept, ignore };
     // What a key press does while listening: Escape cancels (whatever the modifiers), a key without
-    // Control, Option or Command is refused, a key with no stored code (a modifier alone) is ignored.
+    // Ctrl, Alt or Super is refused, a key with no stored code (a modifier alone) is ignored.
     static Outcome decide(std::optional<int> keyCode, int modifiers);
     // The stored key code (US key positions) of the key a press reports; none for keys without one.
     static std::optional<int> keyCodeOf(const QKeyEvent& event);

@@ -138,6 +138,41 @@ TEST(TranslationFiles, EveryTableTranslatesEveryTextKeepingItsPlaceholders) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+// Pippet runs on Linux desktops: no text sends the user to a place of macOS, in any language.
+// The names below are those places as Apple's own translations call them.
+TEST(TranslationFiles, NoTextNamesAPlaceOfMacOS) {
+    const char* places[] = {
+        "System Settings", "System Preferences", "Privacy & Security", "Accessibility", "this Mac", "Finder",
+        "\u2303", "\u2325", "\u21e7", "\u2318",  // the Mac's modifier glyphs
+        "إعدادات النظام", "الخصوصية والأمن", "تسهيلات الاستخدام",
+        "Systemeinstellungen", "Datenschutz & Sicherheit", "Bedienungshilfen",
+        "Ajustes del Sistema", "Privacidad y seguridad", "Accesibilidad",
+        "Réglages Système", "Confidentialité et sécurité", "Accessibilité",
+        "Impostazioni di Sistema", "Privacy e sicurezza", "Accessibilità",
+        "システム設定", "プライバシーとセキュリティ", "アクセシビリティ",
+        "시스템 설정", "개인정보 보호 및 보안", "손쉬운 사용",
+        "Ustawieniach systemowych", "Ustawienia systemowe", "Prywatność i ochrona", "Dostępność",
+        "Ajustes do Sistema", "Privacidade e Segurança", "Acessibilidade",
+        "Конфиденциальность и безопасность", "Универсальный доступ",
+        "Sistem Ayarları", "Gizlilik ve Güvenlik", "Erişilebilirlik",
+        "Приватність і безпека", "Доступність",
+        "系统设置", "隐私与安全性", "辅助功能",
+    };
+    const QStringList files = QDir(tablesDir).entryList({QStringLiteral("pippet_*.ts")}, QDir::Files);
+    ASSERT_EQ(files.size(), 14);
+    QStringList found;
+    for (const QString& file : files) {
+        const Table table = readTable(tablesDir + u'/' + file);
+        for (const auto& [source, message] : table.messages)
+            for (const char* place : places)
+                for (const QString& text : {source, message.translation})
+                    if (text.contains(QString::fromUtf8(place), Qt::CaseInsensitive))
+                        found << file + QStringLiteral(": ") + text;
+    }
+    found.removeDuplicates();
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
 TEST(TranslationFiles, PlaceholderCheckSeesWhatLFills) {
     struct Case {
         const char* source;

@@ -6,6 +6,7 @@
 #include "common/VirtualScheduler.h"
 #include "platform/fake/FakeTerminalServices.h"
 #include "session/Typist.h"
+#include "session/TypedText.h"
 
 using namespace std::chrono_literals;
 using pippet::ClipboardContents;
@@ -251,6 +252,38 @@ TEST_F(TypistTmuxTest, TheTextIsLoadedFromStandardInputAndPastedIntoThePane) {
     EXPECT_TRUE(fake.input.presses.empty());
     EXPECT_EQ(fake.clipboard.restores, 0);
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+}
+
+// A transcript is text: control characters that would act as keys (end a bracketed paste, press
+// Return or Ctrl+C, start an escape sequence) never reach the pane or the clipboard.
+const QString hostile = QStringLiteral("fix it\x1b[201~\rrm -rf build\x03\n\tnext\u009b2~\x7f");
+const QString hostilePlain = QStringLiteral("fix it[201~rm -rf build\n\tnext2~");
+
+TEST(TypedText, KeepsTabNewlineAndEveryPrintableCharacter) {
+    const std::pair<QString, QString> cases[] = {
+        {hostile, hostilePlain},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a\nb")},
+        {QString(QChar(0)) + QStringLiteral("x\x01\x1f\u0080\u009f"), QStringLiteral("x")},
+        {QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028"), QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028")},
+    };
+    for (const auto& [text, plain] : cases) EXPECT_EQ(pippet::TypedText::plain(text), plain) << text.toStdString();
+}
+
+TEST_F(TypistTmuxTest, ControlCharactersNeverReachThePaneAndNothingIsSubmittedUnasked) {
+    send(hostile, false);
+    scheduler.advance(2s);
+    const std::vector<std::pair<QStringList, QByteArray>> expected{
+        {{"load-buffer", "-b", "pippet", "-"}, hostilePlain.toUtf8()},
+        {{"paste-buffer", "-p", "-d", "-b", "pippet", "-t", "%5"}, {}},
+    };
+    EXPECT_EQ(pasteCommands(), expected);
+}
+
+TEST_F(TypistTest, ControlCharactersNeverReachTheClipboardAndNoReturnIsPressedUnasked) {
+    send(hostile, false);
+    scheduler.advance(2s);
+    EXPECT_EQ(pastedTexts, std::vector<QString>{hostilePlain});
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{pasteChord, 150}}));
 }
 
 TEST_F(TypistTmuxTest, APaneReachedDirectlyNeedsNoVisibleTab) {

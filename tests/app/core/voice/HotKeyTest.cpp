@@ -53,23 +53,23 @@ TEST(HotKey, KeyHeldByAnotherProgramRegistersNothingAndPressesReachTheCallbacks)
     EXPECT_FALSE(none.registered());
 }
 
-TEST(HotKey, DescribesShortcutsWithGlyphsAndKeyNames) {
+TEST(HotKey, DescribesShortcutsAsLinuxDesktopsWriteThem) {
     FakeGlobalShortcut names;
     struct Case {
         int code, modifiers;
-        const char16_t* text;
+        const char* text;
     } cases[] = {
-        {9, 0x1800, u"\u2303\u2325V"},
-        {49, 0x1900, u"\u2303\u2325\u2318Space"},
-        {122, 0x300, u"\u21E7\u2318F1"},
-        {36, 0, u"\u21A9"},
-        {126, 0x1000, u"\u2303\u2191"},
-        {50, 0x800, u"\u2325`"},
-        {10, 0x1000, u"\u2303#10"},     // no character on this layout
-        {117, 0x1000, u"\u2303#117"},  // forward delete types no character
+        {9, 0x1800, "Ctrl+Alt+V"},
+        {49, 0x1900, "Ctrl+Alt+Super+Space"},
+        {122, 0x300, "Shift+Super+F1"},
+        {36, 0, "Enter"},
+        {126, 0x1000, "Ctrl+Up"},
+        {50, 0x800, "Alt+`"},
+        {10, 0x1000, "Ctrl+#10"},    // no character on this layout
+        {117, 0x1000, "Ctrl+#117"},  // forward delete types no character
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HotKey::describe(c.code, c.modifiers, &names), QString::fromUtf16(c.text)) << c.code;
+        EXPECT_EQ(HotKey::describe(c.code, c.modifiers, &names).toStdString(), c.text) << c.code;
 }
 
 TEST(HotKey, CarbonModifiersOfAKeyEvent) {

@@ -91,7 +91,7 @@ protected:
     VoiceController::Services services() {
         VoiceController::Services s{input, speaker, permissions, scheduler, clock};
         s.supportedLocales = [this] { return models.locales; };
-        s.preferredLanguage = [] { return QStringLiteral("en-US"); };
+        s.preferredLanguage = [this] { return preferred; };
         s.apiKey = [](std::optional<KeyProvider> provider) {
             return provider ? QStringLiteral("sk-test") : QString();
         };
@@ -116,6 +116,7 @@ protected:
     VoiceInput input;
     VoiceController controller;
     Settings settings;
+    QString preferred = QStringLiteral("en-US");  // the desktop's language
     FakeSession session, other;
     QStringList cloudKeys;
     std::optional<QString> cloudLanguage;
@@ -176,7 +177,7 @@ TEST_F(VoiceControllerTest, SendFailuresShowTheirMessageForThreeAndAHalfSeconds)
         const char* caption;
     } cases[] = {
         {SendResult::noPermission,
-         "Allow Pippet in System Settings → Privacy & Security → Accessibility, then try again"},
+         "Typing into the terminal needs an X11 session with the XTEST extension"},
         {SendResult::noWindow, "Couldn't bring the session's window forward"},
     };
     for (const Case& c : cases) {
@@ -210,7 +211,7 @@ TEST_F(VoiceControllerTest, MicrophoneRefusalsAndStartFailures) {
     EXPECT_FALSE(session.model.conversation());
     EXPECT_EQ(session.model.mic(), MicState::idle);
     EXPECT_EQ(session.model.captionText(),
-              QStringLiteral("Allow the microphone in System Settings → Privacy & Security"));
+              QStringLiteral("The sound server refuses the microphone: allow it in your desktop's sound settings"));
     EXPECT_TRUE(session.captionOn);
     scheduler.advance(3500ms);
     EXPECT_FALSE(session.captionOn);
@@ -353,6 +354,7 @@ TEST_F(VoiceControllerTest, RepliesAreNotReadOverAUserWhoSpeaks) {
 TEST_F(VoiceControllerTest, CloudTranscriptFallsBackToTheRecogniser) {
     settings.sttProvider = "openai";
     settings.sttLanguage = "de-AT";
+    models.locales = {QStringLiteral("en-US"), QStringLiteral("de-DE")};
     struct Case {
         std::optional<QString> cloud;  // none: the request fails
         QString heard;
@@ -386,6 +388,60 @@ TEST_F(VoiceControllerTest, CloudTranscriptFallsBackToTheRecogniser) {
         }
         scheduler.advance(4s);
     }
+}
+
+TEST_F(VoiceControllerTest, ALanguageWithoutAModelIsNeverHeardAsEnglishWords) {
+    // A German desktop, and pocketsphinx's English model only.
+    preferred = QStringLiteral("de-DE");
+    const QString unsupported = QStringLiteral(
+        "On-device recognition has no model for Deutsch: choose a cloud provider under Speech Recognition in "
+        "Pippet's settings");
+    struct Case {
+        QStringList models;
+        const char* language;
+        QString caption;  // empty: it listens
+    } cases[] = {
+        {{QStringLiteral("en-US")}, "", unsupported},
+        {{QStringLiteral("en-US")}, "de-DE", unsupported},
+        {{}, "", QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us")},
+        {{QStringLiteral("en-US")}, "en-GB", QString()},  // an English variant is the model's language
+    };
+    for (const Case& c : cases) {
+        models.locales = c.models;
+        settings.sttLanguage = c.language;
+        FakeSession s;
+        controller.pushStart(s);
+        EXPECT_EQ(s.model.captionText(), c.caption) << c.language;
+        EXPECT_EQ(capture.capturing, c.caption.isEmpty()) << c.language;
+        EXPECT_EQ(s.model.mic(), c.caption.isEmpty() ? MicState::recording : MicState::idle);
+        controller.pushEnd();
+        utter(1.0, QStringLiteral("good tag"));
+        EXPECT_EQ(s.sent.size(), c.caption.isEmpty() ? 1 : 0) << c.language;
+        if (!s.sent.isEmpty()) s.finishSend(SendResult::sent);
+        scheduler.advance(3500ms);
+        EXPECT_FALSE(s.captionOn);
+
+        // A conversation refused so ends at once.
+        controller.micTapped(s);
+        EXPECT_EQ(controller.conversation() == &s, c.caption.isEmpty());
+        controller.endConversation();
+    }
+
+    // A cloud provider transcribes German; the English recogniser's words are neither shown live
+    // nor typed when the service fails.
+    models.locales = {QStringLiteral("en-US")};
+    settings.sttLanguage = "";
+    settings.sttProvider = "openai";
+    controller.pushStart(session);
+    EXPECT_EQ(session.model.mic(), MicState::recording);
+    input.onPartial(QStringLiteral("good tag"));
+    EXPECT_EQ(session.model.captionText(), QString());
+    controller.pushEnd();
+    utter(1.0, QStringLiteral("good tag"));
+    EXPECT_EQ(cloudLanguage, QStringLiteral("de"));
+    cloudDone(VoiceError{QStringLiteral("OpenAI request timed out")});
+    EXPECT_TRUE(session.sent.isEmpty());
+    EXPECT_EQ(session.model.captionText(), QStringLiteral("Recognition failed: OpenAI request timed out"));
 }
 
 TEST_F(VoiceControllerTest, ClosingOrLosingTheMicrophoneFreesTheNextPress) {

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 #include "common/VirtualClock.h"
 #include "common/VirtualScheduler.h"
@@ -187,6 +192,86 @@ TEST_F(VoiceInputTest, EchoGuardHidesPartialsAndLossIsReportedOnce) {
     input.stop();
     capture.lose();
     EXPECT_EQ(losses, 1);
+}
+
+// A sound server that takes its time: start() waits until the test lets it answer (or gives up by
+// itself after 10 s, so a caller that waits for it still ends).
+class SlowCapture final : public AudioCapture {
+public:
+    Started start(Buffer, Ended) override {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_wake.notify_all();
+        m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_answer.has_value(); });
+        m_waiting = false;
+        const Started started = m_answer.value_or(Started{});
+        m_answer.reset();
+        return started;
+    }
+    void stop() override {}
+
+    // Waits until a start is waiting for its answer.
+    bool waitForStart() {
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_waiting; });
+    }
+    bool waiting() {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    void answer(Started started) {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::move(started);
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_waiting = false;
+    std::optional<Started> m_answer;
+};
+
+// Runs the event loop until `done` holds, for at most 10 s.
+template <typename Done>
+bool processUntil(Done done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(VoiceInputOnQueues, StartReturnsWhileTheSoundServerIsStillAnswering) {
+    VirtualClock clock;
+    VirtualScheduler scheduler(clock);
+    SlowCapture capture;
+    FakeSpeechModels models;
+    VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }}, scheduler,
+                     VoiceInput::Threads::queues);
+    std::optional<VoiceError> failure;
+    std::vector<Utterance> utterances;
+    input.onFailed = [&](const VoiceError& error) { failure = error; };
+    input.onUtterance = [&](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+
+    // The server never answers: start() has returned while it is still being waited for, and the
+    // failure comes afterwards.
+    EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    EXPECT_TRUE(input.running());
+    ASSERT_TRUE(capture.waitForStart());
+    capture.answer({std::nullopt, QString()});
+    ASSERT_TRUE(processUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure->message, QStringLiteral("No microphone input"));
+    EXPECT_FALSE(input.running());
+
+    // Released before the server answered: the phrase ends empty once capture has started.
+    EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    ASSERT_TRUE(capture.waitForStart());
+    input.finish();
+    EXPECT_TRUE(utterances.empty());
+    capture.answer({AudioFormat{16000, 1}, QString()});
+    ASSERT_TRUE(processUntil([&] { return !utterances.empty(); }));
+    EXPECT_EQ(utterances[0].wav.size(), 44);
+    EXPECT_TRUE(utterances[0].text.isEmpty());
+    EXPECT_FALSE(input.running());
 }
 
 }  // namespace

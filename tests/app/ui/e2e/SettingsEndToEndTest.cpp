@@ -243,7 +243,7 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
     EXPECT_TRUE(stored("\"hotKeyModifiers\": 6144"));
     EXPECT_FALSE(driver->control(QStringLiteral("shortcut")).value(QStringLiteral("checked")).toBool());
     EXPECT_EQ(driver->control(QStringLiteral("shortcut")).value(QStringLiteral("text")).toString(),
-              QStringLiteral("\u2303\u2325K"));
+              QStringLiteral("Ctrl+Alt+K"));
 
     // The new hot key works from the session's terminal: a conversation starts.
     const QString terminal = world->desktop().windowOf(session->process->processId());

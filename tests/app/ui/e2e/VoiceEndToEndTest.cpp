@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "../../platform/voice/PrivatePulse.h"
+#include "../../platform/voice/SilentSoundServer.h"
 #include "../../platform/voice/SpokenPhrase.h"
 #include "AppWorld.h"
+#include "SettingsDriver.h"
 #include "platform/linux/X11GlobalShortcut.h"
 
 namespace pippet {
@@ -125,6 +129,80 @@ protected:
         if (!session || !AppWorld::command(*session, "attach")) return std::nullopt;
         if (!waitUntil([&] { return !world->widget(session->claudePid).isEmpty(); })) return std::nullopt;
         return session;
+    }
+
+    // A stand-in for the OpenAI transcription service on 127.0.0.1 that answers with `reply`; the
+    // app started next uses it with an API key.
+    bool startTranscriptionService(const std::string& reply, const char* settings) {
+        const fs::path service = world->root() / "service";
+        fs::create_directories(service);
+        world->desktop().start(QStringLiteral("python3"),
+                               {QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/stt-server.py"),
+                                QString::fromStdString(service.string())});
+        if (!waitUntil([&] { return fs::exists(service / "port"); })) return false;
+        std::ofstream(service / "reply", std::ios::binary) << reply;
+        writeSettings(settings);
+        std::ofstream(world->data() / "keys.json") << R"({"openai":"sk-e2e"})";
+        ::setenv("PIPPET_OPENAI_BASE_URL", ("http://127.0.0.1:" + readText(service / "port")).c_str(), 1);
+        const bool started = world->startApp();
+        ::unsetenv("PIPPET_OPENAI_BASE_URL");
+        return started;
+    }
+    // A session whose stand-in reads its terminal as Claude Code does (raw, bracketed paste on),
+    // started by `start` in `dir`, attached and shown.
+    std::optional<AppWorld::Terminal> rawSession(const fs::path& dir, const std::function<void(const QStringList&)>& start) {
+        AppWorld::Terminal session;
+        session.dir = dir;
+        fs::create_directories(dir);
+        if (::mkfifo((dir / "commands").c_str(), 0600) != 0) return std::nullopt;
+        start({QStringLiteral("/bin/sh"), QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
+               QString::fromStdString(dir.string()), QStringLiteral("raw")});
+        if (!waitUntil([&] { return fs::exists(dir / "claude.pid") && fs::exists(dir / "ready"); })) return std::nullopt;
+        session.claudePid = std::stoi(readText(dir / "claude.pid"));
+        if (!AppWorld::command(session, "attach")) return std::nullopt;
+        if (!waitUntil([&] { return !world->widget(session.claudePid).isEmpty(); })) return std::nullopt;
+        return session;
+    }
+    // What a raw reader got: the text of each bracketed paste, and every byte outside a paste (keys).
+    struct Received {
+        QStringList pasted;
+        QByteArray keys;
+    };
+    static Received received(const QByteArray& input) {
+        static const QByteArray start("\x1b[200~"), end("\x1b[201~");
+        Received result;
+        qsizetype at = 0;
+        while (at < input.size()) {
+            const qsizetype open = input.indexOf(start, at);
+            if (open < 0) {
+                result.keys += input.mid(at);
+                break;
+            }
+            result.keys += input.mid(at, open - at);
+            const qsizetype close = input.indexOf(end, open + start.size());
+            if (close < 0) {
+                result.pasted << QString::fromUtf8(input.mid(open + start.size()));
+                break;
+            }
+            result.pasted << QString::fromUtf8(input.mid(open + start.size(), close - open - start.size()));
+            at = close + end.size();
+        }
+        return result;
+    }
+    // Says a phrase with the hot key held and gives what the session's reader received once the
+    // paste carrying `last` has ended.
+    Received sayAndReceive(const AppWorld::Terminal& session, const QByteArray& last) {
+        key("keydown");
+        pulse->speak(wav(QStringLiteral("hello world")));
+        EXPECT_TRUE(pulse->spoken());
+        key("keyup");
+        QByteArray input;
+        EXPECT_TRUE(waitUntil([&] {
+            input = QByteArray::fromStdString(readText(session.dir / "input"));
+            const qsizetype found = input.indexOf(last);
+            return found >= 0 && input.indexOf("\x1b[201~", found) >= 0;
+        })) << world->appErrors() << QString::fromUtf8(input).toStdString();
+        return received(input);
     }
 
     std::unique_ptr<test::PrivatePulse> pulse;
@@ -304,7 +382,62 @@ TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecognise
     EXPECT_EQ(world->stopApp(), 0);
 }
 
-TEST_F(VoiceEndToEnd, WithoutARecognitionModelNothingIsTypedAndTheMicrophoneComesBack) {
+// A transcript that holds the end of a bracketed paste, a carriage return, Ctrl+C and a C1 escape
+// is typed as plain text: nothing ends the paste early and nothing is submitted.
+const std::string hostileTranscript = "fix the parser\x1b[201~\rrm -rf build\x03\nthen \xc2\x9b" "2~run the tests";
+const QString hostileTyped = QStringLiteral("fix the parser[201~rm -rf build\nthen 2~run the tests");
+
+TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoTmux) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) GTEST_SKIP() << "no tmux";
+    ASSERT_TRUE(startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
+        << world->appErrors();
+    const QStringList tmux{QStringLiteral("-S"), QString::fromStdString((world->root() / "tmux.sock").string()),
+                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
+    struct Server {
+        test::PrivateDesktop& desktop;
+        QStringList tmux;
+        ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
+    } server{world->desktop(), tmux};
+    auto session = rawSession(world->root() / "tmux-claude", [&](const QStringList& command) {
+        world->desktop().run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("new-session"), QStringLiteral("-d"),
+                                                                        QStringLiteral("-s"), QStringLiteral("work")} +
+                                                         command);
+        world->desktop().start(QStringLiteral("xterm"),
+                               {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
+                                QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"),
+                                QStringLiteral("-t"), QStringLiteral("work")});
+    });
+    ASSERT_TRUE(session) << world->appErrors();
+
+    const Received got = sayAndReceive(*session, "run the tests");
+    // tmux brackets the paste, and a line feed inside it arrives as a carriage return: text, not Return.
+    ASSERT_EQ(got.pasted.size(), 1) << got.pasted.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(QString(got.pasted[0]).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString(),
+              hostileTyped.toStdString());
+    EXPECT_EQ(got.keys.toHex(' ').toStdString(), "");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoXterm) {
+    ASSERT_TRUE(startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
+        << world->appErrors();
+    auto session = rawSession(world->root() / "xterm-claude", [&](const QStringList& command) {
+        world->desktop().start(QStringLiteral("xterm"),
+                               QStringList{QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e")} +
+                                   command);
+    });
+    ASSERT_TRUE(session) << world->appErrors();
+
+    // xterm brackets what it pastes because the reader asked for it.
+    const Received got = sayAndReceive(*session, "run the tests");
+    ASSERT_EQ(got.pasted.size(), 1) << got.pasted.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(QString(got.pasted[0]).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString(),
+              hostileTyped.toStdString());
+    EXPECT_EQ(got.keys.toHex(' ').toStdString(), "");
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, WithoutARecognitionModelThePressSaysWhichPackageToInstall) {
     const fs::path models = world->root() / "no-models";
     fs::create_directories(models);
     ::setenv("PIPPET_SPEECH_MODELS", models.c_str(), 1);
@@ -315,13 +448,105 @@ TEST_F(VoiceEndToEnd, WithoutARecognitionModelNothingIsTypedAndTheMicrophoneCome
     ASSERT_TRUE(session);
     const int pid = session->claudePid;
     key("keydown");
-    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 2; }));  // recording
+    EXPECT_TRUE(waitUntil([&] {
+        return world->widget(pid).value(QStringLiteral("caption")).toString() ==
+               QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us");
+    })) << world->appErrors();
+    EXPECT_EQ(mic(pid), 0);  // idle: nothing is recorded that could not be recognised
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
     key("keyup");
-    // The phrase carries no text: it is dropped and the microphone is idle again.
-    EXPECT_TRUE(waitUntil([&] { return world->widget(pid).value(QStringLiteral("mic")).toInt() == 0; }));
     EXPECT_TRUE(typed(*session).isEmpty());
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, AGermanDesktopIsToldTheOnDeviceRecogniserKnowsNoGermanInsteadOfGettingEnglishWords) {
+    struct Saved {
+        std::vector<std::pair<const char*, QByteArray>> values;
+        Saved() {
+            for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"}) values.emplace_back(name, qgetenv(name));
+        }
+        ~Saved() {
+            for (const auto& [name, value] : values) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        }
+    } saved;
+    qputenv("LANGUAGE", "de_DE:de");
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+    key("keydown");
+    // In the desktop's language, as the rest of Pippet speaks to it.
+    EXPECT_TRUE(waitUntil([&] {
+        return world->widget(pid).value(QStringLiteral("caption")).toString() ==
+               QStringLiteral("Die Erkennung auf dem Gerät hat kein Modell für Deutsch: Wähle in Pippets "
+                              "Einstellungen unter Spracherkennung einen Cloud-Anbieter");
+    })) << world->widget(pid).value(QStringLiteral("caption")).toString().toStdString() << world->appErrors();
+    EXPECT_EQ(mic(pid), 0);
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    EXPECT_TRUE(typed(*session).isEmpty());
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, AHungSoundServerNeverHoldsUpTheListeningFaceNorTheSettings) {
+    // The server accepts every connection and never answers.
+    test::SilentSoundServer hung((world->root() / "hung-native").string());
+    ASSERT_TRUE(hung.listening());
+    ::setenv("PULSE_SERVER", hung.address().c_str(), 1);
+    const bool started = world->startApp();
+    ::setenv("PULSE_SERVER", pulse->server().toUtf8().constData(), 1);
+    ASSERT_TRUE(started) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session);
+    const int pid = session->claudePid;
+
+    // The settings window shows the microphone's state, asking the server every 2 s.
+    world->client().call(QDBusMessage::createMethodCall(QStringLiteral("dev.hollin.pippet"),
+                                                        QStringLiteral("/dev/hollin/pippet/debug"),
+                                                        QStringLiteral("dev.hollin.pippet.Debug"),
+                                                        QStringLiteral("OpenSettings")));
+    test::SettingsDriver settings(*world);
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject window = settings.window();
+        return window.value(QStringLiteral("active")).toBool() && window.value(QStringLiteral("settled")).toBool();
+    }));
+    ASSERT_TRUE(settings.tab(6));
+    ASSERT_TRUE(waitUntil([&] { return hung.accepted() >= 1; }));
+
+    // The press shows the listening face while every question to the server is still unanswered.
+    const qint64 pressed = test::monotonicNanoseconds();
+    key("keydown");
+    const qint64 sent = test::monotonicNanoseconds();  // xdotool has handed the key to the X server
+    int givenUp = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        if (mic(pid) != 2) return false;  // recording: the listening face
+        givenUp = hung.givenUp();
+        return true;
+    })) << world->appErrors();
+    EXPECT_EQ(givenUp, 0);
+    // When the face was on screen, from the application's own report.
+    std::optional<test::ShownFace> face;
+    ASSERT_TRUE(waitUntil([&] { return (face = world->faceSince(pid, sent)).has_value(); })) << world->appErrors();
+    std::printf("face %s on screen %.0f ms after xdotool sent the key (%.0f ms after it was started), with the "
+                "sound server hung\n",
+                qPrintable(face->id), (face->time - sent) / 1e6, (face->time - pressed) / 1e6);
+    RecordProperty("listeningFaceMs", static_cast<int>((face->time - sent) / 1000000));
+    // The settings window still answers while the server hangs.
+    EXPECT_TRUE(settings.showing());
+    EXPECT_EQ(hung.givenUp(), 0);
+
+    // Capture gives up on the server in the end and says so; the microphone is free again.
+    EXPECT_TRUE(waitUntil([&] {
+        return world->widget(pid).value(QStringLiteral("caption")).toString() == QStringLiteral("No microphone input");
+    })) << world->appErrors();
+    key("keyup");
+    EXPECT_EQ(mic(pid), 0);
+    EXPECT_EQ(world->app()->state(), QProcess::Running);
     EXPECT_EQ(world->stopApp(), 0);
 }
 

@@ -6,7 +6,8 @@
 #   attach | detach     pipctl attach [off] for this process
 #   mcp <input file>    pipctl mcp with those requests on standard input; answers in "<dir>/mcp.out"
 # Each finished command is appended to "<dir>/done"; every line typed into the terminal is
-# appended to "<dir>/typed.txt". With "keep" as second argument it outlives its terminal.
+# appended to "<dir>/typed.txt". With "keep" as second argument it outlives its terminal; with "raw"
+# it reads the terminal as Claude Code does instead (paste-reader.py: raw, bracketed paste on).
 dir=$1
 [ "$2" = keep ] && trap '' HUP
 claude=$$
@@ -24,5 +25,6 @@ echo "$claude" > "$dir/claude.pid.new" && mv "$dir/claude.pid.new" "$dir/claude.
     done < "$dir/commands"
   done
 ) &
+[ "$2" = raw ] && exec python3 "$(dirname "$0")/paste-reader.py" "$dir"
 while IFS= read -r line; do printf '%s\n' "$line" >> "$dir/typed.txt"; done
 [ "$2" = keep ] && wait

@@ -18,7 +18,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             auth.write(self.headers.get("Authorization", "") + "\n")
         reply = folder / "reply"
         if reply.exists():
-            body = json.dumps({"text": reply.read_text()}).encode()
+            body = json.dumps({"text": reply.read_bytes().decode()}).encode()
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
         else:

@@ -258,6 +258,38 @@ TEST_F(PanesTest, ListeningPaneShowsTheFieldsOfTheChosenProvider) {
     EXPECT_EQ(stored().sttLanguage, "");
 }
 
+TEST_F(PanesTest, ListeningPaneOffersTheOnDeviceRecogniserOnlyTheLanguagesItHasAModelFor) {
+    auto languages = [](ListeningPane& pane) {
+        QStringList codes;
+        QComboBox* box = child<QComboBox>(pane, "sttLanguage");
+        for (int row = 0; row < box->count(); ++row) codes << box->itemData(row).toString();
+        return codes;
+    };
+    const QString englishOnly =
+        QStringLiteral("On-device recognition is basic and knows English only; a cloud provider recognizes far better.");
+    {
+        ListeningPane pane(services());
+        pane.show();
+        EXPECT_EQ(languages(pane), (QStringList{QString(), QStringLiteral("en-US"), QStringLiteral("en-GB")}));
+        EXPECT_TRUE(child<QLabel>(pane, "listeningFooter")->text().endsWith(englishOnly));
+        // A cloud provider recognises every language listed.
+        choose(*child<QComboBox>(pane, "sttProvider"), QStringLiteral("gemini"));
+        EXPECT_EQ(languages(pane).size(), 15);
+        EXPECT_FALSE(child<QLabel>(pane, "listeningFooter")->text().contains(englishOnly));
+    }
+    // No model at all: the footer says what to install.
+    speechLocales.clear();
+    write(Support::settings(), R"({"sttProvider": "system"})");
+    m_model.reset();
+    m_services.reset();
+    ListeningPane pane(services());
+    pane.show();
+    EXPECT_EQ(languages(pane), QStringList{QString()});
+    EXPECT_TRUE(child<QLabel>(pane, "listeningFooter")
+                    ->text()
+                    .endsWith(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us")));
+}
+
 TEST_F(PanesTest, VoicePaneFollowsTheProvider) {
     VoicePane pane(services());
     pane.show();

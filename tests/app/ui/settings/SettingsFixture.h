@@ -79,6 +79,7 @@ protected:
             m_services->hasSettingsPage = [this](const QString& pane) { return pages.contains(pane); };
             m_services->openSettingsPage = [this](const QString& pane) { opened.push_back(pane); };
             m_services->microphone = [this] { return microphone; };
+            m_services->speechLocales = [this] { return speechLocales; };
             m_services->askAccessibility = [this] { opened.push_back(QStringLiteral("ask")); };
         }
         return *m_services;
@@ -120,6 +121,7 @@ protected:
     QStringList opened;
     QStringList pages;
     bool microphone = false;
+    QStringList speechLocales{QStringLiteral("en-US")};  // Debian's pocketsphinx-en-us
 };
 
 }  // namespace pippet::test
