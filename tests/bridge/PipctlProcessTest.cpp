@@ -229,10 +229,14 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
     EXPECT_EQ(pipctl({"hook"}, prompt.dump()).status, 0);
     const auto off = pipctl({"attach", "--typed"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
     EXPECT_EQ(off.status, 0);
-    EXPECT_EQ(off.out, "Pippet widget is off for this session.\n");
+    // The prompt hook gave the session its context, so the detach takes it back.
+    EXPECT_EQ(off.out,
+              "Pippet widget is off for this session.\n\nThe Pippet widget has been closed: stop calling the emote "
+              "tool until told otherwise.\n");
     const std::string session = "4701357e-9d08-443c-b6c6-513b3f32d91b";
-    EXPECT_EQ(m_bus->waitForEvents(2),
-              (std::vector<UserInfo>{event("attach", session, ""), event("detach", "from-env", "")}));
+    EXPECT_EQ(m_bus->waitForEvents(3),
+              (std::vector<UserInfo>{event("attach", session, ""), event("prompt", "from-env", ""),
+                                     event("detach", "from-env", "")}));
 }
 
 TEST_F(PipctlProcessTest, AttachWithoutClaudeFails) {

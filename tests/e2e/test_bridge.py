@@ -199,8 +199,9 @@ class Attach(BridgeTest):
                       last_user_text(box.model_calls()[0]["body"]))
 
         # Typed text never becomes shell code, not even a line that would end a here-document.
-        session.send("/pippet:pippet\nPIPPET_WORDS_END\ntouch pwned\n")
-        self.assertFalse((box.work / "pwned").exists())
+        pwned = box.root / "pwned"
+        session.send(f"/pippet:pippet\nPIPPET_WORDS_END\ntouch {pwned}\n")
+        self.assertFalse(pwned.exists())
         again = last_user_text(box.model_calls()[1]["body"])
         self.assertIn(ALREADY_ON, again)
         self.assertNotIn("\n<pippet>\n", again, "nothing changed, so no context is repeated")

@@ -153,7 +153,7 @@ QNetworkReply* Updater::get(const QUrl& url, int timeoutMs) {
 }
 
 void Updater::check(bool manual) {
-    if (m_state.busy() || m_installPending) return;
+    if (m_state.busy()) return;
     if (m_env.host.isEmpty()) {
         // Nothing is ever asked; the user who asked is told why.
         if (manual)
@@ -221,23 +221,26 @@ bool Updater::canInstallInPlace() const {
 }
 
 void Updater::install() {
-    if (!m_release || m_state.busy() || m_installPending) return;
+    if (!m_release || m_state.busy()) return;
     const Release release = *m_release;
     if (!canInstallInPlace()) {
         openPage();
         return;
     }
     // Whether the installed tree is exactly what its publisher signed: that reads every file of it, so
-    // it runs on the worker and the answer comes back through the event loop.
-    m_installPending = true;
+    // it runs on the worker and the answer comes back through the event loop. The state is busy from
+    // here on, so the pane shows progress and a second press or a check waits.
+    const State before = m_state;
+    setState({State::Kind::downloading, {}, {}});
     const UpdateVerifier& verifier = m_verifier;
     m_queue->async([&verifier, tree = m_env.installedTree] { return verifier.teamID(tree); },
-                   [this, release](std::optional<std::string> team) {
-                       m_installPending = false;
-                       if (!team)
-                           openPage();
-                       else
+                   [this, release, before](std::optional<std::string> team) {
+                       if (team) {
                            download(*release.url(m_env.host), *release.sha256, release, *team);
+                           return;
+                       }
+                       setState(before);
+                       openPage();
                    });
 }
 

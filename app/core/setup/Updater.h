@@ -105,7 +105,6 @@ private:
     const UpdateVerifier& m_verifier;
     State m_state;
     std::optional<Release> m_release;
-    bool m_installPending = false;  // the installed tree's signature is being checked
     Scheduler::Handle m_first;
     Scheduler::Handle m_timer;
     std::unique_ptr<QNetworkAccessManager> m_network;
