@@ -325,14 +325,24 @@ void SessionWidget::focusHost() {
 
 void SessionWidget::send(const QString& text, bool submit, std::function<void(SendResult)> done) {
     QPointer<SessionWidget> self(this);
-    m_services.typist.send(
-        text, submit,
-        [self]() -> std::optional<HostApp> {
-            if (!self) return std::nullopt;
-            self->focusHost();
-            return self->m_host;
-        },
-        std::move(done));
+    auto start = [self, text, submit](std::function<void(SendResult)> done) {
+        if (!self) return done(SendResult::noWindow);
+        self->m_services.typist.send(
+            text, submit,
+            [self]() -> std::optional<HostApp> {
+                if (!self) return std::nullopt;
+                self->focusHost();
+                return self->m_host;
+            },
+            std::move(done));
+    };
+    if (!m_services.typist.trusted() || (m_host && m_host->running())) return start(std::move(done));
+    // The terminal is looked up again first (inside tmux, tmux answers off the main thread).
+    HostApp::lookUp(m_services.terminal, pid(),
+                    [self, start, done = std::move(done)](std::optional<HostApp> host) mutable {
+                        if (self && !self->m_closed) self->m_host = std::move(host);
+                        start(std::move(done));
+                    });
 }
 
 void SessionWidget::close() {

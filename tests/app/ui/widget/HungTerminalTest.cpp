@@ -69,6 +69,12 @@ struct HungTerminalTest : WidgetTest {
         released = true;
         wake.notify_all();
     }
+    // Lets every call queued so far come back.
+    void drain() {
+        bool drained = false;
+        calls->async([] {}, [&drained] { drained = true; });
+        while (!drained) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     bool callWaiting() {
         std::lock_guard lock(mutex);
         return waiting > 0;
@@ -136,9 +142,18 @@ TEST_F(HungTerminalTest, AWidgetInsideAHungTmuxPlaysItsFaceAndFindsItsTerminalLa
     }
     EXPECT_GE(frames, 5);
     EXPECT_TRUE(callWaiting());
+    // A send meanwhile waits for the terminal rather than finding none.
+    std::optional<SendResult> sent;
+    w.send(QStringLiteral("hello"), false, [&](SendResult result) { sent = result; });
+    EXPECT_FALSE(sent);
 
     release();
-    while (!w.host()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int step = 0; step < 20 && !sent; ++step) {
+        drain();
+        advance(50ms);
+    }
+    EXPECT_EQ(sent, SendResult::sent);
+    ASSERT_TRUE(w.host());
     EXPECT_EQ(w.host()->pid(), 100);
     ASSERT_TRUE(w.host()->tmux());
     EXPECT_EQ(w.host()->tmux()->pane, QStringLiteral("%1"));
