@@ -139,11 +139,24 @@ std::optional<ScreenWindow> screenWindowOf(const ProcessTable& processes, int32_
 }  // namespace
 
 std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudePid) {
+    std::optional<HostApp> found;
+    lookUp(
+        services, claudePid, [&](std::optional<HostApp> host) { found = std::move(host); }, false);
+    return found;
+}
+
+void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
+                     std::function<void(std::optional<HostApp>)> done) {
+    lookUp(services, claudePid, std::move(done), true);
+}
+
+void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
+                     std::function<void(std::optional<HostApp>)> done, bool queued) {
     std::optional<QString> tty;
     if (const auto path = services.processes.tty(claudePid)) tty = QString::fromStdString(*path);
-    if (!services.windows.available()) return std::nullopt;
+    if (!services.windows.available()) return done(std::nullopt);
 
-    const std::vector<TopLevelWindow> windows = services.windows.windows();
+    std::vector<TopLevelWindow> windows = services.windows.windows();
     std::set<int32_t> owners;
     for (const auto& window : windows)
         if (window.pid > 0) owners.insert(window.pid);
@@ -151,29 +164,47 @@ std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudeP
     const auto server = tmuxServerOf(services.processes, claudePid);
     bool reachedTmux = false;
     int32_t shell = 0;
-    std::optional<int32_t> terminal = windowOwnerAbove(services.processes, claudePid, owners,
-                                                       server ? server->pid : 0, &reachedTmux, &shell);
-    std::optional<TmuxPane> pane;
-    if (!terminal && reachedTmux) {
-        if (auto found = tmuxHost(services, *server, tty,
-                                  services.processes.environment(claudePid, "TMUX_PANE"), owners, &shell)) {
-            terminal = found->first;
-            pane = std::move(found->second);
-        }
-    }
-    if (!terminal) return std::nullopt;
+    const std::optional<int32_t> terminal = windowOwnerAbove(services.processes, claudePid, owners,
+                                                             server ? server->pid : 0, &reachedTmux, &shell);
+    if (terminal) return done(make(services, claudePid, tty, windows, *terminal, shell, std::nullopt));
+    if (!reachedTmux) return done(std::nullopt);
 
-    HostApp host(services, *terminal);
+    // Inside tmux, tmux itself tells which terminal shows the pane: it is asked off the main thread.
+    struct Found {
+        std::optional<std::pair<int32_t, TmuxPane>> host;
+        int32_t shell = 0;
+    };
+    auto ask = [&services, server = *server, tty,
+                paneVariable = services.processes.environment(claudePid, "TMUX_PANE"), owners] {
+        Found found;
+        found.host = tmuxHost(services, server, tty, paneVariable, owners, &found.shell);
+        return found;
+    };
+    auto answer = [&services, claudePid, tty, windows = std::move(windows), done](const Found& found) {
+        if (!found.host) return done(std::nullopt);
+        done(make(services, claudePid, tty, windows, found.host->first, found.shell, found.host->second));
+    };
+    if (queued) {
+        runTerminalCalls(services, std::move(ask), std::move(answer));
+    } else {
+        answer(ask());
+    }
+}
+
+HostApp HostApp::make(TerminalServices& services, int32_t claudePid, const std::optional<QString>& tty,
+                      const std::vector<TopLevelWindow>& windows, int32_t terminal, int32_t shell,
+                      std::optional<TmuxPane> pane) {
+    HostApp host(services, terminal);
     host.m_tty = tty;
     host.m_tmux = std::move(pane);
     if (!host.m_tmux) host.m_screen = screenWindowOf(services.processes, claudePid);
     const auto first = std::find_if(windows.begin(), windows.end(),
-                                    [&](const TopLevelWindow& window) { return window.pid == *terminal; });
+                                    [&](const TopLevelWindow& window) { return window.pid == terminal; });
     host.m_name = services.windows.applicationName(*first);
     host.m_icon = services.windows.icon(first->id, iconSize);
     host.m_windowClass = first->appClass;
     host.m_pasteChord = PasteChord::forWindowClass(first->appClass);
-    host.m_tab = TerminalTab::of(services, *terminal, shell, first->appClass);
+    host.m_tab = TerminalTab::of(services, terminal, shell, first->appClass);
     return host;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -50,7 +51,12 @@ public:
     // Icon size asked of the window, in pixels.
     static constexpr int iconSize = 128;
 
+    // Looks the terminal up at once, every call into tmux on the calling thread.
     static std::optional<HostApp> find(TerminalServices& services, int32_t claudePid);
+    // The same, with the calls into tmux (a session inside tmux) on the services' queue: `done` gets
+    // the terminal on the main thread, before lookUp returns when no call was needed.
+    static void lookUp(TerminalServices& services, int32_t claudePid,
+                       std::function<void(std::optional<HostApp>)> done);
 
     // The terminal's process id.
     int32_t pid() const { return m_pid; }
@@ -92,6 +98,11 @@ public:
 
 private:
     HostApp(TerminalServices& services, int32_t pid) : m_services(&services), m_pid(pid) {}
+    static void lookUp(TerminalServices& services, int32_t claudePid,
+                       std::function<void(std::optional<HostApp>)> done, bool queued);
+    static HostApp make(TerminalServices& services, int32_t claudePid, const std::optional<QString>& tty,
+                        const std::vector<TopLevelWindow>& windows, int32_t terminal, int32_t shell,
+                        std::optional<TmuxPane> pane);
 
     TerminalServices* m_services;
     int32_t m_pid = 0;

@@ -112,19 +112,11 @@ SessionWidget::SessionWidget(Attachment attachment, const Catalog& catalog, QPoi
     const double side = sideOf(settings);
     m_emojiFrame = QRectF(origin, QSizeF(side, side));
 
-    m_host = HostApp::find(m_services.terminal, pid());
-
-    // The ring: the terminal's icon and name, and its bubbles (no focus bubble without a terminal).
-    if (m_host) {
-        const QImage icon = iconImage(m_host->icon());
-        if (!icon.isNull()) m_ring->setHostIcon(QVariant::fromValue(icon));
-        m_ring->setHostName(m_host->name());
-    }
-    QList<RingItem> items;
-    for (RingItem item : allRingItems) {
-        if (item != RingItem::focus || m_host) items.append(item);
-    }
-    m_ring->setItems(items);
+    // Inside tmux the terminal is known once tmux has answered; elsewhere at once.
+    QPointer<SessionWidget> self(this);
+    HostApp::lookUp(m_services.terminal, pid(), [self](std::optional<HostApp> host) {
+        if (self && !self->m_closed) self->adoptHost(std::move(host));
+    });
     m_ring->setPinned(settings.topmost);
     wireRing();
 
@@ -303,21 +295,54 @@ void SessionWidget::setListening(bool listening) {
     if (!m_closed) m_brain->setListening(listening);
 }
 
+void SessionWidget::adoptHost(std::optional<HostApp> host) {
+    m_host = std::move(host);
+    // The ring: the terminal's icon and name, and its bubbles (no focus bubble without a terminal).
+    if (m_host) {
+        const QImage icon = iconImage(m_host->icon());
+        if (!icon.isNull()) m_ring->setHostIcon(QVariant::fromValue(icon));
+        m_ring->setHostName(m_host->name());
+    }
+    QList<RingItem> items;
+    for (RingItem item : allRingItems) {
+        if (item != RingItem::focus || m_host) items.append(item);
+    }
+    if (items != m_ring->items()) m_ring->setItems(items);
+}
+
 void SessionWidget::focusHost() {
-    if (!m_host || !m_host->running()) m_host = HostApp::find(m_services.terminal, pid());
-    if (m_host) m_host->focus();
+    if (m_host && m_host->running()) {
+        m_host->focus();
+        return;
+    }
+    QPointer<SessionWidget> self(this);
+    HostApp::lookUp(m_services.terminal, pid(), [self](std::optional<HostApp> host) {
+        if (!self || self->m_closed) return;
+        self->m_host = std::move(host);
+        if (self->m_host) self->m_host->focus();
+    });
 }
 
 void SessionWidget::send(const QString& text, bool submit, std::function<void(SendResult)> done) {
     QPointer<SessionWidget> self(this);
-    m_services.typist.send(
-        text, submit,
-        [self]() -> std::optional<HostApp> {
-            if (!self) return std::nullopt;
-            self->focusHost();
-            return self->m_host;
-        },
-        std::move(done));
+    auto start = [self, text, submit](std::function<void(SendResult)> done) {
+        if (!self) return done(SendResult::noWindow);
+        self->m_services.typist.send(
+            text, submit,
+            [self]() -> std::optional<HostApp> {
+                if (!self) return std::nullopt;
+                self->focusHost();
+                return self->m_host;
+            },
+            std::move(done));
+    };
+    if (!m_services.typist.trusted() || (m_host && m_host->running())) return start(std::move(done));
+    // The terminal is looked up again first (inside tmux, tmux answers off the main thread).
+    HostApp::lookUp(m_services.terminal, pid(),
+                    [self, start, done = std::move(done)](std::optional<HostApp> host) mutable {
+                        if (self && !self->m_closed) self->m_host = std::move(host);
+                        start(std::move(done));
+                    });
 }
 
 void SessionWidget::close() {

@@ -158,6 +158,8 @@ signals:
 
 private:
     Settings currentSettings() const;
+    // The terminal found for the session: the ring shows its icon and name, and a focus bubble.
+    void adoptHost(std::optional<HostApp> host);
     void touch();
     void display(const QString& face, bool animated);
     void startDrag();

@@ -9,6 +9,7 @@
 #include "WidgetFixture.h"
 #include "common/SerialQueue.h"
 #include "emotion/EmojiView.h"
+#include "ring/RingModel.h"
 
 namespace pippet::test {
 namespace {
@@ -42,14 +43,21 @@ struct HungTerminalTest : WidgetTest {
             if (window.pid == 100) window.appClass = QStringLiteral("konsole");
         fake.remote.busNames[QStringLiteral("org.kde.konsole-100")] = 100;
         fake.remote.onCall = [this](const BusCall&) -> std::optional<QVariantList> {
-            std::unique_lock lock(mutex);
-            ++waiting;
-            wake.notify_all();
-            wake.wait_for(lock, 2s, [this] { return released; });
-            --waiting;
+            hang();
             return std::nullopt;
         };
         fake.services.calls = calls.get();
+    }
+    void hang() {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        wake.notify_all();
+        wake.wait_for(lock, 2s, [this] { return released; });
+        --waiting;
+    }
+    bool waitForACall() {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, 5s, [this] { return waiting > 0 || released; }) && waiting > 0;
     }
     void TearDown() override {
         release();
@@ -60,6 +68,12 @@ struct HungTerminalTest : WidgetTest {
         std::lock_guard lock(mutex);
         released = true;
         wake.notify_all();
+    }
+    // Lets every call queued so far come back.
+    void drain() {
+        bool drained = false;
+        calls->async([] {}, [&drained] { drained = true; });
+        while (!drained) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     bool callWaiting() {
         std::lock_guard lock(mutex);
@@ -74,11 +88,7 @@ TEST_F(HungTerminalTest, FacesKeepPlayingAndClicksAreAnsweredWhileTheTerminalHan
 
     w.emojiView().onClick();
     EXPECT_EQ(host->calls, (std::vector<std::string>{"touched"}));
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(wake.wait_for(lock, 5s, [this] { return waiting > 0 || released; }));
-    }
-    ASSERT_TRUE(callWaiting()) << "the click waited for the terminal's answer";
+    ASSERT_TRUE(waitForACall()) << "the click waited for the terminal's answer";
 
     // The terminal's time limit passes on the face's clock: every frame is drawn, a second click
     // and a send are taken at once, and nothing is focused or typed before the terminal answers.
@@ -103,6 +113,51 @@ TEST_F(HungTerminalTest, FacesKeepPlayingAndClicksAreAnsweredWhileTheTerminalHan
     advance(Typist::checkInterval + Typist::pasteDelay);
     EXPECT_EQ(sent, SendResult::sent);
     EXPECT_FALSE(fake.input.presses.empty());
+}
+
+// Inside tmux, tmux tells which terminal shows the session: a widget whose tmux hangs shows its face
+// at once, and its terminal (with the ring's focus bubble) once tmux answers.
+TEST_F(HungTerminalTest, AWidgetInsideAHungTmuxPlaysItsFaceAndFindsItsTerminalLater) {
+    fake.processes.add(300, 1, "tmux: server");
+    fake.processes.add(claude, 300, "claude").environment["TMUX"] = "/tmp/tmux-0/default,300,0";
+    fake.processes.add(400, 100, "tmux: client");
+    fake.tmux.reply = [this](const QStringList& arguments, const QByteArray&) -> std::optional<QString> {
+        hang();
+        if (arguments.contains(QStringLiteral("list-panes")))
+            return QStringLiteral("/dev/pts/7\t%1\t@1\t$0\n");
+        if (arguments.contains(QStringLiteral("list-clients")))
+            return QStringLiteral("400\t/dev/pts/9\t$0\t1\n");
+        return QString();
+    };
+
+    SessionWidget& w = make();
+    int frames = 0;
+    w.emojiView().setPresenter(std::make_unique<CountingPresenter>(frames));
+    ASSERT_TRUE(waitForACall()) << "the widget waited for tmux";
+    EXPECT_FALSE(w.host());
+    EXPECT_FALSE(w.ring().items().contains(RingItem::focus));
+    for (int tick = 0; tick < 10; ++tick) {
+        advance(100ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(frames, 5);
+    EXPECT_TRUE(callWaiting());
+    // A send meanwhile waits for the terminal rather than finding none.
+    std::optional<SendResult> sent;
+    w.send(QStringLiteral("hello"), false, [&](SendResult result) { sent = result; });
+    EXPECT_FALSE(sent);
+
+    release();
+    for (int step = 0; step < 20 && !sent; ++step) {
+        drain();
+        advance(50ms);
+    }
+    EXPECT_EQ(sent, SendResult::sent);
+    ASSERT_TRUE(w.host());
+    EXPECT_EQ(w.host()->pid(), 100);
+    ASSERT_TRUE(w.host()->tmux());
+    EXPECT_EQ(w.host()->tmux()->pane, QStringLiteral("%1"));
+    EXPECT_TRUE(w.ring().items().contains(RingItem::focus));
 }
 
 }  // namespace
