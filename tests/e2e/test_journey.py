@@ -318,6 +318,7 @@ class Journey(unittest.TestCase):
         out = subprocess.run([SOURCE / "scripts" / "install", archive], env=self.desktop.env, capture_output=True,
                              text=True, timeout=300)
         self.assertEqual(out.returncode, 0, out.stderr)
+        archive.unlink()
         print(f"installed in {time.monotonic() - started:.1f} s", file=sys.stderr)
         entry = (self.home / ".local" / "share" / "applications" / "dev.hollin.pippet.desktop").read_text()
         return next(line[len("Exec="):] for line in entry.splitlines() if line.startswith("Exec="))
@@ -479,7 +480,8 @@ class Journey(unittest.TestCase):
             text = (self.widget() or {}).get("caption")
             if text and text not in captions:
                 captions.append(text)
-                self.shot("hot-key-heard")
+                if len(captions) == 1:
+                    self.shot("hot-key-caption")
             return len(self.mock.model_calls()) > calls
         poll(heard, f"the spoken request in the session (captions {captions}; {self.errors()[-1500:]})")
         # The prompt as Claude Code sent it: the typed text is a block of its own (hook context beside it).
@@ -489,6 +491,7 @@ class Journey(unittest.TestCase):
                                       f"({captions})")
         self.assertTrue(set(arrived.lower().split()) & set(SAID.split()), f"nothing of {SAID!r} in {arrived!r}")
         self.heard = arrived
+        self.shot("hot-key-typed")
         self.still_running("the hot key")
 
         # The gear opens the settings window.
