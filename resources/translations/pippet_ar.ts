@@ -12,7 +12,7 @@
         <translation>لم يُعثر على Claude Code</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>تعذّر إظهار نافذة الجلسة في المقدمة</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>توقف صوت النظام: أُغلق speech-dispatcher.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>تعذّرت قراءة ملف الصوت.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>الحركة</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>أفضل صوت للغة الرد</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>الزجاج</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>مرحبًا! هكذا سأقرأ ردود Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>مثبّت</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>إبقاء عاطفة الرد %lld ث</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>يتحدث الاختصار إلى الجلسة في التطبيق الأمامي، أو إلى آخر جلسة استخدمتها.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>يقرأ زر مكبّر الصوت في الحلقة ردود تلك الجلسة بصوت عالٍ، مع تخطي كتل التعليمات البرمجية والروابط.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>لا يوجد نموذج تعرّف مثبّت: ثبّت الحزمة pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>لا يملك التعرّف على الجهاز نموذجًا للغة %@: اختر مزوّدًا سحابيًا ضمن «التعرّف على الكلام» في إعدادات Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>التعرّف على الجهاز بسيط ولا يعرف سوى الإنجليزية؛ والمزوّد السحابي يتعرّف بشكل أفضل بكثير.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>خادم الصوت يرفض الميكروفون: اسمح به من إعدادات الصوت في سطح المكتب</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>تتطلب الكتابة في الطرفية جلسة X11 مع امتداد XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
     </message>
-    </context>
+</context>
 </TS>

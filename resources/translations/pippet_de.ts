@@ -12,7 +12,7 @@
         <translation>Claude Code nicht gefunden</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Das Fenster der Sitzung ließ sich nicht nach vorne holen</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>Die Systemstimme ist verstummt: speech-dispatcher wurde beendet.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Der Ton der Stimme konnte nicht gelesen werden.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animation</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Beste Stimme für die Sprache der Antwort</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Glas</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Hallo! So werde ich Claudes Antworten vorlesen.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Installiert</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emotion der Antwort %lld s halten</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Das Tastenkürzel spricht mit der Sitzung in der vordersten App oder mit der zuletzt benutzten.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Die Lautsprechertaste im Ring liest die Antworten dieser Sitzung vor. Codeblöcke und Links werden übersprungen.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Kein Erkennungsmodell installiert: Installiere das Paket pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Die Erkennung auf dem Gerät hat kein Modell für %@: Wähle in Pippets Einstellungen unter Spracherkennung einen Cloud-Anbieter</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Die Erkennung auf dem Gerät ist einfach und kann nur Englisch; ein Cloud-Anbieter erkennt weit besser.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Der Soundserver verweigert das Mikrofon: Erlaube es in den Toneinstellungen deines Desktops</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Das Tippen ins Terminal braucht eine X11-Sitzung mit der XTEST-Erweiterung</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
     </message>
-    </context>
+</context>
 </TS>

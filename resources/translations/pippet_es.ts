@@ -12,7 +12,7 @@
         <translation>No se encontró Claude Code</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>No se pudo traer al frente la ventana de la sesión</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>La voz del sistema se detuvo: speech-dispatcher se cerró.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>No se pudo leer el audio de la voz.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animación</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>La mejor voz para el idioma de la respuesta</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Cristal</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>¡Hola! Así leeré las respuestas de Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Instalado</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emoción de la respuesta: %lld s</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>El atajo habla con la sesión de la app en primer plano o con la que usaste por última vez.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>El botón del altavoz del anillo lee en voz alta las respuestas de esa sesión. Se omiten los bloques de código y los enlaces.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>No hay ningún modelo de reconocimiento instalado: instala el paquete pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>El reconocimiento en el dispositivo no tiene modelo para %@: elige un proveedor en la nube en Reconocimiento de voz, en la configuración de Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>El reconocimiento en el dispositivo es básico y solo entiende inglés; un proveedor en la nube reconoce mucho mejor.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>El servidor de sonido rechaza el micrófono: permítelo en la configuración de sonido de tu escritorio</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Escribir en la terminal requiere una sesión X11 con la extensión XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
     </message>
-    </context>
+</context>
 </TS>

@@ -12,7 +12,7 @@
         <translation>Claude Code introuvable</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Impossible d’afficher la fenêtre de la session au premier plan</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>La voix système s’est arrêtée : speech-dispatcher s’est fermé.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Impossible de lire l’audio de la voix.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animation</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Meilleure voix pour la langue de la réponse</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Verre</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Bonjour ! Voici comment je lirai les réponses de Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Installé</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Garder l’émotion de la réponse %lld s</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Le raccourci parle à la session de l’app au premier plan, ou à la dernière utilisée.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Le bouton haut-parleur de l’anneau lit à voix haute les réponses de cette session. Les blocs de code et les liens sont ignorés.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Aucun modèle de reconnaissance installé : installez le paquet pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>La reconnaissance sur l’appareil n’a pas de modèle pour %@ : choisissez un fournisseur cloud sous Reconnaissance vocale dans les paramètres de Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>La reconnaissance sur l’appareil est rudimentaire et ne connaît que l’anglais ; un fournisseur cloud reconnaît bien mieux.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Le serveur de son refuse le micro : autorisez-le dans les paramètres de son de votre bureau</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>La saisie dans le terminal nécessite une session X11 avec l’extension XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Installé, mais le fichier settings.json de Claude Code appartient à un autre utilisateur : Pippet ne l’a pas modifié</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Aucun serveur de mises à jour n’est défini pour cette version</translation>
     </message>
-    </context>
+</context>
 </TS>

@@ -12,7 +12,7 @@
         <translation>Claude Code non trovato</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Impossibile portare in primo piano la finestra della sessione</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>La voce di sistema si è interrotta: speech-dispatcher è terminato.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Impossibile leggere l’audio della voce.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animazione</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>La voce migliore per la lingua della risposta</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Vetro</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Ciao! Ecco come leggerò le risposte di Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Installato</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Emozione della risposta: %lld s</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>La scorciatoia parla alla sessione dell’app in primo piano o all’ultima che hai usato.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Il pulsante altoparlante nell’anello legge ad alta voce le risposte di quella sessione. Blocchi di codice e link vengono saltati.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Nessun modello di riconoscimento installato: installa il pacchetto pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Il riconoscimento sul dispositivo non ha un modello per %@: scegli un fornitore cloud in Riconoscimento vocale nelle impostazioni di Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Il riconoscimento sul dispositivo è essenziale e conosce solo l’inglese; un fornitore cloud riconosce molto meglio.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Il server audio rifiuta il microfono: consentilo nelle impostazioni audio del tuo desktop</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>La scrittura nel terminale richiede una sessione X11 con l’estensione XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Installato, ma il file settings.json di Claude Code appartiene a un altro utente, quindi Pippet non l’ha modificato</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Nessun server di aggiornamento impostato per questa build</translation>
     </message>
-    </context>
+</context>
 </TS>

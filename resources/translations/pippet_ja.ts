@@ -12,7 +12,7 @@
         <translation>Claude Code が見つかりません</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>セッションのウインドウを前面に表示できませんでした</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>システム音声が停止しました: speech-dispatcher が終了しました。</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>音声のオーディオを読み込めませんでした。</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>アニメーション</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>返信の言語に最適な音声</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>ガラス</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>こんにちは！Claude の返信はこんなふうに読み上げます。</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>インストール済み</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>返信の感情を %lld 秒保つ</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>ショートカットは最前面のアプリのセッション、または最後に使ったセッションに話しかけます。</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>リングのスピーカーボタンで、そのセッションの返信を読み上げます。コードブロックとリンクは読み飛ばします。</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>認識モデルがインストールされていません：pocketsphinx-en-us パッケージをインストールしてください</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>デバイス上の認識には %@ のモデルがありません。Pippet の設定の「音声認識」でクラウドのプロバイダを選んでください</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>デバイス上の認識は簡易的で、英語にしか対応していません。クラウドのプロバイダのほうがはるかに正確に認識します。</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>サウンドサーバーがマイクを拒否しています。デスクトップのサウンド設定で許可してください</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>ターミナルへの入力には XTEST 拡張を備えた X11 セッションが必要です</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>インストール済みですが、Claude Code の settings.json は別のユーザーのものなので、Pippet は変更していません</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>このビルドにはアップデートサーバーが設定されていません</translation>
     </message>
-    </context>
+</context>
 </TS>

@@ -12,7 +12,7 @@
         <translation>Claude Code를 찾을 수 없음</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>세션 창을 앞으로 가져올 수 없음</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>시스템 음성이 멈췄습니다: speech-dispatcher가 종료되었습니다.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>음성의 오디오를 읽을 수 없습니다.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>애니메이션</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>답변 언어에 가장 알맞은 음성</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>유리</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>안녕하세요! Claude의 답변을 이렇게 읽어 드릴게요.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>설치됨</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>답변 감정을 %lld초 유지</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>단축키는 맨 앞 앱의 세션이나 마지막으로 사용한 세션에 말합니다.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>링의 스피커 버튼을 누르면 그 세션의 답변을 소리 내어 읽습니다. 코드 블록과 링크는 건너뜁니다.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>설치된 인식 모델 없음: pocketsphinx-en-us 패키지를 설치하세요</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>기기 내 인식에는 %@ 모델이 없습니다. Pippet 설정의 음성 인식에서 클라우드 제공자를 선택하세요</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>기기 내 인식은 기본적인 수준이며 영어만 지원합니다. 클라우드 제공자가 훨씬 더 잘 인식합니다.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>사운드 서버가 마이크를 거부합니다. 데스크톱의 사운드 설정에서 허용하세요</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>터미널에 입력하려면 XTEST 확장이 있는 X11 세션이 필요합니다</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>설치되었지만 Claude Code의 settings.json이 다른 사용자의 것이라 Pippet이 변경하지 않았습니다</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>이 빌드에는 업데이트 서버가 설정되어 있지 않습니다</translation>
     </message>
-    </context>
+</context>
 </TS>

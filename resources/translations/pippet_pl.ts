@@ -12,7 +12,7 @@
         <translation>Nie znaleziono Claude Code</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Nie udało się przenieść okna sesji na wierzch</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>Głos systemowy ucichł: speech-dispatcher zakończył działanie.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Nie udało się odczytać dźwięku głosu.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animacja</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Najlepszy głos dla języka odpowiedzi</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Szkło</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Cześć! Tak będę czytać odpowiedzi Claude’a.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Zainstalowano</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Zachowaj emocję odpowiedzi przez %lld s</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Skrót mówi do sesji w aplikacji na pierwszym planie albo do ostatnio używanej.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Przycisk głośnika w pierścieniu czyta na głos odpowiedzi tej sesji. Bloki kodu i linki są pomijane.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Brak zainstalowanego modelu rozpoznawania: zainstaluj pakiet pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Rozpoznawanie na urządzeniu nie ma modelu dla języka %@: wybierz dostawcę w chmurze w sekcji Rozpoznawanie mowy w ustawieniach Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Rozpoznawanie na urządzeniu jest proste i zna tylko angielski; dostawca w chmurze rozpoznaje znacznie lepiej.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Serwer dźwięku odmawia dostępu do mikrofonu: zezwól na niego w ustawieniach dźwięku swojego pulpitu</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Pisanie w terminalu wymaga sesji X11 z rozszerzeniem XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
     </message>
-    </context>
+</context>
 </TS>

@@ -12,7 +12,7 @@
         <translation>Claude Code não encontrado</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Não foi possível trazer a janela da sessão para a frente</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>A voz do sistema parou: o speech-dispatcher foi encerrado.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Não foi possível ler o áudio da voz.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animação</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Melhor voz para o idioma da resposta</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Vidro</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Oi! É assim que vou ler as respostas do Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Instalado</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Manter a emoção da resposta por %lld s</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>O atalho fala com a sessão do app em primeiro plano ou com a última que você usou.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>O botão de alto-falante no anel lê em voz alta as respostas dessa sessão. Blocos de código e links são ignorados.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Nenhum modelo de reconhecimento instalado: instale o pacote pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>O reconhecimento no dispositivo não tem modelo para %@: escolha um provedor na nuvem em Reconhecimento de fala, nas configurações do Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>O reconhecimento no dispositivo é básico e só entende inglês; um provedor na nuvem reconhece muito melhor.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>O servidor de som recusa o microfone: permita-o nas configurações de som da sua área de trabalho</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Digitar no terminal requer uma sessão X11 com a extensão XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Nenhum servidor de atualização definido para esta versão</translation>
     </message>
-    </context>
+</context>
 </TS>

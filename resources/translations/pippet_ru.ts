@@ -12,7 +12,7 @@
         <translation>Claude Code не найден</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Не удалось вывести окно сеанса на передний план</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>Системный голос остановился: speech-dispatcher завершил работу.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Не удалось прочитать звук голоса.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Анимация</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Лучший голос для языка ответа</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Стекло</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Привет! Вот так я буду читать ответы Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Установлено</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Держать эмоцию ответа %lld с</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Сочетание клавиш обращается к сеансу в активном приложении или к последнему использованному.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Кнопка динамика в кольце читает ответы этого сеанса вслух. Блоки кода и ссылки пропускаются.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Модель распознавания не установлена: установите пакет pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Для языка %@ нет модели распознавания на устройстве: выберите облачного провайдера в разделе «Распознавание речи» настроек Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Распознавание на устройстве простое и понимает только английский; облачный провайдер распознаёт гораздо лучше.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Звуковой сервер не даёт доступа к микрофону: разрешите его в настройках звука вашего рабочего стола</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Для ввода в терминал нужен сеанс X11 с расширением XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Установлено, но settings.json Claude Code принадлежит другому пользователю, поэтому Pippet не стал его менять</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Для этой сборки не задан сервер обновлений</translation>
     </message>
-    </context>
+</context>
 </TS>

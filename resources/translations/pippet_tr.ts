@@ -12,7 +12,7 @@
         <translation>Claude Code bulunamadı</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Oturumun penceresi öne getirilemedi</translation>
     </message>
     <message>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Quit Pippet</source>
-        <translation>Pippet'ten çık</translation>
+        <translation>Pippet&apos;ten çık</translation>
     </message>
     <message>
         <source>Recognition failed: </source>
@@ -76,7 +76,7 @@
         <translation>Sistem sesi durdu: speech-dispatcher kapandı.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Sesin ses verisi okunamadı.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Animasyon</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Yanıtın dili için en iyi ses</translation>
     </message>
     <message>
@@ -176,8 +176,8 @@
         <translation>Cam</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
-        <translation>Merhaba! Claude'un yanıtlarını böyle okuyacağım.</translation>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
+        <translation>Merhaba! Claude&apos;un yanıtlarını böyle okuyacağım.</translation>
     </message>
     <message>
         <source>Hold to talk</source>
@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>In a conversation the microphone stays on: stop talking and the phrase goes to Claude; the reply is read aloud; talk over it to interrupt. Click the microphone in the ring to start; hold it to say one phrase.</source>
-        <translation>Sohbette mikrofon açık kalır: konuşmayı bırakınca ifade Claude'a gider; yanıt sesli okunur, araya girmek için konuşun. Başlatmak için halkadaki mikrofona tıklayın; tek bir ifade söylemek için basılı tutun.</translation>
+        <translation>Sohbette mikrofon açık kalır: konuşmayı bırakınca ifade Claude&apos;a gider; yanıt sesli okunur, araya girmek için konuşun. Başlatmak için halkadaki mikrofona tıklayın; tek bir ifade söylemek için basılı tutun.</translation>
     </message>
     <message>
         <source>Install</source>
@@ -204,7 +204,7 @@
         <translation>Yüklü</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Yanıtın duygusunu %lld sn koru</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Kısayol, öndeki uygulamadaki oturumla ya da en son kullandığınızla konuşur.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Halkadaki hoparlör düğmesi o oturumun yanıtlarını sesli okur. Kod blokları ve bağlantılar atlanır.</translation>
     </message>
     <message>
@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>All tokens processed</source>
-        <translation>İşlenen tüm token'lar</translation>
+        <translation>İşlenen tüm token&apos;lar</translation>
     </message>
     <message>
         <source>Click to end the conversation; hold to talk</source>
@@ -433,7 +433,7 @@
     </message>
     <message>
         <source>Input tokens: %@ new, %@ cache write, %@ cache read</source>
-        <translation>Girdi token'ları: %@ yeni, %@ önbelleğe yazılan, %@ önbellekten okunan</translation>
+        <translation>Girdi token&apos;ları: %@ yeni, %@ önbelleğe yazılan, %@ önbellekten okunan</translation>
     </message>
     <message>
         <source>Listening…</source>
@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>Output tokens</source>
-        <translation>Çıktı token'ları</translation>
+        <translation>Çıktı token&apos;ları</translation>
     </message>
     <message>
         <source>Read replies aloud</source>
@@ -496,7 +496,7 @@
         <translation>Yüklü tanıma modeli yok: pocketsphinx-en-us paketini yükleyin</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Cihazdaki tanımanın %@ için modeli yok: Pippet ayarlarında Konuşma Tanıma altından bir bulut sağlayıcı seçin</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Cihazdaki tanıma basittir ve yalnızca İngilizce bilir; bir bulut sağlayıcı çok daha iyi tanır.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Ses sunucusu mikrofonu reddediyor: masaüstünüzün ses ayarlarından izin verin</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Terminale yazmak için XTEST uzantılı bir X11 oturumu gerekir</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
-        <translation>Yüklendi, ancak Claude Code'un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
+        <translation>Yüklendi, ancak Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
     </message>
-    </context>
+</context>
 </TS>

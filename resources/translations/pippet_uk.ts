@@ -12,7 +12,7 @@
         <translation>Claude Code не знайдено</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>Не вдалося вивести вікно сеансу на передній план</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>Системний голос зупинився: speech-dispatcher завершив роботу.</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>Не вдалося прочитати звук голосу.</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>Анімація</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>Найкращий голос для мови відповіді</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>Скло</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>Привіт! Ось так я читатиму відповіді Claude.</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>Встановлено</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>Тримати емоцію відповіді %lld с</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>Сполучення клавіш звертається до сеансу в активній програмі або до останнього використаного.</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>Кнопка динаміка в кільці читає відповіді цього сеансу вголос. Блоки коду й посилання пропускаються.</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>Модель розпізнавання не встановлено: установіть пакет pocketsphinx-en-us</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>Для мови %@ немає моделі розпізнавання на пристрої: виберіть хмарного провайдера в розділі «Розпізнавання мовлення» налаштувань Pippet</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>Розпізнавання на пристрої просте й розуміє лише англійську; хмарний провайдер розпізнає значно краще.</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>Звуковий сервер не дає доступу до мікрофона: дозвольте його в налаштуваннях звуку вашої стільниці</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>Для введення в термінал потрібен сеанс X11 з розширенням XTEST</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>Для цієї збірки не задано сервер оновлень</translation>
     </message>
-    </context>
+</context>
 </TS>

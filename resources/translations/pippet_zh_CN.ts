@@ -12,7 +12,7 @@
         <translation>未找到 Claude Code</translation>
     </message>
     <message>
-        <source>Couldn't bring the session's window forward</source>
+        <source>Couldn&apos;t bring the session&apos;s window forward</source>
         <translation>无法将会话窗口移到前面</translation>
     </message>
     <message>
@@ -76,7 +76,7 @@
         <translation>系统语音已停止：speech-dispatcher 已退出。</translation>
     </message>
     <message>
-        <source>The voice's audio could not be read.</source>
+        <source>The voice&apos;s audio could not be read.</source>
         <translation>无法读取语音的音频。</translation>
     </message>
     <message>
@@ -128,7 +128,7 @@
         <translation>动画</translation>
     </message>
     <message>
-        <source>Best voice for the reply's language</source>
+        <source>Best voice for the reply&apos;s language</source>
         <translation>适合回复语言的最佳语音</translation>
     </message>
     <message>
@@ -176,7 +176,7 @@
         <translation>玻璃</translation>
     </message>
     <message>
-        <source>Hi! This is how I will read Claude's replies.</source>
+        <source>Hi! This is how I will read Claude&apos;s replies.</source>
         <translation>你好！我会这样朗读 Claude 的回复。</translation>
     </message>
     <message>
@@ -204,7 +204,7 @@
         <translation>已安装</translation>
     </message>
     <message>
-        <source>Keep the reply's emotion for %lld s</source>
+        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation>保持回复的情绪 %lld 秒</translation>
     </message>
     <message>
@@ -380,7 +380,7 @@
         <translation>快捷键会对最前面应用中的会话说话，或对你上次使用的会话说话。</translation>
     </message>
     <message>
-        <source>The speaker button in the ring reads that session's replies aloud. Code blocks and links are skipped.</source>
+        <source>The speaker button in the ring reads that session&apos;s replies aloud. Code blocks and links are skipped.</source>
         <translation>圆环中的扬声器按钮会朗读该会话的回复。代码块和链接会被跳过。</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>未安装识别模型：请安装 pocketsphinx-en-us 软件包</translation>
     </message>
     <message>
-        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet's settings</source>
+        <source>On-device recognition has no model for %@: choose a cloud provider under Speech Recognition in Pippet&apos;s settings</source>
         <translation>设备端识别没有 %@ 的模型：请在 Pippet 设置的“语音识别”中选择云端提供商</translation>
     </message>
     <message>
@@ -504,7 +504,7 @@
         <translation>设备端识别较为基础，只支持英语；云端提供商的识别效果要好得多。</translation>
     </message>
     <message>
-        <source>The sound server refuses the microphone: allow it in your desktop's sound settings</source>
+        <source>The sound server refuses the microphone: allow it in your desktop&apos;s sound settings</source>
         <translation>声音服务器拒绝了麦克风：请在桌面的声音设置中允许使用</translation>
     </message>
     <message>
@@ -515,13 +515,13 @@
         <source>Typing into the terminal needs an X11 session with the XTEST extension</source>
         <translation>在终端中输入需要带有 XTEST 扩展的 X11 会话</translation>
     </message>
-<message>
-        <source>Installed, but Claude Code's settings.json belongs to another user, so Pippet left it unchanged</source>
+    <message>
+        <source>Installed, but Claude Code&apos;s settings.json belongs to another user, so Pippet left it unchanged</source>
         <translation>已安装，但 Claude Code 的 settings.json 属于其他用户，因此 Pippet 未作更改</translation>
     </message>
     <message>
         <source>No update server is set for this build</source>
         <translation>此版本未设置更新服务器</translation>
     </message>
-    </context>
+</context>
 </TS>
