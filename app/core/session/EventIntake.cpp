@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "session/EventIntake.h"
 
+#include <algorithm>
+
 namespace pippet {
 
 bool EventIntake::offer(const std::vector<Pair>& pairs) {
@@ -16,7 +18,9 @@ bool EventIntake::offer(const std::vector<Pair>& pairs) {
     }
 
     QVariantMap info;
+    bool passing = false;
     for (const auto& [key, value] : pairs) {
+        if (key == "kind") passing = value == "icon" || value == "emote";
         const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
         const qsizetype limit = name == QLatin1String("text") ? maxTextChars : maxValueChars;
         // Characters, not bytes, and never half a surrogate pair.
@@ -33,11 +37,13 @@ bool EventIntake::offer(const std::vector<Pair>& pairs) {
     {
         const std::lock_guard lock(m_mutex);
         if (m_events.size() >= capacity) {
-            m_events.pop_front();
+            auto out = std::find_if(m_events.begin(), m_events.end(),
+                                    [](const Waiting& each) { return each.passing; });
+            m_events.erase(out == m_events.end() ? m_events.begin() : out);
             ++m_counts.displaced;
         }
         wake = m_events.empty();
-        m_events.push_back(std::move(info));
+        m_events.push_back({std::move(info), passing});
         ++m_counts.accepted;
     }
     if (wake && m_wake) m_wake();
@@ -53,7 +59,7 @@ std::vector<QVariantMap> EventIntake::take(std::size_t count) {
     std::vector<QVariantMap> events;
     const std::lock_guard lock(m_mutex);
     while (!m_events.empty() && events.size() < count) {
-        events.push_back(std::move(m_events.front()));
+        events.push_back(std::move(m_events.front().info));
         m_events.pop_front();
     }
     return events;

@@ -16,7 +16,10 @@ namespace pippet {
 // The events that arrived from the bus and wait for the main thread. Any program on the session bus
 // can post them, so what one message may hold and how many may wait are both bounded: oversized or
 // malformed messages are dropped at the door, and when the main thread falls behind the oldest
-// waiting events make room for the newest, which decide the faces. Thread-safe.
+// waiting events make room for the newest, which decide the faces. Pictures and emotions go first:
+// a face keeps only the last few of them anyway, while a stop or a prompt among them decides what it
+// shows next, and the bus may well deliver a session's stop before the end of a burst of its
+// pictures. Thread-safe.
 class EventIntake {
 public:
     using Pair = std::pair<std::string_view, std::string_view>;
@@ -51,9 +54,14 @@ public:
     Counts counts() const;
 
 private:
+    struct Waiting {
+        QVariantMap info;
+        bool passing = false;  // a picture or an emotion
+    };
+
     std::function<void()> m_wake;
     mutable std::mutex m_mutex;
-    std::deque<QVariantMap> m_events;
+    std::deque<Waiting> m_events;
     Counts m_counts;
 };
 

@@ -61,5 +61,34 @@ TEST(EventIntakeTest, ABurstKeepsTheNewestEventsAndWakesOncePerEmptyQueue) {
     EXPECT_EQ(wakes, 2);
 }
 
+TEST(EventIntakeTest, PicturesMakeRoomBeforeAStopOrAPromptAmongThem) {
+    // The bus delivered a session's stop while its burst of pictures was still arriving.
+    EventIntake intake;
+    intake.offer({{"kind", "prompt"}, {"pid", "1"}});
+    for (int i = 0; i < 10; ++i)
+        intake.offer({{"kind", "icon"}, {"pid", "1"}, {"detail", std::to_string(i)}});
+    intake.offer({{"kind", "stop"}, {"pid", "1"}});
+    const int after = int(EventIntake::capacity) * 2;
+    for (int i = 0; i < after; ++i)
+        intake.offer({{"kind", i % 2 ? "emote" : "icon"}, {"pid", "1"}, {"detail", std::to_string(100 + i)}});
+    const auto events = intake.take(EventIntake::capacity);
+    ASSERT_EQ(events.size(), EventIntake::capacity);
+    auto value = [&](std::size_t i, const char* key) {
+        return events[i].value(QLatin1String(key)).toString().toStdString();
+    };
+    EXPECT_EQ(value(0, "kind"), "prompt");
+    EXPECT_EQ(value(1, "kind"), "stop");
+    // Then the newest pictures, in order.
+    EXPECT_EQ(value(2, "detail"), std::to_string(100 + after - int(EventIntake::capacity) + 2));
+    EXPECT_EQ(value(events.size() - 1, "detail"), std::to_string(100 + after - 1));
+
+    // Without pictures waiting, the oldest event makes room as before.
+    for (int i = 0; i <= int(EventIntake::capacity); ++i)
+        intake.offer({{"kind", "tool"}, {"pid", std::to_string(i)}});
+    const auto tools = intake.take(1);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(tools[0].value(QStringLiteral("pid")).toString().toStdString(), "1");
+}
+
 }  // namespace
 }  // namespace pippet
