@@ -142,9 +142,10 @@ class Journey(unittest.TestCase):
         try:
             for mock_gate in ("thinking", "failed"):
                 self.mock.open_gate(mock_gate)
-            if self.pid and alive(self.pid):
-                os.kill(self.pid, signal.SIGTERM)
-                status = self.reap(self.pid)
+            if self.pid:
+                if alive(self.pid):
+                    os.kill(self.pid, signal.SIGTERM)
+                status = self.reap(self.pid)  # also how a crashed one ended
                 if status is not None:
                     self.assertFalse(os.WIFSIGNALED(status), f"pippet ended by signal {os.WTERMSIG(status)}")
                     self.assertEqual(os.WEXITSTATUS(status), 0)
