@@ -142,9 +142,10 @@ class Journey(unittest.TestCase):
         try:
             for mock_gate in ("thinking", "failed"):
                 self.mock.open_gate(mock_gate)
-            if self.pid and alive(self.pid):
-                os.kill(self.pid, signal.SIGTERM)
-                status = self.reap(self.pid)
+            if self.pid:
+                if alive(self.pid):
+                    os.kill(self.pid, signal.SIGTERM)
+                status = self.reap(self.pid)  # also how a crashed one ended
                 if status is not None:
                     self.assertFalse(os.WIFSIGNALED(status), f"pippet ended by signal {os.WTERMSIG(status)}")
                     self.assertEqual(os.WEXITSTATUS(status), 0)
@@ -327,10 +328,9 @@ class Journey(unittest.TestCase):
         """Starts the entry's command as a desktop's launcher does: in HOME, with the session's environment
         (and PIPPET_DEBUG=1, which turns on the debug object the test reads)."""
         env = dict(self.desktop.env, PIPPET_DEBUG="1")
-        # A sanitized build stops at its first report (leaks are left out: Qt's and the desktop
-        # libraries' own at exit would drown ours).
+        # A sanitized build stops at its first report; leaks are reported when it quits.
         if os.environ.get("PIPPET_E2E_SANITIZED"):
-            env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+            env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=1"
             env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1:abort_on_error=1"
         with open(self.err, "w") as err:
             self.app = subprocess.Popen(shlex.split(command), env=env, cwd=self.home, stdin=subprocess.DEVNULL,
