@@ -33,9 +33,9 @@ constexpr std::array<KeyEntry, 79> keyTable{{
 
 // Keys whose name is fixed, whatever the layout, as Linux desktops write them.
 const std::array<std::pair<int, const char*>, 21> fixedNames{{
-    {49, "Space"}, {36, "Enter"}, {48, "Tab"},   {53, "Esc"},   {51, "Backspace"}, {122, "F1"}, {120, "F2"},
-    {99, "F3"},    {118, "F4"},   {96, "F5"},    {97, "F6"},    {98, "F7"},        {100, "F8"}, {101, "F9"},
-    {109, "F10"},  {103, "F11"},  {111, "F12"},  {123, "Left"}, {124, "Right"},    {126, "Up"}, {125, "Down"},
+    {49, "Space"}, {36, "Enter"}, {48, "Tab"},  {53, "Esc"},   {51, "Backspace"}, {122, "F1"}, {120, "F2"},
+    {99, "F3"},    {118, "F4"},   {96, "F5"},   {97, "F6"},    {98, "F7"},        {100, "F8"}, {101, "F9"},
+    {109, "F10"},  {103, "F11"},  {111, "F12"}, {123, "Left"}, {124, "Right"},    {126, "Up"}, {125, "Down"},
 }};
 
 }  // namespace

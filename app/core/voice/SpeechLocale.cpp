@@ -70,9 +70,9 @@ QString SpeechLocale::choose(const QString& preferred, const QStringList& suppor
 
 bool SpeechLocale::covers(const QStringList& supported, const QString& locale) {
     const QString language = parts(locale).first;
-    return !language.isEmpty() && std::any_of(supported.begin(), supported.end(), [&](const QString& candidate) {
-        return parts(candidate).first == language;
-    });
+    return !language.isEmpty() &&
+           std::any_of(supported.begin(), supported.end(),
+                       [&](const QString& candidate) { return parts(candidate).first == language; });
 }
 
 }  // namespace pippet

@@ -26,7 +26,8 @@ VoiceController::VoiceController(Services services, QObject* parent)
         if (self && self->m_listening) self->m_listening->ring().setLevel(level);
     };
     input.onPartial = [self](const QString& text) {
-        if (self && self->m_listening && !self->m_foreignRecognizer) self->m_listening->ring().setCaptionText(text);
+        if (self && self->m_listening && !self->m_foreignRecognizer)
+            self->m_listening->ring().setCaptionText(text);
     };
     input.onSpeechStart = [self] {
         if (!self || !self->m_listening) return;
@@ -129,9 +130,10 @@ void VoiceController::begin(Mode mode, VoiceSession& session) {
         if (!granted) {
             self->m_pushing = false;
             if (mode == Mode::conversation) self->endConversation();
-            self->showError(*target, L(QStringLiteral(
-                                         "The sound server refuses the microphone: allow it in your desktop's "
-                                         "sound settings")));
+            self->showError(
+                *target,
+                L(QStringLiteral("The sound server refuses the microphone: allow it in your desktop's "
+                                 "sound settings")));
             return;
         }
         // Without recognition phrases carry no text; the answer is not needed here.
@@ -175,7 +177,8 @@ QString VoiceController::recognitionLocale(const Settings& settings) const {
 }
 
 QString VoiceController::recognitionRefusal(const Settings& settings) const {
-    if (STTProvider::fromSetting(QString::fromStdString(settings.sttProvider)) != STTProvider::system) return {};
+    if (STTProvider::fromSetting(QString::fromStdString(settings.sttProvider)) != STTProvider::system)
+        return {};
     const QStringList supported = m_services.supportedLocales();
     if (supported.isEmpty())
         return L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"));
@@ -253,9 +256,9 @@ void VoiceController::deliver(const QString& text, VoiceSession& session, const 
                 self->afterUtterance(*target, sentCaption);
                 return;
             case SendResult::noPermission:
-                self->showError(*target, L(QStringLiteral(
-                                             "Typing into the terminal needs an X11 session with the XTEST "
-                                             "extension")));
+                self->showError(
+                    *target, L(QStringLiteral("Typing into the terminal needs an X11 session with the XTEST "
+                                              "extension")));
                 break;
             case SendResult::noWindow:
                 self->showError(*target, L(QStringLiteral("Couldn't bring the session's window forward")));

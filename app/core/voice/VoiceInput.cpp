@@ -46,8 +46,8 @@ VoiceInput::VoiceInput(Platform platform, Scheduler& scheduler, Threads threads,
                                                           SerialQueue::Quality::UserInitiated);
         m_audioQueue =
             std::make_unique<SerialQueue>(QStringLiteral("pippet.voice"), SerialQueue::Quality::UserInitiated);
-        m_captureQueue =
-            std::make_unique<SerialQueue>(QStringLiteral("pippet.capture"), SerialQueue::Quality::UserInitiated);
+        m_captureQueue = std::make_unique<SerialQueue>(QStringLiteral("pippet.capture"),
+                                                       SerialQueue::Quality::UserInitiated);
     }
 }
 

@@ -125,9 +125,9 @@ private:
     bool m_running = false;
     Mode m_mode = Mode::push;
     QString m_recognizerLocale;
-    quint64 m_generation = 0;  // main thread: which capture a start or loss report belongs to
-    bool m_starting = false;       // the capture queue is starting capture
-    bool m_finishPending = false;  // finish() came while it was
+    quint64 m_generation = 0;                // main thread: which capture a start or loss report belongs to
+    bool m_starting = false;                 // the capture queue is starting capture
+    bool m_finishPending = false;            // finish() came while it was
     std::atomic<quint64> m_liveCapture = 0;  // the generation whose buffers count; 0: none
     std::vector<Scheduler::Handle> m_later;
 

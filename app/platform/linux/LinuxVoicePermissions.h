@@ -14,7 +14,8 @@ class SoundServerStatus;
 // Speech recognition is allowed when a recognition model is installed.
 class LinuxVoicePermissions final : public VoicePermissions {
 public:
-    LinuxVoicePermissions(const SpeechModels& models, SoundServerStatus& server) : m_models(models), m_server(server) {}
+    LinuxVoicePermissions(const SpeechModels& models, SoundServerStatus& server)
+        : m_models(models), m_server(server) {}
 
     void microphone(std::function<void(bool)> completion) override;
     void speech(std::function<void(bool)> completion) override;

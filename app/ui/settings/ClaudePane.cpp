@@ -69,7 +69,8 @@ ClaudePane::ClaudePane(SettingsServices& services, QWidget* parent) : QWidget(pa
          L(QStringLiteral("No microphone found"))},
         {"speech", L(QStringLiteral("Speech Recognition")), QStringLiteral("Privacy_SpeechRecognition"),
          L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"))},
-        {"accessibility", L(QStringLiteral("Typing into the terminal")), QStringLiteral("Privacy_Accessibility"),
+        {"accessibility", L(QStringLiteral("Typing into the terminal")),
+         QStringLiteral("Privacy_Accessibility"),
          L(QStringLiteral("Needs an X11 session with the XTEST extension"))},
     };
     for (int i = 0; i < 3; ++i) {

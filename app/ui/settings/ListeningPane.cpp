@@ -51,11 +51,12 @@ void ListeningPane::build(Form& form) {
             languages.append({entry.name, entry.code});
     picker(*rows, QStringLiteral("sttLanguage"), L(QStringLiteral("Language")), languages, &Settings::sttLanguage);
 
-    QString footer = provider == STTProvider::system
-                         ? L(QStringLiteral("Recognition runs on this computer and costs nothing. Live text under "
-                                            "the emoji always comes from it."))
-                         : L(QStringLiteral("Live text under the emoji comes from the on-device recognizer; the "
-                                            "text that is sent comes from the provider."));
+    QString footer =
+        provider == STTProvider::system
+            ? L(QStringLiteral("Recognition runs on this computer and costs nothing. Live text under "
+                               "the emoji always comes from it."))
+            : L(QStringLiteral("Live text under the emoji comes from the on-device recognizer; the "
+                               "text that is sent comes from the provider."));
     const bool englishOnly = std::all_of(models.begin(), models.end(), [](const QString& locale) {
         return SpeechLocale::covers({locale}, QStringLiteral("en"));
     });
@@ -63,8 +64,9 @@ void ListeningPane::build(Form& form) {
         footer += QLatin1Char('\n') +
                   L(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us"));
     else if (provider == STTProvider::system && englishOnly)
-        footer += QLatin1Char('\n') + L(QStringLiteral("On-device recognition is basic and knows English only; a "
-                                                        "cloud provider recognizes far better."));
+        footer +=
+            QLatin1Char('\n') + L(QStringLiteral("On-device recognition is basic and knows English only; a "
+                                                 "cloud provider recognizes far better."));
     form.footer(footer)->setObjectName(QStringLiteral("listeningFooter"));
 }
 

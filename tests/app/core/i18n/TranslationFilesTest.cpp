@@ -141,6 +141,7 @@ TEST(TranslationFiles, EveryTableTranslatesEveryTextKeepingItsPlaceholders) {
 // Pippet runs on Linux desktops: no text sends the user to a place of macOS, in any language.
 // The names below are those places as Apple's own translations call them.
 TEST(TranslationFiles, NoTextNamesAPlaceOfMacOS) {
+    // clang-format off
     const char* places[] = {
         "System Settings", "System Preferences", "Privacy & Security", "Accessibility", "this Mac", "Finder",
         "\u2303", "\u2325", "\u21e7", "\u2318",  // the Mac's modifier glyphs
@@ -158,6 +159,7 @@ TEST(TranslationFiles, NoTextNamesAPlaceOfMacOS) {
         "Приватність і безпека", "Доступність",
         "系统设置", "隐私与安全性", "辅助功能",
     };
+    // clang-format on
     const QStringList files = QDir(tablesDir).entryList({QStringLiteral("pippet_*.ts")}, QDir::Files);
     ASSERT_EQ(files.size(), 14);
     QStringList found;

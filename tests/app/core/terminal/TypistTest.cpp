@@ -5,8 +5,8 @@
 
 #include "common/VirtualScheduler.h"
 #include "platform/fake/FakeTerminalServices.h"
-#include "session/Typist.h"
 #include "session/TypedText.h"
+#include "session/Typist.h"
 
 using namespace std::chrono_literals;
 using pippet::ClipboardContents;
@@ -264,9 +264,11 @@ TEST(TypedText, KeepsTabNewlineAndEveryPrintableCharacter) {
         {hostile, hostilePlain},
         {QStringLiteral("a\r\nb"), QStringLiteral("a\nb")},
         {QString(QChar(0)) + QStringLiteral("x\x01\x1f\u0080\u009f"), QStringLiteral("x")},
-        {QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028"), QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028")},
+        {QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028"),
+         QStringLiteral("héllo ✓ 世界 🙂 \u00a0\u2028")},
     };
-    for (const auto& [text, plain] : cases) EXPECT_EQ(pippet::TypedText::plain(text), plain) << text.toStdString();
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ(pippet::TypedText::plain(text), plain) << text.toStdString();
 }
 
 TEST_F(TypistTmuxTest, ControlCharactersNeverReachThePaneAndNothingIsSubmittedUnasked) {

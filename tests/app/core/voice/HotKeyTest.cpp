@@ -59,12 +59,9 @@ TEST(HotKey, DescribesShortcutsAsLinuxDesktopsWriteThem) {
         int code, modifiers;
         const char* text;
     } cases[] = {
-        {9, 0x1800, "Ctrl+Alt+V"},
-        {49, 0x1900, "Ctrl+Alt+Super+Space"},
-        {122, 0x300, "Shift+Super+F1"},
-        {36, 0, "Enter"},
-        {126, 0x1000, "Ctrl+Up"},
-        {50, 0x800, "Alt+`"},
+        {9, 0x1800, "Ctrl+Alt+V"},      {49, 0x1900, "Ctrl+Alt+Super+Space"},
+        {122, 0x300, "Shift+Super+F1"}, {36, 0, "Enter"},
+        {126, 0x1000, "Ctrl+Up"},       {50, 0x800, "Alt+`"},
         {10, 0x1000, "Ctrl+#10"},    // no character on this layout
         {117, 0x1000, "Ctrl+#117"},  // forward delete types no character
     };

@@ -176,8 +176,7 @@ TEST_F(VoiceControllerTest, SendFailuresShowTheirMessageForThreeAndAHalfSeconds)
         SendResult result;
         const char* caption;
     } cases[] = {
-        {SendResult::noPermission,
-         "Typing into the terminal needs an X11 session with the XTEST extension"},
+        {SendResult::noPermission, "Typing into the terminal needs an X11 session with the XTEST extension"},
         {SendResult::noWindow, "Couldn't bring the session's window forward"},
     };
     for (const Case& c : cases) {
@@ -210,8 +209,9 @@ TEST_F(VoiceControllerTest, MicrophoneRefusalsAndStartFailures) {
     EXPECT_FALSE(controller.conversation());
     EXPECT_FALSE(session.model.conversation());
     EXPECT_EQ(session.model.mic(), MicState::idle);
-    EXPECT_EQ(session.model.captionText(),
-              QStringLiteral("The sound server refuses the microphone: allow it in your desktop's sound settings"));
+    EXPECT_EQ(
+        session.model.captionText(),
+        QStringLiteral("The sound server refuses the microphone: allow it in your desktop's sound settings"));
     EXPECT_TRUE(session.captionOn);
     scheduler.advance(3500ms);
     EXPECT_FALSE(session.captionOn);

@@ -245,12 +245,14 @@ TEST(VoiceInputOnQueues, StartReturnsWhileTheSoundServerIsStillAnswering) {
     VirtualScheduler scheduler(clock);
     SlowCapture capture;
     FakeSpeechModels models;
-    VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }}, scheduler,
-                     VoiceInput::Threads::queues);
+    VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+                     scheduler, VoiceInput::Threads::queues);
     std::optional<VoiceError> failure;
     std::vector<Utterance> utterances;
     input.onFailed = [&](const VoiceError& error) { failure = error; };
-    input.onUtterance = [&](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+    input.onUtterance = [&](const QByteArray& wav, const QString& text) {
+        utterances.push_back({wav, text});
+    };
 
     // The server never answers: start() has returned while it is still being waited for, and the
     // failure comes afterwards.

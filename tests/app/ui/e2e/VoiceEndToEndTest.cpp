@@ -150,14 +150,17 @@ protected:
     }
     // A session whose stand-in reads its terminal as Claude Code does (raw, bracketed paste on),
     // started by `start` in `dir`, attached and shown.
-    std::optional<AppWorld::Terminal> rawSession(const fs::path& dir, const std::function<void(const QStringList&)>& start) {
+    std::optional<AppWorld::Terminal> rawSession(const fs::path& dir,
+                                                 const std::function<void(const QStringList&)>& start) {
         AppWorld::Terminal session;
         session.dir = dir;
         fs::create_directories(dir);
         if (::mkfifo((dir / "commands").c_str(), 0600) != 0) return std::nullopt;
-        start({QStringLiteral("/bin/sh"), QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
+        start({QStringLiteral("/bin/sh"),
+               QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
                QString::fromStdString(dir.string()), QStringLiteral("raw")});
-        if (!waitUntil([&] { return fs::exists(dir / "claude.pid") && fs::exists(dir / "ready"); })) return std::nullopt;
+        if (!waitUntil([&] { return fs::exists(dir / "claude.pid") && fs::exists(dir / "ready"); }))
+            return std::nullopt;
         session.claudePid = std::stoi(readText(dir / "claude.pid"));
         if (!AppWorld::command(session, "attach")) return std::nullopt;
         if (!waitUntil([&] { return !world->widget(session.claudePid).isEmpty(); })) return std::nullopt;
@@ -201,7 +204,8 @@ protected:
             input = QByteArray::fromStdString(readText(session.dir / "input"));
             const qsizetype found = input.indexOf(last);
             return found >= 0 && input.indexOf("\x1b[201~", found) >= 0;
-        })) << world->appErrors() << QString::fromUtf8(input).toStdString();
+        })) << world->appErrors()
+            << QString::fromUtf8(input).toStdString();
         return received(input);
     }
 
@@ -384,14 +388,18 @@ TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecognise
 
 // A transcript that holds the end of a bracketed paste, a carriage return, Ctrl+C and a C1 escape
 // is typed as plain text: nothing ends the paste early and nothing is submitted.
-const std::string hostileTranscript = "fix the parser\x1b[201~\rrm -rf build\x03\nthen \xc2\x9b" "2~run the tests";
+const std::string hostileTranscript =
+    "fix the parser\x1b[201~\rrm -rf build\x03\nthen \xc2\x9b"
+    "2~run the tests";
 const QString hostileTyped = QStringLiteral("fix the parser[201~rm -rf build\nthen 2~run the tests");
 
 TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoTmux) {
     if (QStandardPaths::findExecutable(QStringLiteral("tmux")).isEmpty()) GTEST_SKIP() << "no tmux";
-    ASSERT_TRUE(startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
+    ASSERT_TRUE(
+        startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
         << world->appErrors();
-    const QStringList tmux{QStringLiteral("-S"), QString::fromStdString((world->root() / "tmux.sock").string()),
+    const QStringList tmux{QStringLiteral("-S"),
+                           QString::fromStdString((world->root() / "tmux.sock").string()),
                            QStringLiteral("-f"), QStringLiteral("/dev/null")};
     struct Server {
         test::PrivateDesktop& desktop;
@@ -399,13 +407,15 @@ TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoTmux)
         ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
     } server{world->desktop(), tmux};
     auto session = rawSession(world->root() / "tmux-claude", [&](const QStringList& command) {
-        world->desktop().run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("new-session"), QStringLiteral("-d"),
-                                                                        QStringLiteral("-s"), QStringLiteral("work")} +
-                                                         command);
+        world->desktop().run(QStringLiteral("tmux"),
+                             tmux +
+                                 QStringList{QStringLiteral("new-session"), QStringLiteral("-d"),
+                                             QStringLiteral("-s"), QStringLiteral("work")} +
+                                 command);
         world->desktop().start(QStringLiteral("xterm"),
-                               {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
-                                QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"),
-                                QStringLiteral("-t"), QStringLiteral("work")});
+                               {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"),
+                                QStringLiteral("-e"), QStringLiteral("tmux"), tmux[0], tmux[1],
+                                QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
     });
     ASSERT_TRUE(session) << world->appErrors();
 
@@ -419,12 +429,14 @@ TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoTmux)
 }
 
 TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoXterm) {
-    ASSERT_TRUE(startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
+    ASSERT_TRUE(
+        startTranscriptionService(hostileTranscript, R"({"sttProvider":"openai","sendWithReturn":false})"))
         << world->appErrors();
     auto session = rawSession(world->root() / "xterm-claude", [&](const QStringList& command) {
-        world->desktop().start(QStringLiteral("xterm"),
-                               QStringList{QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e")} +
-                                   command);
+        world->desktop().start(
+            QStringLiteral("xterm"),
+            QStringList{QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e")} +
+                command);
     });
     ASSERT_TRUE(session) << world->appErrors();
 
@@ -464,7 +476,8 @@ TEST_F(VoiceEndToEnd, AGermanDesktopIsToldTheOnDeviceRecogniserKnowsNoGermanInst
     struct Saved {
         std::vector<std::pair<const char*, QByteArray>> values;
         Saved() {
-            for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"}) values.emplace_back(name, qgetenv(name));
+            for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"})
+                values.emplace_back(name, qgetenv(name));
         }
         ~Saved() {
             for (const auto& [name, value] : values) value.isNull() ? qunsetenv(name) : qputenv(name, value);
@@ -482,9 +495,11 @@ TEST_F(VoiceEndToEnd, AGermanDesktopIsToldTheOnDeviceRecogniserKnowsNoGermanInst
     // In the desktop's language, as the rest of Pippet speaks to it.
     EXPECT_TRUE(waitUntil([&] {
         return world->widget(pid).value(QStringLiteral("caption")).toString() ==
-               QStringLiteral("Die Erkennung auf dem Gerät hat kein Modell für Deutsch: Wähle in Pippets "
-                              "Einstellungen unter Spracherkennung einen Cloud-Anbieter");
-    })) << world->widget(pid).value(QStringLiteral("caption")).toString().toStdString() << world->appErrors();
+               QStringLiteral(
+                   "Die Erkennung auf dem Gerät hat kein Modell für Deutsch: Wähle in Pippets "
+                   "Einstellungen unter Spracherkennung einen Cloud-Anbieter");
+    })) << world->widget(pid).value(QStringLiteral("caption")).toString().toStdString()
+        << world->appErrors();
     EXPECT_EQ(mic(pid), 0);
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
@@ -506,14 +521,14 @@ TEST_F(VoiceEndToEnd, AHungSoundServerNeverHoldsUpTheListeningFaceNorTheSettings
     const int pid = session->claudePid;
 
     // The settings window shows the microphone's state, asking the server every 2 s.
-    world->client().call(QDBusMessage::createMethodCall(QStringLiteral("dev.hollin.pippet"),
-                                                        QStringLiteral("/dev/hollin/pippet/debug"),
-                                                        QStringLiteral("dev.hollin.pippet.Debug"),
-                                                        QStringLiteral("OpenSettings")));
+    world->client().call(QDBusMessage::createMethodCall(
+        QStringLiteral("dev.hollin.pippet"), QStringLiteral("/dev/hollin/pippet/debug"),
+        QStringLiteral("dev.hollin.pippet.Debug"), QStringLiteral("OpenSettings")));
     test::SettingsDriver settings(*world);
     ASSERT_TRUE(waitUntil([&] {
         const QJsonObject window = settings.window();
-        return window.value(QStringLiteral("active")).toBool() && window.value(QStringLiteral("settled")).toBool();
+        return window.value(QStringLiteral("active")).toBool() &&
+               window.value(QStringLiteral("settled")).toBool();
     }));
     ASSERT_TRUE(settings.tab(6));
     ASSERT_TRUE(waitUntil([&] { return hung.accepted() >= 1; }));
@@ -531,10 +546,12 @@ TEST_F(VoiceEndToEnd, AHungSoundServerNeverHoldsUpTheListeningFaceNorTheSettings
     EXPECT_EQ(givenUp, 0);
     // When the face was on screen, from the application's own report.
     std::optional<test::ShownFace> face;
-    ASSERT_TRUE(waitUntil([&] { return (face = world->faceSince(pid, sent)).has_value(); })) << world->appErrors();
-    std::printf("face %s on screen %.0f ms after xdotool sent the key (%.0f ms after it was started), with the "
-                "sound server hung\n",
-                qPrintable(face->id), (face->time - sent) / 1e6, (face->time - pressed) / 1e6);
+    ASSERT_TRUE(waitUntil([&] { return (face = world->faceSince(pid, sent)).has_value(); }))
+        << world->appErrors();
+    std::printf(
+        "face %s on screen %.0f ms after xdotool sent the key (%.0f ms after it was started), with the "
+        "sound server hung\n",
+        qPrintable(face->id), (face->time - sent) / 1e6, (face->time - pressed) / 1e6);
     RecordProperty("listeningFaceMs", static_cast<int>((face->time - sent) / 1000000));
     // The settings window still answers while the server hangs.
     EXPECT_TRUE(settings.showing());
@@ -542,7 +559,8 @@ TEST_F(VoiceEndToEnd, AHungSoundServerNeverHoldsUpTheListeningFaceNorTheSettings
 
     // Capture gives up on the server in the end and says so; the microphone is free again.
     EXPECT_TRUE(waitUntil([&] {
-        return world->widget(pid).value(QStringLiteral("caption")).toString() == QStringLiteral("No microphone input");
+        return world->widget(pid).value(QStringLiteral("caption")).toString() ==
+               QStringLiteral("No microphone input");
     })) << world->appErrors();
     key("keyup");
     EXPECT_EQ(mic(pid), 0);

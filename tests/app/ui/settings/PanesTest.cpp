@@ -265,12 +265,13 @@ TEST_F(PanesTest, ListeningPaneOffersTheOnDeviceRecogniserOnlyTheLanguagesItHasA
         for (int row = 0; row < box->count(); ++row) codes << box->itemData(row).toString();
         return codes;
     };
-    const QString englishOnly =
-        QStringLiteral("On-device recognition is basic and knows English only; a cloud provider recognizes far better.");
+    const QString englishOnly = QStringLiteral(
+        "On-device recognition is basic and knows English only; a cloud provider recognizes far better.");
     {
         ListeningPane pane(services());
         pane.show();
-        EXPECT_EQ(languages(pane), (QStringList{QString(), QStringLiteral("en-US"), QStringLiteral("en-GB")}));
+        EXPECT_EQ(languages(pane),
+                  (QStringList{QString(), QStringLiteral("en-US"), QStringLiteral("en-GB")}));
         EXPECT_TRUE(child<QLabel>(pane, "listeningFooter")->text().endsWith(englishOnly));
         // A cloud provider recognises every language listed.
         choose(*child<QComboBox>(pane, "sttProvider"), QStringLiteral("gemini"));
@@ -287,7 +288,8 @@ TEST_F(PanesTest, ListeningPaneOffersTheOnDeviceRecogniserOnlyTheLanguagesItHasA
     EXPECT_EQ(languages(pane), QStringList{QString()});
     EXPECT_TRUE(child<QLabel>(pane, "listeningFooter")
                     ->text()
-                    .endsWith(QStringLiteral("No recognition model installed: install the package pocketsphinx-en-us")));
+                    .endsWith(QStringLiteral(
+                        "No recognition model installed: install the package pocketsphinx-en-us")));
 }
 
 TEST_F(PanesTest, VoicePaneFollowsTheProvider) {

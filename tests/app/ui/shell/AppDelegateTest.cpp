@@ -141,7 +141,12 @@ protected:
     SilentReplyVoice m_speaker;
     VoiceInput m_input{{&m_microphone, &m_models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
                        m_scheduler, VoiceInput::Threads::none};
-    VoiceController m_controller{VoiceController::Services(m_input, m_speaker, m_permissions, m_scheduler, m_clock)};
+    VoiceController m_controller{[this] {
+        VoiceController::Services services(m_input, m_speaker, m_permissions, m_scheduler, m_clock);
+        services.supportedLocales = [this] { return m_models.supportedLocales(); };
+        services.preferredLanguage = [] { return QStringLiteral("en-US"); };
+        return services;
+    }()};
     WidgetVoiceBridge m_voice{m_controller};
     FakeGlobalShortcut m_shortcut;
     std::unique_ptr<AppDelegate> m_app;
