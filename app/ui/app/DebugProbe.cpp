@@ -11,6 +11,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,10 +283,10 @@ QString DebugProbe::SettingsWindow() const {
     if (!window) return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
     result.insert(QStringLiteral("visible"), window->isVisible());
     result.insert(QStringLiteral("active"), window->isActiveWindow());
-    // A pane still fading in carries its effect.
+    // A pane still fading in carries an effect that is on; a folded part keeps its own, switched off.
     bool settled = true;
     for (QWidget* child : window->findChildren<QWidget*>())
-        if (child->graphicsEffect()) settled = false;
+        if (child->graphicsEffect() && child->graphicsEffect()->isEnabled()) settled = false;
     result.insert(QStringLiteral("settled"), settled);
     const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
     result.insert(QStringLiteral("rect"), QJsonArray{frame.x(), frame.y(), frame.width(), frame.height()});
