@@ -156,10 +156,9 @@ bool useRequestModel(ps_decoder_t* decoder, cmd_ln_t* config, const QByteArray& 
     const float32 weights[2] = {float32(std::pow(1.0 - requestsWeight, languageWeight)),
                                 float32(std::pow(double(requestsWeight), languageWeight))};
     ngram_model_t* mixed = ngram_model_set_init(config, models, names, weights, 2);
-    if (!mixed) {
-        for (ngram_model_t* model : models) ngram_model_free(model);
-        return false;
-    }
+    // The set holds references of its own to both models: ours go either way.
+    for (ngram_model_t* model : models) ngram_model_free(model);
+    if (!mixed) return false;
     // The search keeps its own reference to the mixed model.
     const bool ok = ps_set_lm(decoder, "requests", mixed) == 0 && ps_set_search(decoder, "requests") == 0;
     ngram_model_free(mixed);
