@@ -377,6 +377,9 @@ class Journey(unittest.TestCase):
         settings = json.loads((self.home / ".claude" / "settings.json").read_text())
         self.assertIn("Bash(./run-tests.sh:*)", settings["permissions"]["allow"])
         self.assertTrue(settings["enabledPlugins"]["pippet@pippet"])
+        # The bus starts Pippet through the launcher outside the tree, as the menu does.
+        service = self.home / ".local" / "share" / "dbus-1" / "services" / "dev.hollin.pippet.service"
+        self.assertIn(f"Exec='{self.home}/.local/opt/pippet-launcher'", service.read_text())
         self.shot("first-start")
         self.still_running("the first start")
 

@@ -205,11 +205,12 @@ class Update(unittest.TestCase):
 
         run(SOURCE / "scripts" / "install", zip10, env=self.env, timeout=WAIT)
         entry = (self.data / "applications" / "dev.hollin.pippet.desktop").read_text()
-        self.assertIn(f'Exec="{self.tree}/bin/pippet"', entry)
+        launcher = self.tree.parent / "pippet-launcher"
+        self.assertIn(f'Exec="{launcher}"', entry)
         self.assertIn("Icon=dev.hollin.pippet", entry)
         self.assertTrue((self.data / "icons" / "hicolor" / "scalable" / "apps" / "dev.hollin.pippet.svg").exists())
         service = (self.data / "dbus-1" / "services" / "dev.hollin.pippet.service").read_text()
-        self.assertIn(f"Exec='{self.tree}/bin/pippet'", service)
+        self.assertIn(f"Exec='{launcher}'", service)
         self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.0")
         before = self.installed_files()
 

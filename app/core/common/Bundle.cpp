@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "common/Bundle.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -38,6 +41,21 @@ std::filesystem::path resource(std::string_view name) {
 
 std::filesystem::path helper() {
     return root() / "libexec" / "pippet" / "pipctl";
+}
+
+std::filesystem::path launcher(const std::filesystem::path& running) {
+    const std::filesystem::path tree = root();
+    if (tree.empty() || !tree.has_filename()) return running;
+    std::filesystem::path beside = tree;
+    beside += "-launcher";
+    std::error_code error;
+    // Only a file of this user: the same rule as for the tree it starts.
+    const auto status = std::filesystem::symlink_status(beside, error);
+    struct stat info {};
+    if (status.type() != std::filesystem::file_type::regular || ::stat(beside.c_str(), &info) != 0 ||
+        info.st_uid != ::getuid() || (info.st_mode & S_IXUSR) == 0)
+        return running;
+    return beside;
 }
 
 void overrideRootForTesting(const std::filesystem::path& path) {

@@ -17,6 +17,11 @@ std::filesystem::path resource(std::string_view name);
 // libexec/pippet/pipctl.
 std::filesystem::path helper();
 
+// What menus, the login item and the bus start: the launcher scripts/install puts beside an installed
+// tree ("<tree>-launcher"; it first puts back a tree an interrupted update left aside) when it is there,
+// otherwise `running`, this program's own path.
+std::filesystem::path launcher(const std::filesystem::path& running);
+
 // Tests point the tree elsewhere before (or instead of) the first use of root().
 void overrideRootForTesting(const std::filesystem::path& root);
 

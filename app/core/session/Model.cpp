@@ -77,7 +77,10 @@ void Model::setLaunchAtLogin(bool enabled) {
     if (enabled == m_launchAtLogin) return;
     m_launchAtLogin = enabled;
     // The toggle keeps the user's choice even when the desktop entry cannot be changed.
-    if (const auto error = LoginItem::setEnabled(enabled, QCoreApplication::applicationFilePath()))
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString program =
+        self.isEmpty() ? self : QString::fromStdString(Bundle::launcher(self.toStdString()).string());
+    if (const auto error = LoginItem::setEnabled(enabled, program))
         std::fprintf(stderr, "Pippet: login item: %s\n", error->toUtf8().constData());
     emit launchAtLoginChanged();
 }

@@ -106,8 +106,8 @@ AppDelegate::Launch AppDelegate::launch() {
     m_store.setResting(restingFaces(*catalog));
     m_prefetch = m_services.scheduler.after(prefetchDelay,
                                             [ids = iconStateFaces(*catalog)] { EmojiFiles::prefetch(ids); });
-    const QString program = QCoreApplication::applicationFilePath();
-    if (!program.isEmpty()) Installer::writeActivationFile(program);
+    if (const QString self = QCoreApplication::applicationFilePath(); !self.isEmpty())
+        Installer::writeActivationFile(QString::fromStdString(Bundle::launcher(self.toStdString()).string()));
 
     // 7. The Claude Code plugin, off the main thread; unchanged, it costs two small reads.
     if (m_services.plugin) m_services.plugin->ensure(false);

@@ -196,6 +196,22 @@ TEST_F(InstallerTest, TheActivationFileStartsThisProgram) {
     }
 }
 
+// The bus, the login item and menus start the launcher beside an installed tree, which puts back a tree
+// an interrupted update left aside; without one (a build folder) they start the program itself.
+TEST_F(InstallerTest, StartingGoesThroughTheLauncherBesideTheTreeWhenThereIsOne) {
+    const fs::path self = m_root / "tree" / "bin" / "pippet";
+    const fs::path launcher = m_root / "tree-launcher";
+    EXPECT_EQ(Bundle::launcher(self), self);
+    put(launcher, "#!/bin/sh\n");
+    fs::permissions(launcher, fs::perms(0644));
+    EXPECT_EQ(Bundle::launcher(self), self) << "not executable";
+    fs::permissions(launcher, fs::perms(0755));
+    EXPECT_EQ(Bundle::launcher(self), launcher);
+    fs::rename(launcher, m_root / "elsewhere");
+    fs::create_symlink(m_root / "elsewhere", launcher);
+    EXPECT_EQ(Bundle::launcher(self), self) << "a link";
+}
+
 TEST_F(InstallerTest, NoActivationFileForAProgramOthersCanReplace) {
     const fs::path file = Installer::activationFile();
     const auto program = [&](const char* folder, fs::perms folderMode, fs::perms mode) {

@@ -164,6 +164,78 @@ TEST_F(TreeSwapTest, OnlyTheCheckedFolderMovesAndLinksAreRefused) {
     EXPECT_NE(TreeSwap::makeReplaceable(m_installed), std::nullopt);
 }
 
+// A kill between the fallback's two renames leaves nothing at the installed path until the next start,
+// so every way a user or the bus starts Pippet goes through the launcher scripts/install puts beside the
+// tree. Each way is tried after a kill at each step of a swap of a tree that scripts/install installed.
+TEST_F(TreeSwapTest, AfterAKillAtEveryStepOfTheFallbackEveryWayOfStartingRunsAWholeTree) {
+    const fs::path home = m_root / "home";
+    const fs::path started = m_root / "started";
+    const auto program = [&](const char* version) {
+        return "#!/bin/sh\necho " + std::string(version) + " >> '" + started.string() + "'\n";
+    };
+    const Files oldRelease{{"bin/pippet", program("1.0")}, {"share/pippet/icons/face.smiling.svg", "<svg/>"}};
+    const Files newRelease{{"bin/pippet", program("1.1")}, {"share/pippet/icons/face.smiling.svg", "<svg/>"}};
+    const fs::path release = m_root / "release";
+    write(release / "Pippet", oldRelease);
+    fs::permissions(release / "Pippet/bin/pippet", fs::perms::owner_all);
+    const auto shell = [](const std::string& command) {
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(shell("cd '" + release.string() + "' && cmake -E tar cf ../1.0.zip --format=zip Pippet"), 0);
+    ASSERT_EQ(shell("env HOME='" + home.string() + "' XDG_DATA_HOME= PIPPET_INSTALL_DIR= '" +
+                    (fs::path(PIPPET_SOURCE_DIR) / "scripts" / "install").string() + "' '" +
+                    (m_root / "1.0.zip").string() + "' >/dev/null"),
+              0);
+    const fs::path installed = home / ".local/opt/pippet";
+    ASSERT_EQ(read(installed), oldRelease);
+
+    // The Exec value of a desktop entry or a bus activation file, which a shell reads the same way here.
+    const auto execOf = [](const fs::path& file) {
+        const std::string text = readFile(file).value_or("");
+        const auto at = text.find("\nExec=");
+        return at == std::string::npos ? std::string() : text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+    };
+    const std::pair<const char*, std::string> ways[] = {
+        {"the command", "'" + (home / ".local/bin/pippet").string() + "'"},
+        {"the applications menu", execOf(home / ".local/share/applications/dev.hollin.pippet.desktop")},
+        {"the bus", execOf(home / ".local/share/dbus-1/services/dev.hollin.pippet.service")},
+    };
+    using Step = TreeSwap::Step;
+    const std::pair<Step, const char*> kills[] = {
+        {Step::staged, "1.0"}, {Step::movedAside, "1.0"}, {Step::movedIn, "1.1"}, {Step::removed, "1.1"}};
+    for (const auto& [step, version] : kills) {
+        for (const auto& [way, exec] : ways) {
+            SCOPED_TRACE(std::string(way) + " after step " + std::to_string(int(step)));
+            ASSERT_FALSE(exec.empty());
+            fs::remove_all(installed);
+            write(installed, oldRelease);
+            fs::remove_all(m_fresh);
+            write(m_fresh, newRelease);
+            for (const fs::path& tree : {installed, m_fresh})
+                fs::permissions(tree / "bin/pippet", fs::perms::owner_all);
+            fs::remove(started);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                TreeSwap::replace(
+                    installed, m_fresh,
+                    [step = step](Step now) {
+                        if (now == step) ::raise(SIGKILL);
+                    },
+                    noExchange);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(shell("exec " + exec), 0);
+            EXPECT_EQ(readFile(started), std::string(version) + "\n");
+            EXPECT_EQ(read(installed), std::string(version) == "1.0" ? oldRelease : newRelease);
+        }
+    }
+}
+
 TEST_F(TreeSwapTest, AFailedExchangeLeavesTheInstalledTree) {
     fs::remove_all(m_fresh);  // nothing to put in place
     EXPECT_NE(TreeSwap::replace(m_installed, m_fresh), std::nullopt);
