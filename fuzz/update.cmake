@@ -7,7 +7,7 @@ add_executable(fuzz_update fuzz_update.cpp
   ${PIPPET_ROOT}/app/platform/linux/ZipUnpacker.cpp
   ${PIPPET_ROOT}/app/platform/linux/TreeSignature.cpp
   ${PIPPET_ROOT}/app/platform/linux/SignedTreeVerifier.cpp)
-target_include_directories(fuzz_update PRIVATE ${PIPPET_ROOT}/app)
+target_include_directories(fuzz_update PRIVATE ${PIPPET_ROOT}/app ${PIPPET_ROOT}/app/core)
 target_link_libraries(fuzz_update PRIVATE pippet_shared nlohmann_json::nlohmann_json PkgConfig::LIBARCHIVE
   OpenSSL::Crypto)
 target_link_options(fuzz_update PRIVATE -fsanitize=fuzzer)

@@ -11,21 +11,13 @@
 #include <cstring>
 #include <memory>
 
+#include "common/UniqueFd.h"
+
 namespace pippet::TreeSwap {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value) : fd(value) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 QString failure(const fs::path& path, int error) {
     return QString::fromStdString(path.string()) + QStringLiteral(": ") +
@@ -44,7 +36,7 @@ bool sameFolder(int parent, const char* name, int root) {
 }
 
 bool copyFile(int from, int folder, const char* name, mode_t mode) {
-    const Fd to(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const UniqueFd to(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (to.fd < 0) return false;
     char buffer[65536];
     for (;;) {
@@ -65,7 +57,7 @@ bool copyFile(int from, int folder, const char* name, mode_t mode) {
 // Copies the open folder `from` to the new entry `name` of `folder`: folders and regular files only.
 bool copyTree(int from, int folder, const char* name, int depth = 0) {
     if (depth > 64 || ::mkdirat(folder, name, 0755) != 0) return false;
-    const Fd to(openFolder(folder, name));
+    const UniqueFd to(openFolder(folder, name));
     const int listing = ::dup(from);
     if (to.fd < 0 || listing < 0) {
         if (listing >= 0) ::close(listing);
@@ -82,10 +74,10 @@ bool copyTree(int from, int folder, const char* name, int depth = 0) {
         struct stat info {};
         if (::fstatat(from, child, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (S_ISDIR(info.st_mode)) {
-            const Fd sub(openFolder(from, child));
+            const UniqueFd sub(openFolder(from, child));
             if (sub.fd < 0 || !copyTree(sub.fd, to.fd, child, depth + 1)) return false;
         } else if (S_ISREG(info.st_mode)) {
-            const Fd file(::openat(from, child, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            const UniqueFd file(::openat(from, child, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             if (file.fd < 0 || !copyFile(file.fd, to.fd, child, info.st_mode & 0755)) return false;
         } else {
             return false;
@@ -132,7 +124,7 @@ std::optional<QString> replace(const fs::path& installed, const Fresh& given,
     const std::string name = installed.filename().string();
     const std::string side = sideOf(installed).filename().string();
     const std::string old = oldOf(installed).filename().string();
-    const Fd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.fd < 0) return failure(folderPath, errno);
 
     struct stat current {};
@@ -145,13 +137,13 @@ std::optional<QString> replace(const fs::path& installed, const Fresh& given,
     }
 
     // The new folder, opened now unless the caller holds it open from its checks.
-    const Fd ownParent(given.parent >= 0
-                           ? -1
-                           : ::open(given.path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd ownParent(
+        given.parent >= 0 ? -1
+                          : ::open(given.path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int freshParent = given.parent >= 0 ? given.parent : ownParent.fd;
     const std::string freshName = given.parent >= 0 ? given.name : given.path.filename().string();
     if (freshParent < 0) return failure(given.path, errno);
-    const Fd ownRoot(given.root >= 0 ? -1 : openFolder(freshParent, freshName.c_str()));
+    const UniqueFd ownRoot(given.root >= 0 ? -1 : openFolder(freshParent, freshName.c_str()));
     const int root = given.root >= 0 ? given.root : ownRoot.fd;
     if (root < 0) return failure(given.path, errno);
     if (!sameFolder(freshParent, freshName.c_str(), root)) return failure(given.path, ESTALE);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/UniqueFd.h"
+
 namespace pippet::TreeSignature {
 
 namespace fs = std::filesystem;
@@ -24,20 +26,10 @@ using Key = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
 constexpr std::size_t listLimit = 16u << 20;
 constexpr int deepestFolder = 64;
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value) : fd(value) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 // A regular file below `root` opened for reading, never through a link; -1 when there is none. O_NONBLOCK
 // keeps a FIFO from stalling the open; it changes nothing for a regular file.
 int openFileAt(int root, std::string_view relative) {
-    Fd dir(::dup(root));
+    UniqueFd dir(::dup(root));
     if (dir.fd < 0) return -1;
     for (;;) {
         const auto slash = relative.find('/');
@@ -52,7 +44,7 @@ int openFileAt(int root, std::string_view relative) {
             }
             return fd;
         }
-        Fd next(openFolderAt(dir.fd, piece.c_str()));
+        UniqueFd next(openFolderAt(dir.fd, piece.c_str()));
         if (next.fd < 0) return -1;
         std::swap(dir.fd, next.fd);
         relative.remove_prefix(slash + 1);
@@ -162,7 +154,7 @@ bool walk(int dir, const std::string& prefix, int depth, const std::map<std::str
         struct stat info {};
         if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (S_ISDIR(info.st_mode)) {
-            const Fd sub(openFolderAt(dir, name.c_str()));
+            const UniqueFd sub(openFolderAt(dir, name.c_str()));
             if (sub.fd < 0) return false;
             if (modes == Modes::checkAndApply && ::fchmod(sub.fd, 0755) != 0) return false;
             if (!walk(sub.fd, relative + "/", depth + 1, files, modes, seen)) return false;
@@ -175,7 +167,7 @@ bool walk(int dir, const std::string& prefix, int depth, const std::map<std::str
         }
         const auto listed = files.find(relative);
         if (listed == files.end()) return false;
-        const Fd file(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const UniqueFd file(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
         if (digestOf(file.fd) != listed->second.digest) return false;
         const bool runs = (info.st_mode & S_IXUSR) != 0;
@@ -198,7 +190,7 @@ std::string digest(std::string_view data) {
 }
 
 std::optional<std::string> fileDigest(const fs::path& path) {
-    const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.fd < 0) return std::nullopt;
     return digestOf(file.fd);
 }
@@ -212,7 +204,7 @@ int openFolderAt(int parent, const char* name) {
 }
 
 std::optional<std::string> readAt(int root, std::string_view relative, std::size_t maxBytes) {
-    const Fd file(openFileAt(root, relative));
+    const UniqueFd file(openFileAt(root, relative));
     if (file.fd < 0) return std::nullopt;
     std::string data;
     char buffer[65536];
@@ -233,7 +225,7 @@ std::optional<std::string> fingerprint(int root) {
 }
 
 std::optional<std::string> fingerprint(const fs::path& tree) {
-    const Fd root(openFolder(tree));
+    const UniqueFd root(openFolder(tree));
     if (root.fd < 0) return std::nullopt;
     return fingerprint(root.fd);
 }
@@ -269,7 +261,7 @@ bool verify(int root, const std::string& expected, Modes modes) {
 }
 
 bool verify(const fs::path& tree, const std::string& expected) {
-    const Fd root(openFolder(tree));
+    const UniqueFd root(openFolder(tree));
     return root.fd >= 0 && verify(root.fd, expected);
 }
 

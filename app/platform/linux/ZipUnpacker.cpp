@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/UniqueFd.h"
+
 namespace pippet {
 
 namespace fs = std::filesystem;
@@ -21,19 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value) : fd(value) {}
-    Fd(Fd&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // The clean components of a member name; none when it is absolute, empty or climbs with "..".
 std::optional<Names> components(std::string_view name) {
@@ -61,7 +50,7 @@ public:
 
     std::optional<std::string> run(archive* reader) {
         if (::mkdir(m_into.c_str(), 0755) != 0) return systemError(m_into.string());
-        m_root = Fd(::open(m_into.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        m_root = UniqueFd(::open(m_into.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (m_root.fd < 0) return systemError(m_into.string());
         archive_entry* entry = nullptr;
         for (std::size_t count = 0;; ++count) {
@@ -81,12 +70,12 @@ private:
     }
 
     // The folder that holds the last name, made as needed; never through a link.
-    std::optional<Fd> parentOf(const Names& names, std::size_t upTo) const {
-        Fd dir(::dup(m_root.fd));
+    std::optional<UniqueFd> parentOf(const Names& names, std::size_t upTo) const {
+        UniqueFd dir(::dup(m_root.fd));
         for (std::size_t i = 0; i < upTo; ++i) {
             const char* name = names[i].c_str();
             if (::mkdirat(dir.fd, name, 0755) != 0 && errno != EEXIST) return std::nullopt;
-            Fd next(::openat(dir.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueFd next(::openat(dir.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (next.fd < 0) return std::nullopt;
             dir = std::move(next);
         }
@@ -113,7 +102,7 @@ private:
         if (!parent) return "cannot make folder for: " + name;
         const char* leaf = names->back().c_str();
         const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
-        Fd file(::openat(parent->fd, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        UniqueFd file(::openat(parent->fd, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (file.fd < 0) return systemError(name);
         char buffer[65536];
         for (;;) {
@@ -134,7 +123,7 @@ private:
 
     const ZipUnpacker& m_limits;
     const fs::path m_into;
-    Fd m_root{-1};
+    UniqueFd m_root{-1};
     std::uint64_t m_bytes = 0;
 };
 
