@@ -48,12 +48,10 @@ std::filesystem::path launcher(const std::filesystem::path& running) {
     if (tree.empty() || !tree.has_filename()) return running;
     std::filesystem::path beside = tree;
     beside += "-launcher";
-    std::error_code error;
-    // Only a file of this user: the same rule as for the tree it starts.
-    const auto status = std::filesystem::symlink_status(beside, error);
+    // Only a program file of this user, not a link: the same rule as for the tree it starts.
     struct stat info {};
-    if (status.type() != std::filesystem::file_type::regular || ::stat(beside.c_str(), &info) != 0 ||
-        info.st_uid != ::getuid() || (info.st_mode & S_IXUSR) == 0)
+    if (::lstat(beside.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & S_IXUSR) == 0)
         return running;
     return beside;
 }

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 #include <ostream>
 
 #include "../voice/PrivatePulse.h"
+#include "ScopedVariable.h"
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -48,34 +48,6 @@ private:
     QTemporaryDir m_directory;
     std::unique_ptr<PrivatePulse> m_pulse;
     std::unique_ptr<QProcess> m_speech;
-};
-
-// Sets (or, without a value, removes) an environment variable of this process for one scope, then
-// puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name)) {
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (m_wasSet) {
-            qputenv(m_name, m_saved);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
 };
 
 // A sine tone as 16-bit mono samples.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "../../platform/speech/ScopedVariable.h"
 #include "../../platform/voice/PrivatePulse.h"
 #include "AppWorld.h"
 
@@ -21,33 +22,6 @@ using test::readText;
 using test::waitUntil;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Sets or removes an environment variable for the test's life, then puts back what was there.
-class Variable {
-public:
-    Variable(const char* name, const char* value) : m_name(name), m_wasSet(::getenv(name) != nullptr) {
-        if (m_wasSet) m_saved = ::getenv(name);
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~Variable() {
-        if (m_wasSet) {
-            ::setenv(m_name, m_saved.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    std::string m_saved;
-};
 
 class ReadAloudEndToEnd : public testing::Test {
 protected:
@@ -132,8 +106,8 @@ protected:
     int mic(int pid) { return world->widget(pid).value(QStringLiteral("mic")).toInt(); }
 
     // The application as a desktop starts it: nothing of the test's sound or speech servers named.
-    const Variable noSpeechAddress{"SPEECHD_ADDRESS", nullptr};
-    const Variable noPulseServer{"PULSE_SERVER", nullptr};
+    const test::ScopedVariable noSpeechAddress{"SPEECHD_ADDRESS", std::nullopt};
+    const test::ScopedVariable noPulseServer{"PULSE_SERVER", std::nullopt};
     std::unique_ptr<test::PrivatePulse> pulse;
     std::unique_ptr<AppWorld> world;
 };

@@ -7,6 +7,7 @@
 
 #include "../../platform/voice/PrivatePulse.h"
 #include "../../platform/voice/SilentSoundServer.h"
+#include "../../platform/speech/ScopedVariable.h"
 #include "../../platform/voice/SpokenPhrase.h"
 #include "AppWorld.h"
 #include "SettingsDriver.h"
@@ -473,20 +474,10 @@ TEST_F(VoiceEndToEnd, WithoutARecognitionModelThePressSaysWhichPackageToInstall)
 }
 
 TEST_F(VoiceEndToEnd, AGermanDesktopIsToldTheOnDeviceRecogniserKnowsNoGermanInsteadOfGettingEnglishWords) {
-    struct Saved {
-        std::vector<std::pair<const char*, QByteArray>> values;
-        Saved() {
-            for (const char* name : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"})
-                values.emplace_back(name, qgetenv(name));
-        }
-        ~Saved() {
-            for (const auto& [name, value] : values) value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        }
-    } saved;
-    qputenv("LANGUAGE", "de_DE:de");
-    qputenv("LANG", "de_DE.UTF-8");
-    qunsetenv("LC_ALL");
-    qunsetenv("LC_MESSAGES");
+    const test::ScopedVariable language{"LANGUAGE", QByteArray("de_DE:de")};
+    const test::ScopedVariable lang{"LANG", QByteArray("de_DE.UTF-8")};
+    const test::ScopedVariable lcAll{"LC_ALL", std::nullopt};
+    const test::ScopedVariable lcMessages{"LC_MESSAGES", std::nullopt};
     ASSERT_TRUE(world->startApp()) << world->appErrors();
     auto session = attachedSession();
     ASSERT_TRUE(session);
