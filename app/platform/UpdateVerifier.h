@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,14 +25,16 @@ public:
 
     // The verified tree as it was checked: its root folder and the folder holding it, open. Renaming it
     // goes through these descriptors, so what moves into place is the folder that was checked, even if
-    // its path names something else by then.
+    // its path names something else by then. A copy of it (the install on another file system) must
+    // pass `checkCopy`, the same checks again, before it replaces anything.
     struct Staged {
         int parent = -1;
         std::string name;  // the tree's entry in `parent`
         int root = -1;
+        std::function<bool(int root)> checkCopy;
 
-        Staged(int parentFd, std::string entry, int rootFd)
-            : parent(parentFd), name(std::move(entry)), root(rootFd) {}
+        Staged(int parentFd, std::string entry, int rootFd, std::function<bool(int)> check)
+            : parent(parentFd), name(std::move(entry)), root(rootFd), checkCopy(std::move(check)) {}
         Staged(const Staged&) = delete;
         Staged& operator=(const Staged&) = delete;
         ~Staged() {

@@ -124,6 +124,7 @@ class Update(unittest.TestCase):
         self.home.mkdir()
         self.data = self.home / ".local" / "share"
         self.tree = self.home / ".local" / "opt" / "pippet"
+        self.cache = self.home / ".cache"
         for key in ("key", "other"):
             run("openssl", "genpkey", "-algorithm", "ed25519", "-out", self.root / f"{key}.pem")
         run(HERE / "make-test-ca", self.root / "tls")
@@ -197,22 +198,48 @@ class Update(unittest.TestCase):
     def installed_files(self):
         return {str(p.relative_to(self.tree)): p.read_bytes() for p in self.tree.rglob("*") if p.is_file()}
 
+    def install_and_start(self, archive):
+        """Installs a release with scripts/install and starts it as the command a user types would."""
+        run(SOURCE / "scripts" / "install", archive, env=self.env, timeout=WAIT)
+        self.err = self.root / "pippet-1.0.err"
+        app = subprocess.Popen([str(self.home / ".local" / "bin" / "pippet")], env=self.env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
+        self.apps.started(app, self.err)
+        self.pids.append(app.pid)
+        wait_until(lambda: self.app_pid() == app.pid and self.update_lines(), "1.0 running")
+        self.assertEqual(os.readlink(f"/proc/{app.pid}/exe"), str(self.tree / "bin" / "pippet"))
+        return app
+
+    def update_and_relaunch(self, app, archive, manifest, unpacked):
+        """Offers the genuine release (its checksum in capitals), installs it from the menu's action and
+        checks that the whole signed tree replaced the old one and runs."""
+        self.server.offer(manifest["version"], archive.read_bytes(), sha256=manifest["sha256"].upper())
+        seen = len(self.update_lines())
+        self.debug("CheckForUpdates")
+        self.wait_for_update("available", seen)
+        self.debug("InstallUpdate")
+        app.wait(timeout=WAIT)
+        wait_until(lambda: self.app_pid() not in (None, app.pid), "the relaunched application")
+        new_pid = self.app_pid()
+        self.pids.append(new_pid)
+        self.assertEqual(os.readlink(f"/proc/{new_pid}/exe"), str(self.tree / "bin" / "pippet"))
+        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"],
+                         manifest["version"])
+        self.assertEqual(stat.S_IMODE((self.tree / "bin" / "pippet").stat().st_mode), 0o755)
+        self.assertEqual(stat.S_IMODE((self.tree / "share" / "pippet" / "Info.json").stat().st_mode), 0o644)
+        expected = {str(p.relative_to(unpacked)): p.read_bytes() for p in unpacked.rglob("*") if p.is_file()}
+        self.assertEqual(self.installed_files(), expected, "the whole signed tree, nothing missing or added")
+        self.assertEqual(hashlib.sha256(Path(f"/proc/{new_pid}/exe").read_bytes()).hexdigest(),
+                         hashlib.sha256((unpacked / "bin" / "pippet").read_bytes()).hexdigest())
+        self.assertFalse(any(p.name.startswith(".pippet") for p in self.tree.parent.iterdir()))
+        self.assertFalse((self.cache / "dev.hollin.pippet" / "update").exists())
+        return new_pid
+
     def test_failures_leave_1_0_running_then_the_update_to_1_1_relaunches(self):
         zip10, _ = self.release("1.0")
         zip11, manifest11 = self.release("1.1")
         self.assertEqual(manifest11["version"], "1.1")
         self.assertEqual(manifest11["sha256"], hashlib.sha256(zip11.read_bytes()).hexdigest())
-
-        run(SOURCE / "scripts" / "install", zip10, env=self.env, timeout=WAIT)
-        entry = (self.data / "applications" / "dev.hollin.pippet.desktop").read_text()
-        launcher = self.tree.parent / "pippet-launcher"
-        self.assertIn(f'Exec="{launcher}"', entry)
-        self.assertIn("Icon=dev.hollin.pippet", entry)
-        self.assertTrue((self.data / "icons" / "hicolor" / "scalable" / "apps" / "dev.hollin.pippet.svg").exists())
-        service = (self.data / "dbus-1" / "services" / "dev.hollin.pippet.service").read_text()
-        self.assertIn(f"Exec='{launcher}'", service)
-        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.0")
-        before = self.installed_files()
 
         # Settings and an attached session, which must outlive the update.
         (self.data / "Pippet").mkdir(parents=True)
@@ -223,13 +250,16 @@ class Update(unittest.TestCase):
         (self.data / "Pippet" / "attached" / f"{session.pid}.json").write_text(json.dumps(
             {"pid": session.pid, "session": "s-1", "cwd": str(self.root), "transcript": ""}))
 
-        self.err = self.root / "pippet-1.0.err"
-        app = subprocess.Popen([str(self.home / ".local" / "bin" / "pippet")], env=self.env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=open(self.err, "w"))
-        self.apps.started(app, self.err)
-        self.pids.append(app.pid)
-        wait_until(lambda: self.app_pid() == app.pid and self.update_lines(), "1.0 running")
-        self.assertEqual(os.readlink(f"/proc/{app.pid}/exe"), str(self.tree / "bin" / "pippet"))
+        app = self.install_and_start(zip10)
+        entry = (self.data / "applications" / "dev.hollin.pippet.desktop").read_text()
+        launcher = self.tree.parent / "pippet-launcher"
+        self.assertIn(f'Exec="{launcher}"', entry)
+        self.assertIn("Icon=dev.hollin.pippet", entry)
+        self.assertTrue((self.data / "icons" / "hicolor" / "scalable" / "apps" / "dev.hollin.pippet.svg").exists())
+        service = (self.data / "dbus-1" / "services" / "dev.hollin.pippet.service").read_text()
+        self.assertIn(f"Exec='{launcher}'", service)
+        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.0")
+        before = self.installed_files()
 
         tree11 = self.unpacked(zip11, "unpacked-1.1")
         bad_identifier = self.unpacked(zip11, "bad-identifier")
@@ -287,28 +317,33 @@ class Update(unittest.TestCase):
         os.chown(self.tree, os.getuid(), os.getgid())
 
         # The real 1.1, its checksum given in capitals: it replaces 1.0 and relaunches.
-        self.server.offer("1.1", zip11.read_bytes(), sha256=manifest11["sha256"].upper())
-        seen = len(self.update_lines())
-        self.debug("CheckForUpdates")
-        self.wait_for_update("available", seen)
-        self.debug("InstallUpdate")
-        app.wait(timeout=WAIT)
-        wait_until(lambda: self.app_pid() not in (None, app.pid), "the relaunched application")
-        new_pid = self.app_pid()
-        self.pids.append(new_pid)
-        self.assertEqual(os.readlink(f"/proc/{new_pid}/exe"), str(self.tree / "bin" / "pippet"))
-        self.assertEqual(json.loads((self.tree / "share" / "pippet" / "Info.json").read_text())["shortVersion"], "1.1")
-        self.assertEqual(stat.S_IMODE((self.tree / "bin" / "pippet").stat().st_mode), 0o755)
-        self.assertEqual(stat.S_IMODE((self.tree / "share" / "pippet" / "Info.json").stat().st_mode), 0o644)
+        self.update_and_relaunch(app, zip11, manifest11, tree11)
         self.assertEqual((self.tree / "share" / "pippet" / "files.sha256").read_bytes(),
                          (tree11 / "share" / "pippet" / "files.sha256").read_bytes())
-        self.assertEqual(hashlib.sha256(Path(f"/proc/{new_pid}/exe").read_bytes()).hexdigest(),
-                         hashlib.sha256((tree11 / "bin" / "pippet").read_bytes()).hexdigest())
         self.assertEqual(json.loads((self.data / "Pippet" / "settings.json").read_text()).get("size"), 88)
         wait_until(lambda: f'\\"pid\\":{session.pid}' in self.debug("Widgets") or
                    f'"pid":{session.pid}' in self.debug("Widgets"), "the session's widget after the relaunch")
-        self.assertFalse(any(p.name.startswith(".pippet") for p in self.tree.parent.iterdir()))
 
+    def test_with_the_cache_on_tmpfs_the_update_to_1_1_is_copied_whole_and_relaunches(self):
+        """The staging folder lies in the user's cache; on a desktop that keeps ~/.cache on tmpfs it is on
+        another file system than the install, so the new tree cannot be renamed into place: it is copied,
+        and the copy checked again, before it replaces 1.0."""
+        if os.getuid() == 0:
+            cache = self.home / ".cache"
+            cache.mkdir()
+            run("mount", "-t", "tmpfs", "-o", "mode=0700,size=1g", "tmpfs", cache)
+            self.addCleanup(lambda: subprocess.run(["umount", "-l", str(cache)], check=False))
+        else:
+            # Without the right to mount, the desktop's variable names a cache on /dev/shm.
+            cache = Path(tempfile.mkdtemp(prefix="pippet-cache-", dir="/dev/shm"))
+            self.addCleanup(lambda: shutil.rmtree(cache, ignore_errors=True))
+            self.env["XDG_CACHE_HOME"] = str(cache)
+        self.cache = cache
+        zip10, _ = self.release("1.0")
+        zip11, manifest11 = self.release("1.1")
+        app = self.install_and_start(zip10)
+        self.assertNotEqual(os.stat(cache).st_dev, os.stat(self.tree).st_dev, "cache and install on two file systems")
+        self.update_and_relaunch(app, zip11, manifest11, self.unpacked(zip11, "unpacked-1.1"))
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "setup/TreeSwap.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
+#include "common/FolderEntries.h"
 #include "common/UniqueFd.h"
 
 namespace pippet::TreeSwap {
@@ -58,19 +58,9 @@ bool copyFile(int from, int folder, const char* name, mode_t mode) {
 bool copyTree(int from, int folder, const char* name, int depth = 0) {
     if (depth > 64 || ::mkdirat(folder, name, 0755) != 0) return false;
     const UniqueFd to(openFolder(folder, name));
-    const int listing = ::dup(from);
-    if (to.fd < 0 || listing < 0) {
-        if (listing >= 0) ::close(listing);
-        return false;
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);
-    if (!entries) {
-        ::close(listing);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(entries.get())) {
-        const char* child = entry->d_name;
-        if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+    if (to.fd < 0) return false;
+    FolderEntries entries(from);
+    while (const char* child = entries.next()) {
         struct stat info {};
         if (::fstatat(from, child, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
         if (S_ISDIR(info.st_mode)) {
@@ -83,7 +73,60 @@ bool copyTree(int from, int folder, const char* name, int depth = 0) {
             return false;
         }
     }
+    return !entries.failed();
+}
+
+bool readFully(int fd, char* buffer, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
     return true;
+}
+
+bool sameFile(int a, int b, off_t size) {
+    char left[65536], right[65536];
+    for (off_t done = 0; done < size;) {
+        const std::size_t n = std::size_t(std::min<off_t>(size - done, off_t(sizeof left)));
+        if (!readFully(a, left, n) || !readFully(b, right, n) || std::memcmp(left, right, n) != 0)
+            return false;
+        done += off_t(n);
+    }
+    char extra = 0;
+    return ::read(a, &extra, 1) == 0 && ::read(b, &extra, 1) == 0;
+}
+
+// Whether the folders `a` and `b` hold the same names, folders, bytes and executable bits.
+bool sameTree(int a, int b, int depth = 0) {
+    if (depth > 64) return false;
+    std::size_t inA = 0, inB = 0;
+    FolderEntries entries(a);
+    while (const char* child = entries.next()) {
+        ++inA;
+        struct stat left {
+        }, right{};
+        if (::fstatat(a, child, &left, AT_SYMLINK_NOFOLLOW) != 0 ||
+            ::fstatat(b, child, &right, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (S_ISDIR(left.st_mode) && S_ISDIR(right.st_mode)) {
+            const UniqueFd subA(openFolder(a, child)), subB(openFolder(b, child));
+            if (subA.fd < 0 || subB.fd < 0 || !sameTree(subA.fd, subB.fd, depth + 1)) return false;
+        } else if (S_ISREG(left.st_mode) && S_ISREG(right.st_mode)) {
+            if (left.st_size != right.st_size || (left.st_mode & 0111) != (right.st_mode & 0111))
+                return false;
+            const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+            const UniqueFd fileA(::openat(a, child, flags)), fileB(::openat(b, child, flags));
+            if (fileA.fd < 0 || fileB.fd < 0 || !sameFile(fileA.fd, fileB.fd, left.st_size)) return false;
+        } else {
+            return false;
+        }
+    }
+    if (entries.failed()) return false;
+    FolderEntries others(b);
+    while (others.next()) ++inB;
+    return !others.failed() && inA == inB;
 }
 
 bool unsupported(int error) {
@@ -153,11 +196,19 @@ std::optional<QString> replace(const fs::path& installed, const Fresh& given,
     if (present) fs::remove_all(folderPath / old, error);
     if (::renameat(freshParent, freshName.c_str(), folder.fd, side.c_str()) != 0) {
         if (errno != EXDEV) return failure(folderPath / side, errno);
-        // The new folder is on another file system: copied from what was checked, the copy is what moves.
+        // The new folder is on another file system: copied from what was checked, the copy is what moves,
+        // once it is known to be whole and the same as what was checked.
         if (!copyTree(root, folder.fd, side.c_str())) {
             const int reason = errno;
             fs::remove_all(folderPath / side, error);
             return failure(folderPath / side, reason ? reason : EIO);
+        }
+        if (after) after(Step::copied);
+        const UniqueFd copy(openFolder(folder.fd, side.c_str()));
+        if (copy.fd < 0 || !sameTree(root, copy.fd) || (given.verifyCopy && !given.verifyCopy(copy.fd))) {
+            fs::remove_all(folderPath / side, error);
+            return QString::fromStdString((folderPath / side).string()) +
+                   QStringLiteral(": the copy does not match what was checked");
         }
     } else if (!sameFolder(folder.fd, side.c_str(), root)) {
         fs::remove_all(folderPath / side, error);
@@ -207,7 +258,7 @@ std::optional<QString> replace(const fs::path& installed, const Fresh& given,
 
 std::optional<QString> replace(const fs::path& installed, const fs::path& fresh,
                                const std::function<void(Step)>& after, const Exchange& exchange) {
-    return replace(installed, Fresh{fresh, -1, {}, -1}, after, exchange);
+    return replace(installed, Fresh{fresh, -1, {}, -1, {}}, after, exchange);
 }
 
 std::optional<QString> makeReplaceable(const fs::path& installed) {

@@ -20,7 +20,8 @@ namespace pippet {
 // folder to ".<name>.old", the new one into its place; then the old one is removed.
 namespace TreeSwap {
 
-enum class Step { staged, exchanged, removed, movedAside, movedIn };
+// `copied`: a new folder from another file system has been copied beside, not yet compared.
+enum class Step { staged, exchanged, removed, movedAside, movedIn, copied };
 
 // The sibling the new folder waits in, then the old one: ".<name>.update".
 std::filesystem::path sideOf(const std::filesystem::path& installed);
@@ -33,11 +34,14 @@ int renameExchange(int folder, const char* a, const char* b);
 
 // A new folder that is open already: the entry `name` of the folder `parent`, which must still be the
 // folder `root` (same device and inode) when it is moved. A descriptor of -1 is opened from the path.
+// From another file system the folder is copied; the copy goes in only when it holds the same files as
+// `root` and passes `verifyCopy` (given the copy's open root) when that is set.
 struct Fresh {
     std::filesystem::path path;
     int parent = -1;
     std::string name;
     int root = -1;
+    std::function<bool(int root)> verifyCopy = {};
 };
 
 // An error's description on failure; the installed folder is then as it was. `after` is called after

@@ -315,27 +315,33 @@ void Updater::verify(const QString& sha256, const Release& release, const std::s
 }
 
 void Updater::replaceAndRelaunch(const UpdateVerifier::Result& verified) {
-    if (const auto refused = TreeSwap::makeReplaceable(m_env.installedTree)) {
-        fail(*refused);
-        return;
-    }
-    // The tree moved into place is the folder that was checked, through the descriptors the checks used.
-    TreeSwap::Fresh fresh{verified.tree, -1, {}, -1};
-    if (verified.staged)
-        fresh = {verified.tree, verified.staged->parent, verified.staged->name, verified.staged->root};
-    if (const auto failed = TreeSwap::replace(m_env.installedTree, fresh, {}, exchange)) {
-        fail(*failed);
-        return;
-    }
-    std::error_code error;
-    fs::remove_all(m_env.staging, error);
-    if (!relaunch || !relaunch(m_env.installedTree)) {
-        // The new tree is in place already; it runs from the next start.
-        setState({State::Kind::failed, {}, QStringLiteral("/bin/sh could not be started")});
-        return;
-    }
-    if (onWillRelaunch) onWillRelaunch();
-    if (quit) quit();
+    // A tree from another file system is copied and the copy checked again, which reads every file: the
+    // swap runs on the worker, the state stays installing meanwhile.
+    m_queue->async(
+        [installed = m_env.installedTree, verified, exchange = exchange]() -> std::optional<QString> {
+            if (auto refused = TreeSwap::makeReplaceable(installed)) return refused;
+            // What moves into place is the folder that was checked, through the descriptors the checks used.
+            TreeSwap::Fresh fresh{verified.tree, -1, {}, -1, {}};
+            if (verified.staged)
+                fresh = {verified.tree, verified.staged->parent, verified.staged->name, verified.staged->root,
+                         verified.staged->checkCopy};
+            return TreeSwap::replace(installed, fresh, {}, exchange);
+        },
+        [this](const std::optional<QString>& failed) {
+            if (failed) {
+                fail(*failed);
+                return;
+            }
+            std::error_code error;
+            fs::remove_all(m_env.staging, error);
+            if (!relaunch || !relaunch(m_env.installedTree)) {
+                // The new tree is in place already; it runs from the next start.
+                setState({State::Kind::failed, {}, QStringLiteral("/bin/sh could not be started")});
+                return;
+            }
+            if (onWillRelaunch) onWillRelaunch();
+            if (quit) quit();
+        });
 }
 
 void Updater::fail(const QString& text) {

@@ -68,8 +68,9 @@ UpdateVerifier::Result SignedTreeVerifier::unpackAndVerify(const fs::path& zip, 
     // The tree is opened once, as a real folder, and that descriptor is what gets checked and moved.
     const int parent = TreeSignature::openFolder(unpacked);
     if (parent < 0) return {{}, std::nullopt, "cannot open " + unpacked.string()};
-    auto staged =
-        std::make_shared<const Staged>(parent, treeFolder, TreeSignature::openFolderAt(parent, treeFolder));
+    auto staged = std::make_shared<const Staged>(
+        parent, treeFolder, TreeSignature::openFolderAt(parent, treeFolder),
+        [version, bundleID, teamID](int copy) { return !checkTree(copy, version, bundleID, teamID); });
     if (staged->root < 0) return {{}, Failure::content, {}};
     if (const auto failure = checkTree(staged->root, version, bundleID, teamID)) return {{}, failure, {}};
     return {unpacked / treeFolder, std::nullopt, {}, std::move(staged)};

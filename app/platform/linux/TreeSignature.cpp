@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/TreeSignature.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/FolderEntries.h"
 #include "common/UniqueFd.h"
 
 namespace pippet::TreeSignature {
@@ -140,16 +140,9 @@ struct Listed {
 bool walk(int dir, const std::string& prefix, int depth, const std::map<std::string, Listed>& files,
           Modes modes, std::size_t& seen) {
     if (depth > deepestFolder) return false;
-    const int listing = ::dup(dir);
-    if (listing < 0) return false;
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);
-    if (!entries) {
-        ::close(listing);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(entries.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    FolderEntries entries(dir);
+    while (const char* entry = entries.next()) {
+        const std::string name = entry;
         const std::string relative = prefix + name;
         struct stat info {};
         if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
@@ -177,7 +170,7 @@ bool walk(int dir, const std::string& prefix, int depth, const std::map<std::str
             return false;
         ++seen;
     }
-    return true;
+    return !entries.failed();
 }
 
 }  // namespace

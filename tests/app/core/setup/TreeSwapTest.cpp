@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "OtherFileSystem.h"
 #include "setup/TreeSwap.h"
 #include "shared/FileIO.h"
 
@@ -194,7 +198,8 @@ TEST_F(TreeSwapTest, AfterAKillAtEveryStepOfTheFallbackEveryWayOfStartingRunsAWh
     const auto execOf = [](const fs::path& file) {
         const std::string text = readFile(file).value_or("");
         const auto at = text.find("\nExec=");
-        return at == std::string::npos ? std::string() : text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+        return at == std::string::npos ? std::string()
+                                       : text.substr(at + 6, text.find('\n', at + 1) - at - 6);
     };
     const std::pair<const char*, std::string> ways[] = {
         {"the command", "'" + (home / ".local/bin/pippet").string() + "'"},
@@ -234,6 +239,86 @@ TEST_F(TreeSwapTest, AfterAKillAtEveryStepOfTheFallbackEveryWayOfStartingRunsAWh
             EXPECT_EQ(read(installed), std::string(version) == "1.0" ? oldRelease : newRelease);
         }
     }
+}
+
+// A new tree on another file system than the installed one (a cache on tmpfs) is copied beside it. Only a
+// copy that holds exactly the new tree goes in, also when its folder was listed before through the same
+// descriptor, as the signature check lists it.
+TEST_F(TreeSwapTest, FromAnotherFileSystemOnlyAWholeCopyGoesIn) {
+    const auto other = test::folderOnAnotherFileSystem(m_root);
+    if (!other)
+        GTEST_SKIP()
+            << "no tmpfs here (/dev/shm, XDG_RUNTIME_DIR) to stand for a cache on another file system";
+    const fs::path fresh = *other / "Pippet";
+    Files deeper = newTree;
+    deeper["share/pippet/marketplace/plugin/.claude-plugin/plugin.json"] = "{}";
+    const auto listedBefore = [](int root) {
+        DIR* listing = ::fdopendir(::dup(root));
+        while (listing && ::readdir(listing)) {
+        }
+        if (listing) ::closedir(listing);
+    };
+    struct Case {
+        const char* name;
+        bool fallback;
+        std::function<void(const fs::path& copy)> spoil;  // what goes wrong with the copy
+    };
+    const Case cases[] = {
+        {"a whole copy", false, {}},
+        {"a whole copy, without the exchange", true, {}},
+        {"a file changed", false,
+         [](const fs::path& copy) {
+             write(copy, {{"bin/pippet", "new programme"}});
+         }},
+        {"a file missing", false, [](const fs::path& copy) { fs::remove(copy / "libexec/pippet/pipctl"); }},
+        {"a folder missing", true,
+         [](const fs::path& copy) { fs::remove_all(copy / "share/pippet/marketplace"); }},
+        {"a file added", false,
+         [](const fs::path& copy) {
+             write(copy, {{"share/pippet/extra", "x"}});
+         }},
+        {"a file no longer runs", false,
+         [](const fs::path& copy) {
+             fs::permissions(copy / "bin/pippet", fs::perms::owner_read | fs::perms::owner_write);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_installed);
+        write(m_installed, oldTree);
+        fs::remove_all(fresh);
+        write(fresh, deeper);
+        fs::permissions(fresh / "bin/pippet", fs::perms::owner_all);
+        const int parent = ::open(other->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int root = ::open(fresh.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(parent, 0);
+        ASSERT_GE(root, 0);
+        listedBefore(root);
+        const auto failed = TreeSwap::replace(
+            m_installed, TreeSwap::Fresh{fresh, parent, "Pippet", root},
+            [&](TreeSwap::Step step) {
+                if (step == TreeSwap::Step::copied && c.spoil) c.spoil(TreeSwap::sideOf(m_installed));
+            },
+            c.fallback ? TreeSwap::Exchange(noExchange) : TreeSwap::Exchange(TreeSwap::renameExchange));
+        ::close(root);
+        ::close(parent);
+        if (c.spoil) {
+            EXPECT_NE(failed, std::nullopt);
+            EXPECT_EQ(read(m_installed), oldTree);
+        } else {
+            EXPECT_EQ(failed, std::nullopt);
+            EXPECT_EQ(read(m_installed), deeper);
+            EXPECT_EQ(::access((m_installed / "bin/pippet").c_str(), X_OK), 0);
+        }
+        EXPECT_FALSE(fs::exists(TreeSwap::sideOf(m_installed)));
+        EXPECT_FALSE(fs::exists(TreeSwap::oldOf(m_installed)));
+    }
+    // A check of its own, when given, is also asked of the copy.
+    const auto refused =
+        TreeSwap::replace(m_installed, TreeSwap::Fresh{fresh, -1, {}, -1, [](int) { return false; }});
+    EXPECT_NE(refused, std::nullopt);
+    EXPECT_EQ(read(m_installed), oldTree);
+    fs::remove_all(*other);
 }
 
 TEST_F(TreeSwapTest, AFailedExchangeLeavesTheInstalledTree) {

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <regex>
 #include <vector>
 
+#include "../../core/setup/OtherFileSystem.h"
 #include "ZipWriter.h"
 #include "platform/linux/SignedTreeVerifier.h"
 #include "platform/linux/TreeSignature.h"
+#include "setup/TreeSwap.h"
 #include "shared/FileIO.h"
 
 namespace pippet {
@@ -73,7 +76,8 @@ protected:
     }
     // The tree zipped as a release (each file with its mode), its digest, and the verifier's verdict.
     UpdateVerifier::Result check(const fs::path& root, const std::string& version = "1.1",
-                                 const std::function<void(ZipWriter&)>& extra = {}, bool capitals = false) {
+                                 const std::function<void(ZipWriter&)>& extra = {}, bool capitals = false,
+                                 const fs::path& stagingBase = {}) {
         ZipWriter zip;
         for (fs::recursive_directory_iterator it(root), end; it != end; ++it)
             if (it->is_regular_file())
@@ -86,7 +90,8 @@ protected:
         std::string digest = TreeSignature::fileDigest(archive).value_or("");
         if (capitals)
             for (char& c : digest) c = char(std::toupper(static_cast<unsigned char>(c)));
-        const fs::path staging = m_root / ("staging" + std::to_string(++m_runs));
+        const fs::path staging =
+            (stagingBase.empty() ? m_root : stagingBase) / ("staging" + std::to_string(++m_runs));
         fs::create_directories(staging);
         return SignedTreeVerifier().unpackAndVerify(archive, staging, digest, version, "dev.hollin.pippet",
                                                     team());
@@ -266,6 +271,51 @@ TEST_F(SignedTreeVerifierTest, EveryTamperingIsRefused) {
 // The installed version verifies the next one with its own code: the digest list keeps the form every
 // earlier release reads ("<digest>  <path>" for every file but the list and its signature), and the
 // modes travel in a file of their own, signed through its digest there.
+// The update's staging folder in a cache on tmpfs, the install on disk: the checked tree is copied
+// across, and what goes in is the whole tree its publisher signed. A staged file changed after the check
+// (the copy is made from it) fails the same checks on the copy, and the installed tree stays.
+TEST_F(SignedTreeVerifierTest, ACheckedTreeFromAnotherFileSystemGoesInWholeAndSigned) {
+    const auto cache = test::folderOnAnotherFileSystem(m_root);
+    if (!cache)
+        GTEST_SKIP()
+            << "no tmpfs here (/dev/shm, XDG_RUNTIME_DIR) to stand for a cache on another file system";
+    const fs::path installed = tree("installed", "1.0");
+    ASSERT_TRUE(sign(installed));
+    const auto installedFiles = [&installed] {
+        std::map<std::string, std::string> files;
+        for (fs::recursive_directory_iterator it(installed), end; it != end; ++it)
+            if (it->is_regular_file())
+                files[it->path().lexically_relative(installed).string()] = readFile(it->path()).value_or("");
+        return files;
+    };
+    const fs::path release = tree("release");
+    put(release / "share/pippet/marketplace/plugin/plugin.json", "{}");
+    ASSERT_TRUE(sign(release));
+
+    const auto before = installedFiles();
+    auto tampered = check(release, "1.1", {}, false, *cache);
+    ASSERT_TRUE(tampered.ok()) << (tampered.failure ? UpdateVerifier::describe(*tampered.failure)
+                                                    : tampered.error);
+    put(tampered.tree / "share/pippet/Info.json",
+        R"({"identifier":"dev.hollin.pippet","shortVersion":"1.1","changed":"after the check"})");
+    const auto fresh = [](const UpdateVerifier::Result& result) {
+        return TreeSwap::Fresh{result.tree, result.staged->parent, result.staged->name, result.staged->root,
+                               result.staged->checkCopy};
+    };
+    EXPECT_NE(TreeSwap::replace(installed, fresh(tampered)), std::nullopt);
+    EXPECT_EQ(installedFiles(), before);
+    EXPECT_FALSE(fs::exists(TreeSwap::sideOf(installed)));
+
+    const auto result = check(release, "1.1", {}, false, *cache);
+    ASSERT_TRUE(result.ok()) << (result.failure ? UpdateVerifier::describe(*result.failure) : result.error);
+    EXPECT_EQ(TreeSwap::replace(installed, fresh(result)), std::nullopt);
+    EXPECT_EQ(readFile(installed / "bin/pippet"), "program 1.1");
+    EXPECT_EQ(readFile(installed / "share/pippet/marketplace/plugin/plugin.json"), "{}");
+    EXPECT_EQ(mode(installed / "bin/pippet"), 0755u);
+    EXPECT_EQ(SignedTreeVerifier().teamID(installed), team()) << "exactly the signed tree, nothing missing";
+    fs::remove_all(*cache);
+}
+
 TEST_F(SignedTreeVerifierTest, TheDigestListKeepsTheFormEarlierReleasesRead) {
     const fs::path release = tree("release");
     ASSERT_TRUE(sign(release));
