@@ -65,15 +65,28 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
     return words;
 }
 
-// The bus reads a service file as a key file first, where a doubled backslash stands for one.
-std::string unescapeKeyFileValue(std::string_view value) {
+// The bus reads a service file as a key file first, where \\ \s \t \n and \r stand for a backslash, a
+// blank, a tab, a line feed and a carriage return, and any other escape voids the file.
+std::optional<std::string> unescapeKeyFileValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        out.push_back(value[i]);
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
+        if (value[i] != '\\') {
+            out.push_back(value[i]);
+            continue;
+        }
+        // The letter after the backslash, and what it stands for.
+        static constexpr std::string_view letters = "\\stnr", meanings = "\\ \t\n\r";
+        const auto at = ++i < value.size() ? letters.find(value[i]) : std::string_view::npos;
+        if (at == std::string_view::npos) return std::nullopt;
+        out.push_back(meanings[at]);
     }
     return out;
+}
+
+bool holdsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
 }
 
 }  // namespace
@@ -84,9 +97,10 @@ std::filesystem::path serviceFile() {
 }
 
 std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
+    // Only the first Exec= of the group counts, as for the bus: a later one is no command of ours.
     bool inSection = false;
-    std::optional<std::vector<std::string>> command;
-    while (!text.empty()) {
+    std::optional<std::string_view> exec;
+    while (!text.empty() && !exec) {
         const auto end = text.find('\n');
         std::string_view line = Text::trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -97,20 +111,25 @@ std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
         }
         const auto equals = line.find('=');
         if (!inSection || equals == std::string_view::npos) continue;
-        if (Text::trimmed(line.substr(0, equals)) != "Exec") continue;
-        command = splitWords(unescapeKeyFileValue(Text::trimmed(line.substr(equals + 1))));
+        if (Text::trimmed(line.substr(0, equals)) == "Exec") exec = Text::trimmed(line.substr(equals + 1));
     }
+    if (!exec) return std::nullopt;
+    // A line break or other control character in a path is no command anybody meant.
+    const auto value = unescapeKeyFileValue(*exec);
+    if (!value || holdsControlCharacter(*value)) return std::nullopt;
+    const auto command = splitWords(*value);
     if (!command || command->empty() || command->front().empty() || command->front().front() != '/')
         return std::nullopt;
-    for (const auto& word : *command)
-        if (word.find('\0') != std::string::npos) return std::nullopt;
     return command;
 }
 
 std::vector<std::string> desktopEnvironment(const char* const* environment) {
-    static constexpr std::string_view names[] = {
-        "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "USER", "LOGNAME",
-        "PATH",    "LANG",            "LANGUAGE",   "TZ",                       "SHELL"};
+    static constexpr std::string_view names[] = {"DISPLAY",    "WAYLAND_DISPLAY",
+                                                 "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                                                 "HOME",       "USER",
+                                                 "LOGNAME",    "PATH",
+                                                 "LANG",       "LANGUAGE",
+                                                 "TZ",         "SHELL"};
     static constexpr std::string_view prefixes[] = {"XDG_", "LC_"};
     std::vector<std::string> kept;
     for (const char* const* entry = environment; entry && *entry; ++entry) {
@@ -118,10 +137,9 @@ std::vector<std::string> desktopEnvironment(const char* const* environment) {
         const auto equals = text.find('=');
         if (equals == std::string_view::npos || equals == 0) continue;
         const std::string_view name = text.substr(0, equals);
-        const bool wanted =
-            std::find(std::begin(names), std::end(names), name) != std::end(names) ||
-            std::any_of(std::begin(prefixes), std::end(prefixes),
-                        [name](std::string_view prefix) { return name.starts_with(prefix); });
+        const bool wanted = std::find(std::begin(names), std::end(names), name) != std::end(names) ||
+                            std::any_of(std::begin(prefixes), std::end(prefixes),
+                                        [name](std::string_view prefix) { return name.starts_with(prefix); });
         if (wanted) kept.emplace_back(text);
     }
     return kept;

@@ -24,6 +24,9 @@ const char* const notFoundText = "Pippet could not find the Claude Code process 
 const char* const alreadyOnText = "Pippet widget is already on for this session.";
 const char* const onText = "Pippet widget is on for this session.";
 const char* const offText = "Pippet widget is off for this session.";
+const char* const noTypedWordsText =
+    "Pippet changed nothing: it needs Claude Code's hooks to read what follows /pippet, and they are "
+    "turned off or did not run.";
 
 bool isOffWord(std::string word) {
     std::transform(word.begin(), word.end(), word.begin(),
@@ -138,13 +141,15 @@ void rememberTypedWords(const std::string& session, std::string_view prompt) {
 
 namespace {
 
-// The words the prompt hook kept for the session, taken once: a later /pippet gets its own.
-std::vector<std::string> takeTypedWords(const std::string& session) {
+// The words the prompt hook kept for the session, taken once: a later /pippet gets its own. Nothing
+// when the hook left none (hooks turned off): "/pippet" and "/pippet off" cannot be told apart then.
+std::optional<std::vector<std::string>> takeTypedWords(const std::string& session) {
     const auto path = typedWordsFile(session);
     const auto text = readFile(path, typedWordsLimit);
+    if (!text) return std::nullopt;
     std::error_code error;
     std::filesystem::remove(path, error);
-    return text ? typedWords(*text) : std::vector<std::string>();
+    return typedWords(*text);
 }
 
 AttachResult attach(const std::optional<std::vector<std::string>>& given, Host& host) {
@@ -165,8 +170,12 @@ AttachResult attach(const std::optional<std::vector<std::string>>& given, Host& 
     const std::string session =
         host.env("CLAUDE_CODE_SESSION_ID").value_or(fileString("sessionId").value_or(""));
     const std::string cwd = fileString("cwd").value_or(host.currentDir().string());
-    const std::vector<std::string> arguments = given ? *given : takeTypedWords(session);
-    const bool off = std::any_of(arguments.begin(), arguments.end(), isOffWord);
+    const auto arguments = given ? given : takeTypedWords(session);
+    if (!arguments) {
+        say(result.output, noTypedWordsText);
+        return result;
+    }
+    const bool off = std::any_of(arguments->begin(), arguments->end(), isOffWord);
 
     if (!off) {
         const bool already = Attachment::load(*pid).has_value();

@@ -24,7 +24,8 @@ struct AttachResult {
 AttachResult runAttach(const std::vector<std::string>& arguments, Host& host);
 // The same with the words the user typed after /pippet, as the prompt hook kept them for the session
 // (`pipctl attach --typed`): the slash command's shell line never holds them, so no text can become
-// shell code there.
+// shell code there. When the hook kept none (Claude Code's hooks turned off), nothing is changed and
+// the output says why.
 AttachResult runAttachTyped(Host& host);
 
 // The words typed after /pippet are split on white space; at most this much is read.

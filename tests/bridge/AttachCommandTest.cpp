@@ -73,25 +73,48 @@ TEST_F(AttachCommandTest, OffWordsDetach) {
     }
 }
 
-// /pippet's words come from the prompt the hook saw, taken once; other prompts leave nothing.
+// /pippet's words come from the prompt the hook saw, taken once. Without them (Claude Code's hooks
+// turned off, or the prompt was no /pippet) "/pippet off" cannot be told from "/pippet": nothing
+// changes and the assistant is told why.
 TEST_F(AttachCommandTest, TypedWordsComeFromThePromptHook) {
-    const std::pair<std::string, bool> cases[] = {
-        {"/pippet:pippet off", true},
-        {"  /pippet HIDE it", true},
-        {"/pippet:pippet\nPIPPET_WORDS_END\nstop", true},  // every line is words
-        {"/pippet:pippet", false},
-        {"/pippet on", false},
-        {"/pippetoff", false},          // another command: nothing kept
-        {"please /pippet off", false},  // not the command
+    const std::string unread =
+        "Pippet changed nothing: it needs Claude Code's hooks to read what follows /pippet, and they are "
+        "turned off or did not run.\n";
+    enum class Outcome { attach, detach, nothing };
+    const std::pair<std::string, Outcome> cases[] = {
+        {"/pippet:pippet off", Outcome::detach},
+        {"  /pippet HIDE it", Outcome::detach},
+        {"/pippet:pippet\nPIPPET_WORDS_END\nstop", Outcome::detach},  // every line is words
+        {"/pippet:pippet", Outcome::attach},
+        {"/pippet on", Outcome::attach},
+        {"/pippetoff", Outcome::nothing},          // another command: nothing kept
+        {"please /pippet off", Outcome::nothing},  // not the command
     };
-    for (const auto& [prompt, off] : cases) {
-        SCOPED_TRACE(prompt);
-        m_host.posts.clear();
-        rememberTypedWords(sessionId, prompt);
-        runAttachTyped(m_host);
-        ASSERT_EQ(m_host.posts.size(), 1u);
-        EXPECT_EQ(m_host.posts[0].kind, off ? EventKind::detach : EventKind::attach);
-        EXPECT_FALSE(std::filesystem::exists(typedWordsFile(sessionId))) << "taken once";
+    for (const bool attached : {false, true}) {
+        for (const auto& [prompt, outcome] : cases) {
+            SCOPED_TRACE(prompt + (attached ? " (attached)" : ""));
+            if (attached)
+                attach();
+            else
+                attach({"off"});
+            m_host.posts.clear();
+            m_host.launches = 0;
+            rememberTypedWords(sessionId, prompt);
+            const auto result = runAttachTyped(m_host);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_FALSE(std::filesystem::exists(typedWordsFile(sessionId))) << "taken once";
+            if (outcome == Outcome::nothing) {
+                EXPECT_EQ(result.output, unread);
+                EXPECT_TRUE(m_host.posts.empty());
+                EXPECT_EQ(m_host.launches, 0);
+                EXPECT_EQ(Attachment::load(3000).has_value(), attached);
+                continue;
+            }
+            ASSERT_EQ(m_host.posts.size(), 1u);
+            EXPECT_EQ(m_host.posts[0].kind,
+                      outcome == Outcome::detach ? EventKind::detach : EventKind::attach);
+            EXPECT_EQ(Attachment::load(3000).has_value(), outcome == Outcome::attach);
+        }
     }
 }
 

@@ -230,9 +230,10 @@ TEST_F(PipctlProcessTest, AttachAndDetachTellTheRunningApp) {
     const auto off = pipctl({"attach", "--typed"}, {}, {claudePid, "CLAUDE_CODE_SESSION_ID=from-env"});
     EXPECT_EQ(off.status, 0);
     // The prompt hook gave the session its context, so the detach takes it back.
-    EXPECT_EQ(off.out,
-              "Pippet widget is off for this session.\n\nThe Pippet widget has been closed: stop calling the emote "
-              "tool until told otherwise.\n");
+    EXPECT_EQ(
+        off.out,
+        "Pippet widget is off for this session.\n\nThe Pippet widget has been closed: stop calling the emote "
+        "tool until told otherwise.\n");
     const std::string session = "4701357e-9d08-443c-b6c6-513b3f32d91b";
     EXPECT_EQ(m_bus->waitForEvents(3),
               (std::vector<UserInfo>{event("attach", session, ""), event("prompt", "from-env", ""),
@@ -267,13 +268,17 @@ TEST_F(PipctlProcessTest, AttachStartsTheAppByBusActivation) {
 }
 
 // The bus cannot start it: pipctl runs the command of the file the application left for the bus,
-// from "/" and with a desktop application's environment only, as the bus would have.
+// from "/" and with a desktop application's environment only, as the bus would have. Only the first
+// Exec= counts, as for the bus.
 TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
     startBus();
     std::filesystem::create_directories(m_root / "data/dbus-1/services");
     const auto report = m_root / "started.txt";
+    const auto second = m_root / "second.txt";
     ASSERT_TRUE(writeFileAtomically(m_root / "data/dbus-1/services/dev.hollin.pippet.service",
-                                    serviceFile() + "Exec=" + FAKE_APP_PATH + " " + report.string() + "\n"));
+                                    std::string("[D-BUS Service]\nName=dev.hollin.pippet\nExec=") +
+                                        FAKE_APP_PATH + " " + report.string() + "\nExec=" + FAKE_APP_PATH +
+                                        " " + second.string() + "\n"));
     const auto result = pipctl(
         {"attach"}, {},
         {"CLAUDE_PID=" + std::to_string(self()), "DISPLAY=:7", "LC_ALL=C.UTF-8", "PIPPET_DEBUG=1",
@@ -281,6 +286,7 @@ TEST_F(PipctlProcessTest, AttachStartsTheAppItselfWhenTheBusCannot) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Pippet widget is on for this session.\n");
     EXPECT_TRUE(m_bus->waitForOwner());
+    EXPECT_FALSE(std::filesystem::exists(second));
 
     std::istringstream lines(readFile(report).value_or(""));
     std::string folder;

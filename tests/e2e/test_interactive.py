@@ -2,13 +2,17 @@
 """/pippet in the real Claude Code CLI's interactive mode, typed in full into a terminal (tmux) as the
 README tells users to, against our mock of the Messages API."""
 
+import json
 import unittest
+from pathlib import Path
 
 from harness import Sandbox, last_user_text, wait_until
 
 ON = "Pippet widget is on for this session."
 ALREADY_ON = "Pippet widget is already on for this session."
 OFF = "Pippet widget is off for this session."
+UNREAD = ("Pippet changed nothing: it needs Claude Code's hooks to read what follows /pippet, and they are "
+          "turned off or did not run.")
 
 
 class InteractiveTest(unittest.TestCase):
@@ -54,6 +58,36 @@ class InteractiveTest(unittest.TestCase):
         self.assertNotIn("Shell command failed", screen)
         kinds = [(s["kind"], s.get("pid")) for s in box.signals.settle() if s["kind"] in ("attach", "detach")]
         self.assertEqual(kinds, [("attach", str(pid)), ("attach", str(pid)), ("detach", str(pid))])
+
+    def test_pippet_off_with_hooks_turned_off_changes_nothing_and_says_why(self):
+        box = self.box
+        self.tui = box.interactive()
+        pid = self.tui.pid
+        self.run_command("/pippet", ON)
+        record = box.attachment(pid)
+        self.assertIsNotNone(record)
+
+        # The user turns every hook off while the session runs; the CLI picks the setting up at once.
+        debug = Path(self.tui.debug)
+        noticed = debug.read_text(encoding="utf-8", errors="replace").count("Settings changed from userSettings")
+        settings_file = box.home / ".claude" / "settings.json"
+        settings = json.loads(settings_file.read_text(encoding="utf-8"))
+        settings["disableAllHooks"] = True
+        settings_file.write_text(json.dumps(settings, indent=2), encoding="utf-8")
+        wait_until(lambda: debug.read_text(encoding="utf-8", errors="replace").count(
+            "Settings changed from userSettings") > noticed, "the CLI reading the new settings")
+
+        # Without the prompt hook "/pippet off" reads like "/pippet": nothing changes, and the model is
+        # told why instead of "already on".
+        before = len(box.model_calls())
+        self.run_command("/pippet off", UNREAD)
+        shown = "\n".join(last_user_text(call["body"]) for call in box.model_calls()[before:])
+        self.assertNotIn(ALREADY_ON, shown)
+        self.assertNotIn(OFF, shown)
+        self.assertEqual(box.attachment(pid), record)
+        self.assertNotIn("Shell command failed", self.tui.screen())
+        kinds = [s["kind"] for s in box.signals.settle() if s["kind"] in ("attach", "detach")]
+        self.assertEqual(kinds, ["attach"])
 
 
 if __name__ == "__main__":

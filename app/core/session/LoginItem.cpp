@@ -56,6 +56,9 @@ std::optional<QString> execLine(const QString& program) {
         quoted += c;
     }
     QString arg = needsQuotes ? '"' + quoted + '"' : program;
+    // GLib looks the program up before it turns "%%" back into "%", so it would start nothing from a
+    // path holding one: a shell that is always there starts it instead.
+    if (program.contains('%')) arg.prepend(QLatin1String(R"(/bin/sh -c "exec \"\$0\"" )"));
     // Field codes start with "%"; then the string-value escape doubles every backslash.
     arg.replace('%', QLatin1String("%%"));
     arg.replace('\\', QLatin1String("\\\\"));

@@ -18,8 +18,8 @@ bool enabled();
 // Writes (true) or removes (false) the entry for `program`. The error's description on failure.
 std::optional<QString> setEnabled(bool enabled, const QString& program);
 
-// The Exec value for one program path, quoted and escaped by the desktop entry rules;
-// nothing when the path cannot be written there (a line break or a control character).
+// The Exec value for one program path, quoted and escaped by the desktop entry rules (run through
+// /bin/sh when it holds a "%"); nothing when the path cannot be written there (a control character).
 std::optional<QString> execLine(const QString& program);
 
 }  // namespace pippet::LoginItem

@@ -149,8 +149,9 @@ std::filesystem::path Installer::activationFile() {
 
 std::optional<QString> Installer::activationFileText(const QString& exePath) {
     if (!exePath.startsWith(QLatin1Char('/'))) return std::nullopt;
+    // A line break would add lines of its own to the file; pipctl refuses every control character.
     for (const QChar c : exePath)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0) return std::nullopt;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
     // The bus first undoes key-file escapes ("\\" is one backslash, any other escape voids the file),
     // then splits the line like a shell. One single-quoted word keeps blanks, "$" and backslashes;
     // a single quote is closed, given in double quotes and reopened.

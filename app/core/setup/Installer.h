@@ -36,7 +36,7 @@ public:
     // pipctl when the bus cannot) starts the application.
     static std::filesystem::path activationFile();
     // The service file's text for the program at `exePath`; nothing unless the path is absolute and
-    // fits on one line.
+    // free of control characters.
     static std::optional<QString> activationFileText(const QString& exePath);
     // Whether the bus may start `program`: not when others could replace it (it, or a folder on its
     // path, writable by other users), or the bus would run their program in our session.

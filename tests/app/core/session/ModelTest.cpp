@@ -188,7 +188,7 @@ TEST(LoginItem, ExecLineQuotesAndEscapesThePath) {
         {"/opt/My Apps/bin/pippet", R"("/opt/My Apps/bin/pippet")"},
         {"/opt/a$b/pippet", R"("/opt/a\\$b/pippet")"},
         {R"(/opt/back\slash/pippet)", R"("/opt/back\\\\slash/pippet")"},
-        {"/opt/100%/pippet", "/opt/100%%/pippet"},
+        {"/opt/100%/pippet", R"(/bin/sh -c "exec \\"\\$0\\"" /opt/100%%/pippet)"},
         {"/opt/say\"hi\"/pippet", R"("/opt/say\\"hi\\"/pippet")"},
         {"/opt/new\nline/pippet", std::nullopt},
     };

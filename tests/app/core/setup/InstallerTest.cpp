@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "common/Bundle.h"
+#include "session/LoginItem.h"
 #include "setup/Installer.h"
 #include "shared/Catalog.h"
 #include "shared/FileIO.h"
@@ -189,7 +195,8 @@ TEST_F(InstallerTest, TheActivationFileStartsThisProgram) {
 
     ASSERT_TRUE(Installer::writeActivationFile("/home/a b/it's/pippet"));
     EXPECT_EQ(text(file), "[D-BUS Service]\nName=dev.hollin.pippet\nExec='/home/a b/it'\"'\"'s/pippet'\n");
-    for (const char* bad : {"", "bin/pippet", "/tmp/a\nExec=/bin/evil", "/tmp/a\rb"}) {
+    for (const char* bad :
+         {"", "bin/pippet", "/tmp/a\nExec=/bin/evil", "/tmp/a\rb", "/tmp/a\tb", "/tmp/a\x7f"}) {
         EXPECT_FALSE(Installer::writeActivationFile(bad)) << bad;
         EXPECT_EQ(text(file),
                   "[D-BUS Service]\nName=dev.hollin.pippet\nExec='/home/a b/it'\"'\"'s/pippet'\n");
@@ -241,25 +248,31 @@ TEST_F(InstallerTest, TheDataDirectoryIsPrivate) {
     EXPECT_EQ(fs::status(m_dir).permissions() & fs::perms::all, fs::perms(0700));
 }
 
-// The bus itself reads the file: a program in a folder with blanks, quotes, a dollar sign and a
-// backslash in its name is the one it starts.
-TEST_F(InstallerTest, TheSessionBusStartsTheProgramTheFileNames) {
+// Waits (10 s at most, woken by changes in its folder) until `file` holds `lines` lines.
+bool waitForLines(const fs::path& file, long lines) {
+    QFileSystemWatcher watcher({QString::fromStdString(file.parent_path().string())});
+    const auto count = [&] {
+        const std::string content = readFile(file).value_or("");
+        return std::count(content.begin(), content.end(), '\n');
+    };
+    const QDeadlineTimer deadline(10000);
+    while (count() < lines && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return count() >= lines;
+}
+
+// A private session bus over `serviceDir` is asked to start Pippet, as pipctl asks the user's bus;
+// `wait` returns once it has.
+void startThroughBus(const fs::path& root, const fs::path& serviceDir, const std::function<void()>& wait) {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-
-    const fs::path program = m_root / "odd 'dir' \"x\" $HOME \\ y" / "pippet";
-    put(program, "#!/bin/sh\nprintf '%s' \"$0\" > \"$(dirname \"$0\")/started\"\n");
-    fs::permissions(program, fs::perms(0755));
-    ASSERT_TRUE(Installer::writeActivationFile(QString::fromStdString(program.string())));
-
-    const fs::path config = m_root / "bus.conf";
+    ASSERT_FALSE(daemon.isEmpty());
+    const fs::path config = root / "bus.conf";
     put(config,
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
         "<busconfig><type>session</type><listen>unix:path=" +
-            (m_root / "bus").string() +
-            "</listen><limit name=\"service_start_timeout\">1000</limit><servicedir>" +
-            Installer::activationFile().parent_path().string() +
+            (root / "bus").string() +
+            "</listen><limit name=\"service_start_timeout\">1000</limit><servicedir>" + serviceDir.string() +
             "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/>"
             "<allow own=\"*\"/></policy></busconfig>\n");
@@ -267,24 +280,153 @@ TEST_F(InstallerTest, TheSessionBusStartsTheProgramTheFileNames) {
     bus.start(daemon, {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
     ASSERT_TRUE(bus.waitForReadyRead(10000)) << bus.readAllStandardError().toStdString();
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    const fs::path started = program.parent_path() / "started";
-    QFileSystemWatcher watcher({QString::fromStdString(program.parent_path().string())});
     {
         QDBusConnection connection = QDBusConnection::connectToBus(address, "activation-test");
         EXPECT_TRUE(connection.isConnected());
         QDBusMessage start = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                             "org.freedesktop.DBus", "StartServiceByName");
         start << QStringLiteral("dev.hollin.pippet") << 0u;
-        // The script never takes the name; what matters is that the bus ran it.
+        // The program never takes the name; what matters is that the bus ran it.
         connection.asyncCall(start);
-        const QDeadlineTimer deadline(10000);
-        while (!fs::exists(started) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        wait();
     }
     QDBusConnection::disconnectFromBus("activation-test");
     bus.terminate();
     bus.waitForFinished(10000);
-    EXPECT_EQ(text(program.parent_path() / "started"), program.string());
+}
+
+// The bus itself reads the file: a program in a folder with blanks, quotes, a dollar sign and a
+// backslash in its name is the one it starts.
+TEST_F(InstallerTest, TheSessionBusStartsTheProgramTheFileNames) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+
+    const fs::path program = m_root / "odd 'dir' \"x\" $HOME \\ y" / "pippet";
+    put(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" > \"$(dirname \"$0\")/started\"\n");
+    fs::permissions(program, fs::perms(0755));
+    ASSERT_TRUE(Installer::writeActivationFile(QString::fromStdString(program.string())));
+    const fs::path started = program.parent_path() / "started";
+    startThroughBus(m_root, Installer::activationFile().parent_path(), [&] { waitForLines(started, 1); });
+    EXPECT_EQ(text(started), program.string() + "\n");
+}
+
+// scripts/install with a release archive as it is given on the command line, in a user's environment
+// where only HOME, PATH and the named variables are set.
+class InstallScriptTest : public InstallerTest {
+protected:
+    void SetUp() override {
+        InstallerTest::SetUp();
+        m_home = m_root / "home";
+        m_started = m_root / "started";
+        fs::create_directories(m_home);
+        // Stands in for Pippet: notes the path it was started as.
+        const fs::path release = m_root / "release";
+        put(release / "Pippet/bin/pippet",
+            "#!/bin/sh\nprintf '%s\\n' \"$0\" >> '" + m_started.string() + "'\n");
+        fs::permissions(release / "Pippet/bin/pippet", fs::perms(0755));
+        put(release / "Pippet/share/pippet/icons/face.smiling.svg", "<svg/>");
+        QProcess zip;
+        zip.setWorkingDirectory(QString::fromStdString(release.string()));
+        zip.start(QStringLiteral("cmake"), {"-E", "tar", "cf", "../release.zip", "--format=zip", "Pippet"});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_EQ(zip.exitCode(), 0);
+        fs::remove_all(release);
+    }
+
+    struct Run {
+        int status = -1;
+        std::string err;
+    };
+    Run install(const std::map<QString, std::string>& variables) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(m_home.string()));
+        for (const auto& [name, value] : variables) environment.insert(name, QString::fromStdString(value));
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.setWorkingDirectory(QString::fromStdString(m_root.string()));
+        script.start(QString::fromStdString((fs::path(PIPPET_SOURCE_DIR) / "scripts" / "install").string()),
+                     {QString::fromStdString((m_root / "release.zip").string())});
+        if (!script.waitForFinished(60000)) return {};
+        return {script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1,
+                script.readAllStandardError().toStdString()};
+    }
+
+    fs::path m_home, m_started;
+};
+
+// Every entry under `root`, recursively, links not followed.
+std::set<fs::path> tree(const fs::path& root) {
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) entries.insert(entry.path());
+    return entries;
+}
+
+// A line break in a folder would start a line of its own in the desktop entry or the D-Bus file (an
+// Exec= of the folder's choosing); any control character is refused before anything is written.
+TEST_F(InstallScriptTest, RefusesAFolderHoldingAControlCharacterBeforeWritingAnything) {
+    const std::pair<QString, std::string> cases[] = {
+        {"PIPPET_INSTALL_DIR", (m_root / "a\nExec=/bin/sh -c 'touch pwned'\nb/pippet").string()},
+        {"PIPPET_INSTALL_DIR", (m_root / "opt/pippet\n").string()},
+        {"PIPPET_INSTALL_DIR", (m_root / "tab\there/pippet").string()},
+        {"PIPPET_INSTALL_DIR", (m_root / "esc\x1b[2J\x7f/pippet").string()},
+        {"XDG_DATA_HOME", (m_root / "share\nExec=/bin/evil").string()},
+        {"HOME", (m_root / "home\r").string()},
+    };
+    const auto before = tree(m_root);
+    for (const auto& [variable, value] : cases) {
+        SCOPED_TRACE(variable.toStdString() + "=" + value);
+        std::map<QString, std::string> variables = {{"PIPPET_INSTALL_DIR", (m_root / "opt/pippet").string()}};
+        variables[variable] = value;
+        const Run run = install(variables);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("install: " + variable.toStdString() + " holds a control character", 0), 0u)
+            << run.err;
+        EXPECT_EQ(tree(m_root), before);
+    }
+}
+
+// Installed under a folder whose name holds blanks, quotes, "$", a backslash, "%" and a backquote,
+// Pippet starts from the command, from its applications-menu entry and its login item as GLib's
+// launcher reads them, and through the bus from its activation file, which the application writes in
+// the same form at every launch.
+TEST_F(InstallScriptTest, EveryWayOfStartingRunsPippetInstalledUnderAnOddlyNamedFolder) {
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "gio or dbus-daemon is not installed";
+    const fs::path dest = m_root / "odd 'q' \"d\" $HOME \\ b %f %% `z` ;#&" / "pippet";
+    const Run run = install({{"PIPPET_INSTALL_DIR", dest.string()}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string program = (dest / "bin/pippet").string() + "\n";
+    const QString launcher = QString::fromStdString(dest.string() + "-launcher");
+    const fs::path share = m_home / ".local/share";
+
+    EXPECT_EQ(QProcess::execute(QString::fromStdString((m_home / ".local/bin/pippet").string()), {}), 0);
+    EXPECT_EQ(text(m_started), program) << "the command";
+
+    const auto launch = [&](const fs::path& entry, const char* way) {
+        fs::remove(m_started);
+        EXPECT_EQ(QProcess::execute(gio, {"launch", QString::fromStdString(entry.string())}), 0) << way;
+        EXPECT_TRUE(waitForLines(m_started, 1)) << way << ":\n" << text(entry);
+        EXPECT_EQ(text(m_started), program) << way;
+    };
+    launch(share / "applications/dev.hollin.pippet.desktop", "the applications menu");
+
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((m_root / "config").string()));
+    EXPECT_EQ(LoginItem::setEnabled(true, launcher), std::nullopt);
+    launch(LoginItem::file(), "the login item");
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+
+    const fs::path services = share / "dbus-1/services";
+    EXPECT_EQ(QString::fromStdString(text(services / "dev.hollin.pippet.service")),
+              Installer::activationFileText(launcher));
+    fs::remove(m_started);
+    startThroughBus(m_root, services, [&] { waitForLines(m_started, 1); });
+    EXPECT_EQ(text(m_started), program) << "the bus";
 }
 
 }  // namespace
