@@ -10,7 +10,7 @@
 namespace pippet {
 
 // Which of Qt's platform plugins Pippet runs on. Its panels, focus, typing and hot key all speak X11,
-// so it asks for xcb itself: in a Wayland session Qt takes its Wayland plugin whenever one is
+// so it asks for xcb itself: in a Wayland session Qt prefers its Wayland plugin where one is
 // installed, and there the faces cannot place themselves. A platform the user names still wins.
 class PlatformChoice {
 public:
