@@ -5,42 +5,44 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPointer>
-#include <QWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/DebugProbe.h"
+#include "app/PlatformChoice.h"
 #include "app/SignalQuit.h"
 #include "app/XwaylandNotice.h"
 #include "common/QtScheduler.h"
 #include "common/SystemClock.h"
 #include "emotion/FrameDecoder.h"
 #include "i18n/Languages.h"
+#include "platform/linux/Cld2LanguageRecognizer.h"
 #include "platform/linux/LinuxTerminalServices.h"
-#include "platform/linux/X11Connection.h"
 #include "platform/linux/LinuxVoicePermissions.h"
 #include "platform/linux/PocketSphinxModels.h"
-#include "platform/linux/Cld2LanguageRecognizer.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/PulseCapture.h"
+#include "platform/linux/SignedTreeVerifier.h"
+#include "platform/linux/SoundServerStatus.h"
 #include "platform/linux/SpeechDispatcherSynthesizer.h"
 #include "platform/linux/SpeexConverter.h"
-#include "platform/linux/X11GlobalShortcut.h"
 #include "platform/linux/X11Compositing.h"
-#include "platform/linux/X11OutsideClickMonitor.h"
+#include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FramePresenter.h"
+#include "platform/linux/X11GlobalShortcut.h"
+#include "platform/linux/X11OutsideClickMonitor.h"
 #include "platform/linux/X11PanelDecorator.h"
 #include "session/SessionManager.h"
 #include "session/Typist.h"
 #include "session/WidgetVoiceBridge.h"
 #include "settings/DesktopSettings.h"
 #include "settings/SettingsView.h"
-#include "platform/linux/SignedTreeVerifier.h"
-#include "platform/linux/SoundServerStatus.h"
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
 #include "shared/Settings.h"
@@ -54,22 +56,32 @@ int main(int argc, char** argv) {
 
     // The interface language is chosen once per run, before any text is made.
     const Settings settings = Settings::load();
-    // Without a display Qt aborts and blames the installation: say what is missing instead.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !X11Connection::open()) {
-        const QByteArray display = qgetenv("DISPLAY");
-        if (display.isEmpty())
-            std::fprintf(stderr, "Pippet: no display: DISPLAY is not set. Start Pippet in a desktop session.\n");
-        else
-            std::fprintf(stderr, "Pippet: cannot open the display %s. Start Pippet in a desktop session.\n",
-                         display.constData());
+    // Qt runs on X11 unless the user named a platform; without an X display Pippet says what is missing.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const PlatformChoice::Choice platform = PlatformChoice::choose(
+        QProcessEnvironment::systemEnvironment(), arguments, [] { return X11Connection::open() != nullptr; });
+    if (!platform.refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(platform.refusal));
         return 1;
     }
+    // Given on the command line rather than in QT_QPA_PLATFORM, so that the programs Pippet starts (the
+    // desktop's sound settings, a browser) keep the session's own choice. Qt keeps pointers into these
+    // for its whole life.
+    QByteArray platformOption("-platform");
+    QByteArray platformName = platform.platform.toLatin1();
+    QByteArray programName("pippet");
+    std::vector<char*> qtArguments(argv, argv + argc);
+    if (qtArguments.empty()) qtArguments.push_back(programName.data());
+    if (!platformName.isEmpty())
+        qtArguments.insert(qtArguments.begin() + 1, {platformOption.data(), platformName.data()});
+    int qtArgumentCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
     // A panel's redraw runs in the same pass of the event loop that asked for it, not on a timer 5 ms
     // later: one wake-up per frame of a face instead of two. The variable still chooses when set.
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     FrameDecoder::keepDecodingMemory();
-    QApplication app(argc, argv);
+    QApplication app(qtArgumentCount, qtArguments.data());
     // The panels only show ready-made frames: Qt Quick's software renderer draws them for a quarter
     // of the memory of a GL context and render thread per panel. QT_QUICK_BACKEND still chooses.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
@@ -186,13 +198,13 @@ int main(int argc, char** argv) {
     });
 
     std::unique_ptr<DebugProbe> probe;
-    if (DebugProbe::wanted())
-    {
+    if (DebugProbe::wanted()) {
         probe = std::make_unique<DebugProbe>(*delegate.sessions(), QDBusConnection::sessionBus());
         probe->watchPlugin(plugin);
         probe->watchStore(delegate.store());
         probe->watchUpdater(updater);
-        probe->watchSettings([&delegate] { return delegate.settingsWindow(); }, [&delegate] { delegate.openSettings(); });
+        probe->watchSettings([&delegate] { return delegate.settingsWindow(); },
+                             [&delegate] { delegate.openSettings(); });
     }
 
     const int status = QApplication::exec();

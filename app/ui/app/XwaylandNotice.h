@@ -13,6 +13,8 @@ public:
     // The line for standard error when `platform` (Qt's platform plugin) is X11 and the
     // environment belongs to a Wayland session; empty otherwise.
     static QString line(const QString& platform, const QProcessEnvironment& environment);
+    // Whether `environment` belongs to a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE says so).
+    static bool waylandSession(const QProcessEnvironment& environment);
 };
 
 }  // namespace pippet
