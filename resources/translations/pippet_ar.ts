@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>انقر الرمز التعبيري لفتح حلقته، واسحبه لنقله ما لم يكن موضعه مقفلًا.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>انقر نقرًا مزدوجًا على الرمز التعبيري لفتح حلقته، واسحبه لنقله ما لم يكن موضعه مقفلًا.</translation>
     </message>
     <message>
         <source>Conversation</source>
