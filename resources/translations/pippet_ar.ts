@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته %@ (%@): لن تتمكن جلسات Claude Code من الوصول إليه حتى يتمكن من ذلك. سيحاول مجددًا كل بضع ثوانٍ.</translation>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩ (⁨%@⁩): لن تتمكن جلسات Claude Code من الوصول إليه حتى يتمكن من ذلك. سيحاول مجددًا كل بضع ثوانٍ.</translation>
     </message>
     <message>
         <source>Quit Pippet</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>Run /pippet in a Claude Code session</source>
-        <translation>شغّل ‎/pippet في جلسة Claude Code</translation>
+        <translation>شغّل ⁦/pippet⁩ في جلسة Claude Code</translation>
     </message>
     <message>
         <source>Settings…</source>
@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>انقر الرمز التعبيري لفتح حلقته، واسحبه لنقله ما لم يكن موضعه مقفلًا.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>انقر نقرًا مزدوجًا على الرمز التعبيري لفتح حلقته، واسحبه لنقله ما لم يكن موضعه مقفلًا.</translation>
     </message>
     <message>
         <source>Conversation</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>New sessions and /clear get it at once; open sessions pick it up with the next message.</source>
-        <translation>تحصل عليه الجلسات الجديدة و‎/clear فورًا، والجلسات المفتوحة مع الرسالة التالية.</translation>
+        <translation>تحصل عليه الجلسات الجديدة و⁦/clear⁩ فورًا، والجلسات المفتوحة مع الرسالة التالية.</translation>
     </message>
     <message>
         <source>No microphone found</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>Pippet is up to date</source>
-        <translation>Pippet محدَّث</translation>
+        <translation>⁦Pippet⁩ محدَّث</translation>
     </message>
     <message>
         <source>Pippet restarts to switch the language.</source>
@@ -337,7 +337,7 @@
     </message>
     <message>
         <source>Run /pippet in a Claude Code session to give it an emoji; /pippet off hides it. Every session gets its own.</source>
-        <translation>شغّل ‎/pippet في جلسة Claude Code لتمنحها رمزًا تعبيريًا، و‎/pippet off يخفيه. لكل جلسة رمزها الخاص.</translation>
+        <translation>شغّل ⁦/pippet⁩ في جلسة Claude Code لتمنحها رمزًا تعبيريًا، و⁦/pippet off⁩ يخفيه. لكل جلسة رمزها الخاص.</translation>
     </message>
     <message>
         <source>Send with Return</source>
@@ -389,7 +389,7 @@
     </message>
     <message>
         <source>Update failed: %@</source>
-        <translation>فشل التحديث: %@</translation>
+        <translation>فشل التحديث: ⁨%@⁩</translation>
     </message>
     <message>
         <source>Updates</source>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Klicke auf das Emoji, um seinen Ring zu öffnen; ziehe es, um es zu verschieben, sofern die Position nicht gesperrt ist.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Doppelklicke auf das Emoji, um seinen Ring zu öffnen; ziehe es, um es zu verschieben, sofern die Position nicht gesperrt ist.</translation>
     </message>
     <message>
         <source>Conversation</source>

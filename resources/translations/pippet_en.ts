@@ -148,7 +148,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Haz clic en el emoji para abrir su anillo; arrástralo para moverlo si la posición no está bloqueada.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Haz doble clic en el emoji para abrir su anillo; arrástralo para moverlo si la posición no está bloqueada.</translation>
     </message>
     <message>
         <source>Conversation</source>

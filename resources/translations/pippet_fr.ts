@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Cliquez sur l’emoji pour ouvrir son anneau ; faites-le glisser pour le déplacer si sa position n’est pas verrouillée.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Double-cliquez sur l’emoji pour ouvrir son anneau ; faites-le glisser pour le déplacer si sa position n’est pas verrouillée.</translation>
     </message>
     <message>
         <source>Conversation</source>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Fai clic sull’emoji per aprirne l’anello; trascinalo per spostarlo, se la posizione non è bloccata.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Fai doppio clic sull’emoji per aprirne l’anello; trascinalo per spostarlo, se la posizione non è bloccata.</translation>
     </message>
     <message>
         <source>Conversation</source>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>絵文字をクリックするとリングが開きます。位置を固定していなければ、ドラッグで移動できます。</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>絵文字をダブルクリックするとリングが開きます。位置を固定していなければ、ドラッグで移動できます。</translation>
     </message>
     <message>
         <source>Conversation</source>

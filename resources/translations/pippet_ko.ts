@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>이모지를 클릭하면 링이 열립니다. 위치가 고정되어 있지 않으면 드래그해서 옮길 수 있습니다.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>이모지를 두 번 클릭하면 링이 열립니다. 위치가 고정되어 있지 않으면 드래그해서 옮길 수 있습니다.</translation>
     </message>
     <message>
         <source>Conversation</source>

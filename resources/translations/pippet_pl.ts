@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Kliknij emoji, aby otworzyć jego pierścień; przeciągnij, aby je przesunąć, chyba że położenie jest zablokowane.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Kliknij dwukrotnie emoji, aby otworzyć jego pierścień; przeciągnij, aby je przesunąć, chyba że położenie jest zablokowane.</translation>
     </message>
     <message>
         <source>Conversation</source>

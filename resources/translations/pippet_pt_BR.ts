@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Clique no emoji para abrir o anel; arraste-o para movê-lo, a menos que a posição esteja travada.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Clique duas vezes no emoji para abrir o anel; arraste-o para movê-lo, a menos que a posição esteja travada.</translation>
     </message>
     <message>
         <source>Conversation</source>

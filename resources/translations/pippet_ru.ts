@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Нажмите на эмодзи, чтобы открыть его кольцо; перетащите, чтобы переместить, если положение не закреплено.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Дважды щёлкните по эмодзи, чтобы открыть его кольцо; перетащите, чтобы переместить, если положение не закреплено.</translation>
     </message>
     <message>
         <source>Conversation</source>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Halkasını açmak için emojiye tıklayın; konum kilitli değilse taşımak için sürükleyin.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Halkasını açmak için emojiye çift tıklayın; konum kilitli değilse taşımak için sürükleyin.</translation>
     </message>
     <message>
         <source>Conversation</source>

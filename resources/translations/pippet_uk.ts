@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>Натисніть на емодзі, щоб відкрити його кільце; перетягніть, щоб перемістити, якщо положення не закріплено.</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>Двічі клацніть на емодзі, щоб відкрити його кільце; перетягніть, щоб перемістити, якщо положення не закріплено.</translation>
     </message>
     <message>
         <source>Conversation</source>

@@ -148,8 +148,8 @@
         <translation>Claude Code</translation>
     </message>
     <message>
-        <source>Click the emoji to open its ring; drag it to move it unless the position is locked.</source>
-        <translation>点按表情符号可打开它的圆环；未锁定位置时可拖动它来移动。</translation>
+        <source>Double-click the emoji to open its ring; drag it to move it unless the position is locked.</source>
+        <translation>双击表情符号可打开它的圆环；未锁定位置时可拖动它来移动。</translation>
     </message>
     <message>
         <source>Conversation</source>

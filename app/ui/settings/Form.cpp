@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -58,6 +59,7 @@ QLabel* Form::footer(const QString& text) {
 
 void Form::finish() {
     m_column->addStretch(1);
+    for (QLabel* label : widget()->findChildren<QLabel*>()) alignWithLayout(*label);
 }
 
 QColor Form::secondary(const QPalette& palette) {
@@ -76,6 +78,14 @@ QLabel* Form::caption(const QString& text, QWidget* parent) {
     return label;
 }
 
+void Form::alignWithLayout(QLabel& label) {
+    const Qt::Alignment alignment = label.alignment();
+    if (alignment & Qt::AlignAbsolute) return;
+    const Qt::Alignment side =
+        QStyle::visualAlignment(label.layoutDirection(), alignment & Qt::AlignHorizontal_Mask);
+    label.setAlignment((alignment & ~Qt::AlignHorizontal_Mask) | side | Qt::AlignAbsolute);
+}
+
 void Form::setTextColor(QWidget& widget, const QColor& color) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, color);
@@ -84,7 +94,8 @@ void Form::setTextColor(QWidget& widget, const QColor& color) {
 }
 
 QIcon Form::symbol(const QString& name, const QColor& color, int size) {
-    const QString path = QString::fromStdString(Bundle::resource("icons/" + name.toStdString() + ".svg").string());
+    const QString path =
+        QString::fromStdString(Bundle::resource("icons/" + name.toStdString() + ".svg").string());
     if (!QFile::exists(path)) return {};
     QSvgRenderer svg(path);
     if (!svg.isValid()) return {};

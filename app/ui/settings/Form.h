@@ -34,6 +34,10 @@ public:
     static QColor green() { return QColor(0x2e, 0xa0, 0x43); }
     // A small secondary text that wraps.
     static QLabel* caption(const QString& text, QWidget* parent = nullptr);
+    // Lines the label's text up with the window's leading (or trailing) edge. A label otherwise
+    // takes its sides from its own text, so a Latin text ("Claude Code", "1.4") in a right-to-left
+    // window stands on the left.
+    static void alignWithLayout(QLabel& label);
     static void setTextColor(QWidget& widget, const QColor& color);
     // A symbol of the install tree's icons ("mic", "terminal") drawn in `color`.
     static QIcon symbol(const QString& name, const QColor& color, int size = 18);

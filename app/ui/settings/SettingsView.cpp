@@ -76,6 +76,7 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     m_title->setFont(titleFont);
     m_title->setContentsMargins(20, 0, 20, 0);
+    Form::alignWithLayout(*m_title);
     m_detail->addWidget(m_title);
     columns->addWidget(detail, 1);
 

@@ -37,7 +37,8 @@ void WidgetPane::build(Form& form) {
             {L(QStringLiteral("Light")), QStringLiteral("light")},
             {L(QStringLiteral("Match System")), QStringLiteral("system")}},
            &Settings::glass);
-    form.footer(L(QStringLiteral("Click the emoji to open its ring; drag it to move it unless the position is locked.")));
+    form.footer(L(QStringLiteral(
+        "Double-click the emoji to open its ring; drag it to move it unless the position is locked.")));
 
     QFormLayout* language = form.section();
     auto* languages = new QComboBox(language->parentWidget());
