@@ -5,8 +5,17 @@
 #include <QActionEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 namespace pippet {
+
+namespace {
+
+// Left-to-right isolate and its end.
+constexpr char16_t isolate = u'\u2066';
+constexpr char16_t isolateEnd = u'\u2069';
+
+}  // namespace
 
 ShortcutMenu::ShortcutMenu(QWidget* parent) : QMenu(parent) {}
 
@@ -48,6 +57,16 @@ void ShortcutMenu::bind(QAction* action) {
 
 void ShortcutMenu::unbind(QAction* action) {
     if (QShortcut* key = m_keys.take(action)) delete key;
+}
+
+void ShortcutMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    // The style draws what follows the tab as the shortcut column, as a paragraph in the menu's
+    // direction: right to left, "Ctrl+," would show as ",+Ctrl". Isolated, key names keep their order.
+    const qsizetype tab = option->text.indexOf(u'\t');
+    if (tab < 0 || tab + 1 == option->text.size()) return;
+    option->text =
+        option->text.left(tab + 1) + QChar(isolate) + option->text.mid(tab + 1) + QChar(isolateEnd);
 }
 
 }  // namespace pippet
