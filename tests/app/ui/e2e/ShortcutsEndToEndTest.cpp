@@ -132,5 +132,44 @@ TEST_F(ShortcutsEndToEnd, TheOpenTrayAndWidgetMenusTakeTheKeysTheyShow) {
     EXPECT_TRUE(quitCleanly()) << world->appErrors();
 }
 
+TEST_F(ShortcutsEndToEnd, TheSettingsWindowClosesWithEscapeAndCtrlWAndQuitsWithCtrlQ) {
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    for (const char* key : {"Escape", "ctrl+w"}) {
+        openSettings();
+        ASSERT_TRUE(settingsActive()) << key;
+        driver->keys({QString::fromLatin1(key)});
+        EXPECT_TRUE(waitUntil([&] { return !driver->showing(); })) << key;
+    }
+
+    // A shortcut field that records takes Escape: it stops recording, and the window stays.
+    openSettings();
+    ASSERT_TRUE(settingsActive());
+    ASSERT_TRUE(driver->tab(5));
+    const auto field = [&] { return driver->control(QStringLiteral("shortcut")); };
+    const QString shortcut = field().value(QStringLiteral("text")).toString();
+    ASSERT_TRUE(driver->click(QStringLiteral("shortcut")));
+    const auto recording = [&] { return field().value(QStringLiteral("checked")).toBool(); };
+    ASSERT_TRUE(waitUntil(recording));
+    driver->keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return !recording(); }));
+    EXPECT_TRUE(driver->showing());
+    EXPECT_EQ(field().value(QStringLiteral("text")).toString(), shortcut);
+    // No longer recording, the next Escape is the window's.
+    driver->keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return !driver->showing(); }));
+
+    // Ctrl+Q while typing the persona: Pippet quits the way its menu item does, the text saved first.
+    openSettings();
+    ASSERT_TRUE(settingsActive());
+    ASSERT_TRUE(driver->tab(2));
+    ASSERT_TRUE(driver->click(QStringLiteral("prompt")));
+    ASSERT_TRUE(driver->click(QStringLiteral("characterText")));
+    driver->keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    driver->type(QStringLiteral("Talk like a pirate."));
+    driver->keys({QStringLiteral("ctrl+q")});
+    EXPECT_TRUE(quitCleanly()) << world->appErrors();
+    EXPECT_EQ(readText(world->data() / "character.md"), "Talk like a pirate.");
+}
+
 }  // namespace
 }  // namespace pippet
