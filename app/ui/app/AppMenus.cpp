@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/AppDelegate.h"
+#include "app/ShortcutMenu.h"
 #include "i18n/L.h"
 #include "session/SessionManager.h"
 #include "session/SessionWidget.h"
@@ -71,7 +72,7 @@ QIcon terminalIcon(const SessionWidget& widget) {
 }  // namespace
 
 std::unique_ptr<QMenu> AppMenus::buildMenu(AppDelegate& app) {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<ShortcutMenu>();
     addCommonItems(*menu, app);
     return menu;
 }

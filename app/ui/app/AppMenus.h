@@ -15,7 +15,7 @@ class SessionWidget;
 namespace AppMenus {
 
 // A new menu with the common items: "Always on Top", "Lock Position", "Use Character", a separator,
-// "Settings…", a separator and "Quit Pippet".
+// "Settings…", a separator and "Quit Pippet". The keys the menu shows work while it is open.
 std::unique_ptr<QMenu> buildMenu(AppDelegate& app);
 
 // Empties `menu` and fills it as the status menu: one item per widget (by process id) that brings

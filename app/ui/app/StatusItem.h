@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include "app/ShortcutMenu.h"
+
 namespace pippet {
 
 class AppDelegate;
@@ -27,7 +29,7 @@ public:
 
 private:
     AppDelegate& m_app;
-    QMenu m_menu;
+    ShortcutMenu m_menu;
     QSystemTrayIcon m_trayIcon;
 };
 

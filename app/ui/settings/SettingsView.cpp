@@ -3,10 +3,11 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPropertyAnimation>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "i18n/L.h"
@@ -89,6 +90,22 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     });
     m_sidebar->setCurrentRow(0);
     showPane();
+    addKeys();
+}
+
+void SettingsView::addKeys() {
+    // Ctrl+W and Escape close it as Linux settings windows close: it only hides, as with its title
+    // bar's button. A shortcut field that records takes every key first, Escape included; a held key
+    // does not repeat into the window, so Escape held after it ended a recording leaves it open.
+    const auto key = [this](QList<QKeySequence> keys, auto slot) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}, [this] { close(); });
+    // The menus' "Quit Pippet" key quits from here too, the same way.
+    key({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { m_services.quit(); });
 }
 
 SettingsView::~SettingsView() {

@@ -40,6 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void addKeys();
     void showPane();
     void paintSymbols();
     void fadeIn(QWidget& pane);
