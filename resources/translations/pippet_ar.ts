@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>غير مثبّت، لأن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
+    </message>
 </context>
 </TS>

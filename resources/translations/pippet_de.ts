@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Nicht installiert, weil die settings.json von Claude Code einem anderen Benutzer gehört und die Installation sie ändern würde</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>No instalado, porque el settings.json de Claude Code pertenece a otro usuario y la instalación lo modificaría</translation>
+    </message>
 </context>
 </TS>

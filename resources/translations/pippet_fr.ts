@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Aucun serveur de mises à jour n’est défini pour cette version</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Non installé, car le fichier settings.json de Claude Code appartient à un autre utilisateur et l’installation le modifierait</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Nessun server di aggiornamento impostato per questa build</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Non installato, perché il file settings.json di Claude Code appartiene a un altro utente e l’installazione lo modificherebbe</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>このビルドにはアップデートサーバーが設定されていません</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Claude Code の settings.json は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Nie zainstalowano, ponieważ plik settings.json Claude Code należy do innego użytkownika, a instalacja by go zmieniła</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Nenhum servidor de atualização definido para esta versão</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Não instalado, porque o settings.json do Claude Code pertence a outro usuário e a instalação o alteraria</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Для этой сборки не задан сервер обновлений</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Не установлено: settings.json Claude Code принадлежит другому пользователю, а установка изменила бы его</translation>
+    </message>
 </context>
 </TS>

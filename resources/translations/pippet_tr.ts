@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Yüklü değil, çünkü Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,9 @@
         <source>No update server is set for this build</source>
         <translation>Для цієї збірки не задано сервер оновлень</translation>
     </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <translation>Не встановлено: settings.json Claude Code належить іншому користувачеві, а встановлення змінило б його</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@ from test_bridge import scenario
 
 APP = os.environ.get("PIPPET_E2E_APP", "")
 EMOTE = "mcp__plugin_pippet_pippet__emote"
+NOBODY = 65534
 SYSTEM_PLACES = ["/usr/local/bin/claude", "/usr/bin/claude", "/opt/homebrew/bin/claude"]
 
 
@@ -143,6 +144,46 @@ class FirstRun(unittest.TestCase):
         self.assertIn(f"state=failed text={text}", self.plugin_states())
         self.assertFalse((self.box.home / ".claude" / "settings.json").exists() and
                          EMOTE in json.dumps(self.claude_settings()))
+
+    def test_settings_of_another_user_start_no_plugin_command(self):
+        if os.geteuid() != 0:
+            self.skipTest("giving a file or folder to another user (nobody, uid 65534) needs root")
+        self.put_claude()
+        link = self.box.home / ".claude" / "settings.json"
+        link.parent.mkdir(exist_ok=True)
+        for dangling in (False, True):
+            with self.subTest(dangling=dangling):
+                # Outside HOME: a file of nobody's, or a folder of nobody's the link points into.
+                folder = self.box.root / ("nobody-folder" if dangling else "shared")
+                folder.mkdir()
+                target = folder / "settings.json"
+                if dangling:
+                    os.chown(folder, NOBODY, NOBODY)
+                else:
+                    target.write_text(json.dumps({"theme": "dark"}), encoding="utf-8")
+                    os.chown(target, NOBODY, NOBODY)
+                before = os.stat(target) if target.exists() else None
+                data = target.read_bytes() if target.exists() else None
+                link.unlink(missing_ok=True)
+                link.symlink_to(target)
+
+                self.start_app()
+                # The first state published after the initial one is the run's whole outcome.
+                wait_until(lambda: len(self.plugin_states()) >= 2, what="a plugin state after launch")
+                text = ("Not installed, because Claude Code's settings.json belongs to another user and "
+                        "installing would change it")
+                self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}"],
+                                 self.errors()[-2000:])
+                self.stop_app()
+                self.assertEqual(self.calls_made(), [])
+                self.assertFalse((self.box.pippet / "marketplace").exists())
+                self.assertEqual(os.readlink(link), str(target))
+                if dangling:
+                    self.assertEqual(os.listdir(folder), [])
+                else:
+                    after = os.stat(target)
+                    self.assertEqual((after.st_uid, after.st_ino), (NOBODY, before.st_ino))
+                    self.assertEqual(target.read_bytes(), data)
 
 
 if __name__ == "__main__":

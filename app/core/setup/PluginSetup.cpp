@@ -120,9 +120,19 @@ QString PluginSetup::State::message() const {
             return text;
         case Kind::unknown:
         case Kind::installed:
+            if (settingsNotOurs) return settingsNotOursText(kind == Kind::installed);
             break;
     }
     return {};
+}
+
+QString PluginSetup::State::settingsNotOursText(bool installed) {
+    // Installing writes the plugin's entry into that very file, so it waits for the user's word.
+    return installed
+               ? L(QStringLiteral("Installed, but Claude Code's settings.json belongs to another user, so "
+                                  "Pippet left it unchanged"))
+               : L(QStringLiteral("Not installed, because Claude Code's settings.json belongs to another "
+                                  "user and installing would change it"));
 }
 
 std::vector<fs::path> PluginSetup::claudeCandidates(const fs::path& home) {
@@ -187,6 +197,15 @@ void PluginSetup::run(bool force) {
     }
     if (!force && installed == shipped) {
         publish({State::Kind::installed, {}});
+        return;
+    }
+    // Claude Code's plugin commands rewrite its settings file, replacing a link with a file of this
+    // user's; one that is another user's is left to the pane's button. Nothing is looked for either:
+    // a login shell for `claude` would run the user's profile for an answer no one uses.
+    if (!force && !settingsAreOurs(m_places.home)) {
+        State left{installed ? State::Kind::installed : State::Kind::unknown, {}};
+        left.settingsNotOurs = true;
+        publish(left);
         return;
     }
     const auto claude = findClaude(m_places);
@@ -276,23 +295,41 @@ std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
     return failure;
 }
 
-bool PluginSetup::allowEmote(const fs::path& home) {
+std::optional<fs::path> PluginSetup::settingsTarget(const fs::path& home) {
     const fs::path file = claudeSettingsFile(home);
     std::error_code error;
     // A settings file linked from elsewhere (a dotfiles folder) is edited where it lives, but only when
     // that file is this user's: a link may lead anywhere, into another user's or a shared file.
     fs::path target = file;
-    if (fs::symlink_status(file, error).type() == fs::file_type::symlink) {
-        target = fs::weakly_canonical(file, error);
-        if (error) return true;
+    // Followed by hand: weakly_canonical stops at a link to a missing file and names the link itself.
+    for (int hops = 0; fs::symlink_status(target, error).type() == fs::file_type::symlink; ++hops) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error || hops == 40) return std::nullopt;
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
+    if (target == file) return file;
+    target = fs::weakly_canonical(target, error);
+    if (error) return std::nullopt;
+    return target;
+}
+
+bool PluginSetup::settingsAreOurs(const fs::path& home) {
+    const fs::path file = claudeSettingsFile(home);
+    const auto target = settingsTarget(home);
+    if (!target) return true;  // a link that leads nowhere (a loop) has no owner to respect
     struct stat owner {};
-    if (::stat(target.c_str(), &owner) == 0) {
-        if (owner.st_uid != ::getuid()) return false;
-    } else if (target != file &&
-               (::stat(target.parent_path().c_str(), &owner) != 0 || owner.st_uid != ::getuid())) {
-        return false;  // a link to a missing file is made only in a folder of this user's
-    }
+    if (::stat(target->c_str(), &owner) == 0) return owner.st_uid == ::getuid();
+    // A link to a missing file is made only in a folder of this user's.
+    return *target == file ||
+           (::stat(target->parent_path().c_str(), &owner) == 0 && owner.st_uid == ::getuid());
+}
+
+bool PluginSetup::allowEmote(const fs::path& home) {
+    if (!settingsAreOurs(home)) return false;
+    const auto found = settingsTarget(home);
+    if (!found) return true;
+    const fs::path& target = *found;
+    std::error_code error;
     Json settings = Json::object();
     if (const auto text = readFile(target)) {
         settings = Json::parse(*text, nullptr, false);

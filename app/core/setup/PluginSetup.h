@@ -28,17 +28,20 @@ public:
         enum class Kind { unknown, working, installed, noClaude, failed };
         Kind kind = Kind::unknown;
         QString text;  // failed only: ready to show
-        // installed only: Claude Code's settings file (or the file it links to) belongs to another
-        // user, so the emote tool was not allowed there.
+        // Claude Code's settings file (or the file it links to, or the folder a dangling link points
+        // into) belongs to another user, so Pippet left it alone: with installed, the emote tool was not
+        // allowed there; at launch (installed or unknown), no plugin command ran at all.
         bool settingsNotOurs = false;
 
         static State failed(const QString& text) { return {Kind::failed, text}; }
         bool operator==(const State&) const = default;
         // The state's name, for logs: "installed", "noClaude", ...
         QString name() const;
-        // What the state tells the user: "Installing…", "Claude Code not found", the failure's text;
-        // empty when installed or unknown.
+        // What the state tells the user: "Installing…", "Claude Code not found", the failure's text,
+        // why Claude Code's settings were left; empty when installed or unknown otherwise.
         QString message() const;
+        // Why Claude Code's settings were left alone, for a plugin that is installed or not.
+        static QString settingsNotOursText(bool installed);
     };
 
     // Where the installer looks; systemPlaces() reads them from the environment.
@@ -76,9 +79,12 @@ public:
     // The plugin version the install tree ships, if its manifest reads.
     static std::optional<QString> shippedVersion(const std::filesystem::path& bundleMarketplace);
     static std::optional<std::filesystem::path> findClaude(const Places& places);
+    // Whether Claude Code's user settings file is this user's: the file, the file a link there leads
+    // to, or (for a link to a missing file) the folder it points into.
+    static bool settingsAreOurs(const std::filesystem::path& home);
     // Adds the emote permission to Claude Code's user settings, keeping every other key and their
-    // order. A settings file that is not a JSON object is left alone. False when the file, or the file
-    // a link there leads to, belongs to another user: it is left alone too.
+    // order. A settings file that is not a JSON object is left alone. False when the settings are not
+    // this user's (settingsAreOurs): they are left alone too.
     static bool allowEmote(const std::filesystem::path& home);
     // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
     // An error's description on failure.
@@ -88,6 +94,8 @@ signals:
     void stateChanged(const pippet::PluginSetup::State& state);
 
 private:
+    // Claude Code's settings file where a link there leads; none when the link cannot be followed.
+    static std::optional<std::filesystem::path> settingsTarget(const std::filesystem::path& home);
     void run(bool force);
     void publish(const State& state);
 

@@ -175,10 +175,9 @@ void ClaudePane::showPlugin() {
             text = installed ? L(QStringLiteral("Installed")) : L(QStringLiteral("Not installed"));
             warn = !installed;
             if (state.settingsNotOurs) {
-                // The emote tool then asks before each face: the user should know why.
-                text =
-                    L(QStringLiteral("Installed, but Claude Code's settings.json belongs to another user, so "
-                                     "Pippet left it unchanged"));
+                // The emote tool then asks before each face, or the plugin waits for the button: the user
+                // should know why. Whether it is installed is read now, as for the plain texts.
+                text = PluginSetup::State::settingsNotOursText(installed);
                 warn = true;
             }
             break;

@@ -246,24 +246,92 @@ TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-// A settings file linked from elsewhere is edited only when the file it leads to is this user's; the
-// pane then says why the emote tool is not allowed.
-TEST_F(PluginSetupTest, ALinkedSettingsFileOfAnotherUserIsLeftAlone) {
+// Claude Code's plugin commands rewrite its settings file, replacing a link with a file of their own. A
+// settings file that is another user's (linked, or a link into another user's folder) therefore starts
+// no `claude` at launch and is left as it is; the pane's button still installs on purpose.
+TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
     if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     const fs::path shared = m_root / "shared" / "settings.json";
-    put(shared, "{}");
-    ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
-    fs::create_directories(settingsFile().parent_path());
-    fs::create_symlink(shared, settingsFile());
-    const auto states = run(false);
-    ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.back().kind, Kind::installed);
-    EXPECT_TRUE(states.back().settingsNotOurs);
-    EXPECT_EQ(text(shared), "{}");
-    EXPECT_TRUE(fs::is_symlink(settingsFile()));
+    const fs::path foreign = m_root / "foreign";
+    struct Case {
+        const char* name;
+        bool dangling;  // the link points into a folder of another user's, at no file
+        std::optional<std::string> installed;
+    };
+    // `claude` is found only by a login shell, which says so in the log.
+    m_places.claudeCandidates = {m_root / "nowhere" / "claude"};
+    put(m_places.shell.toStdString(),
+        "#!/bin/sh\necho 'login shell' >> '" + (m_root / "bin" / "calls.log").string() + "'\necho " +
+            m_claude.string() + "\n",
+        0755);
+    const Case cases[] = {
+        {"a file of another user's, none installed", false, std::nullopt},
+        {"a file of another user's, an older one installed", false, "1.1.0"},
+        {"a link into another user's folder, none installed", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_places.home / ".claude");
+        fs::remove_all(m_places.dataDir);
+        fs::remove_all(shared.parent_path());
+        fs::remove_all(foreign);
+        fs::remove(m_root / "bin" / "calls.log");
+        if (c.installed) recordInstalled(*c.installed);
+        fs::path target = shared;
+        if (c.dangling) {
+            fs::create_directories(foreign);
+            ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+            target = foreign / "settings.json";
+        } else {
+            put(shared, "{}");
+            ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        }
+        fs::create_directories(settingsFile().parent_path());
+        fs::create_symlink(target, settingsFile());
+        struct stat before {};
+        ::stat(target.c_str(), &before);
+
+        const auto states = run(false);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(states[0].kind, c.installed ? Kind::installed : Kind::unknown);
+        EXPECT_TRUE(states[0].settingsNotOurs);
+        EXPECT_EQ(states[0].message(),
+                  c.installed
+                      ? QStringLiteral("Installed, but Claude Code's settings.json belongs to another "
+                                       "user, so Pippet left it unchanged")
+                      : QStringLiteral("Not installed, because Claude Code's settings.json belongs to "
+                                       "another user and installing would change it"));
+        EXPECT_EQ(calls(), "");
+        EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace"));
+        EXPECT_TRUE(fs::is_symlink(settingsFile()));
+        struct stat after {};
+        if (c.dangling) {
+            EXPECT_TRUE(fs::is_empty(foreign));
+        } else {
+            ASSERT_EQ(::stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, 65534u);
+            EXPECT_EQ(text(shared), "{}");
+        }
+
+        // The pane's button: the whole sequence, and the settings still untouched by Pippet itself.
+        const auto forced = run(true);
+        ASSERT_FALSE(forced.empty());
+        EXPECT_EQ(forced.back().kind, Kind::installed);
+        EXPECT_TRUE(forced.back().settingsNotOurs);
+        EXPECT_TRUE(calls().starts_with("login shell\n")) << calls();
+        EXPECT_NE(calls().find("plugin install pippet@pippet\n"), std::string::npos);
+        if (c.dangling)
+            EXPECT_TRUE(fs::is_empty(foreign));
+        else
+            EXPECT_EQ(text(shared), "{}");
+    }
 
     // The same link to a file of this user's: edited where it lives.
-    ASSERT_EQ(::chown(shared.c_str(), ::getuid(), ::getgid()), 0);
+    put(shared, "{}");
+    fs::remove(settingsFile());
+    fs::create_symlink(shared, settingsFile());
+    EXPECT_TRUE(PluginSetup::settingsAreOurs(m_places.home));
     EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
     EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(settingsFile()));

@@ -26,6 +26,7 @@
 #include "settings/CharacterPane.h"
 #include "settings/ClaudePane.h"
 #include "settings/ConversationPane.h"
+#include "settings/Form.h"
 #include "settings/InterfaceLanguages.h"
 #include "settings/ListeningPane.h"
 #include "settings/SettingsView.h"
@@ -479,7 +480,8 @@ TEST_F(PanesTest, ClaudePaneSaysWhenThereIsNoUpdateServer) {
     EXPECT_TRUE(shown(pane, "updateButton"));
 }
 
-// Claude Code's settings linked to another user's file: installed, and the row says the file was left.
+// Claude Code's settings linked to another user's file: at launch nothing is installed and the row says
+// why; the button still installs, and the row then says the file was left.
 TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
     if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     PluginSetup::Places places;
@@ -489,8 +491,10 @@ TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
     places.shell = QStringLiteral("/bin/false");
     places.claudeCandidates = {m_root / "bin" / "claude"};
     write(places.bundleMarketplace / "plugin/.claude-plugin/plugin.json", R"({"version":"1.0"})");
+    // A stand-in for `claude` that leaves Claude Code's settings alone.
     write(m_root / "bin" / "claude",
-          "#!/bin/sh\n[ \"$2\" = install ] || exit 0\nmkdir -p \"$HOME/.claude/plugins\"\n"
+          "#!/bin/sh\necho \"$*\" >> \"$0.log\"\n[ \"$2\" = install ] || exit 0\n"
+          "mkdir -p \"$HOME/.claude/plugins\"\n"
           "echo '{\"plugins\":{\"pippet@pippet\":[{\"version\":\"1.0\"}]}}' > "
           "\"$HOME/.claude/plugins/installed_plugins.json\"\n");
     fs::permissions(m_root / "bin" / "claude", fs::perms::owner_all);
@@ -503,14 +507,31 @@ TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
     services().plugin = &plugin;
     ClaudePane pane(services());
     pane.show();
-    plugin.ensure(true);
-    const QDeadlineTimer deadline(30000);
-    while (plugin.state().kind != PluginSetup::State::Kind::installed && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(child<QLabel>(pane, "pluginStatus")->text(),
+    auto settle = [&](PluginSetup::State::Kind kind) {
+        const QDeadlineTimer deadline(30000);
+        while ((plugin.state().kind != kind || !plugin.state().settingsNotOurs) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    auto* status = child<QLabel>(pane, "pluginStatus");
+    auto* button = child<QPushButton>(pane, "pluginInstall");
+
+    plugin.ensure(false);  // launch
+    settle(PluginSetup::State::Kind::unknown);
+    EXPECT_EQ(status->text(), QStringLiteral("Not installed, because Claude Code's settings.json belongs to "
+                                             "another user and installing would change it"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), Form::orange());
+    EXPECT_FALSE(fs::exists(m_root / "bin" / "claude.log"));
+    EXPECT_TRUE(shown(pane, "pluginInstall"));
+    EXPECT_EQ(button->text(), QStringLiteral("Install"));
+
+    button->click();
+    settle(PluginSetup::State::Kind::installed);
+    EXPECT_EQ(status->text(),
               QStringLiteral(
                   "Installed, but Claude Code's settings.json belongs to another user, so Pippet left it "
                   "unchanged"));
+    EXPECT_NE(read(m_root / "bin" / "claude.log").find("plugin install pippet@pippet"), std::string::npos);
+    EXPECT_EQ(button->text(), QStringLiteral("Reinstall"));
     EXPECT_EQ(read(shared), "{}");
 }
 
