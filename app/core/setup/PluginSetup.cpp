@@ -195,10 +195,6 @@ void PluginSetup::run(bool force) {
                           : State::failed(QString::fromLatin1(noPluginText)));
         return;
     }
-    if (!force && installed == shipped) {
-        publish({State::Kind::installed, {}});
-        return;
-    }
     // Claude Code's plugin commands rewrite its settings file, replacing a link with a file of this
     // user's; one that is another user's is left to the pane's button. Nothing is looked for either:
     // a login shell for `claude` would run the user's profile for an answer no one uses.
@@ -206,6 +202,10 @@ void PluginSetup::run(bool force) {
         State left{installed ? State::Kind::installed : State::Kind::unknown, {}};
         left.settingsNotOurs = true;
         publish(left);
+        return;
+    }
+    if (!force && installed == shipped) {
+        publish({State::Kind::installed, {}});
         return;
     }
     const auto claude = findClaude(m_places);

@@ -267,6 +267,7 @@ TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
     const Case cases[] = {
         {"a file of another user's, none installed", false, std::nullopt},
         {"a file of another user's, an older one installed", false, "1.1.0"},
+        {"a file of another user's, this one installed", false, "1.2.0"},
         {"a link into another user's folder, none installed", true, std::nullopt},
     };
     for (const Case& c : cases) {
