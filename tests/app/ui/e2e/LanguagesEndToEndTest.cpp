@@ -17,24 +17,15 @@ namespace {
 using test::AppWorld;
 using test::readText;
 using test::SettingsDriver;
+using test::SettingsWorldTest;
 using test::waitUntil;
 namespace fs = std::filesystem;
 
-const char* const tabNames[] = {"widget", "animation", "character", "listening", "voice", "conversation", "claude"};
+const char* const tabNames[] = {"widget", "animation",    "character", "listening",
+                                "voice",  "conversation", "claude"};
 
-class LanguagesEndToEnd : public ::testing::Test {
+class LanguagesEndToEnd : public SettingsWorldTest {
 protected:
-    void SetUp() override {
-        if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        world = std::make_unique<AppWorld>();
-        ASSERT_TRUE(world->ready());
-        driver = std::make_unique<SettingsDriver>(*world);
-    }
-    void TearDown() override {
-        driver.reset();
-        world.reset();
-    }
-
     bool startIn(const std::string& language) {
         fs::create_directories(world->data());
         std::ofstream(world->data() / "settings.json") << "{\"language\": \"" << language << "\"}";
@@ -51,16 +42,14 @@ protected:
         return driver->tab(row) &&
                waitUntil([&] { return driver->window().value(QStringLiteral("settled")).toBool(); });
     }
-
-    std::unique_ptr<AppWorld> world;
-    std::unique_ptr<SettingsDriver> driver;
 };
 
 // PIPPET_SETTINGS_SHOTS names a folder to keep a picture of every pane in every language in;
 // PIPPET_SETTINGS_LANGUAGES ("de,ar") limits the run to some languages while mending a translation.
 TEST_F(LanguagesEndToEnd, EveryPaneShowsEveryTextWholeInEveryLanguage) {
     const QString shots = qEnvironmentVariable("PIPPET_SETTINGS_SHOTS");
-    const QStringList only = qEnvironmentVariable("PIPPET_SETTINGS_LANGUAGES").split(u',', Qt::SkipEmptyParts);
+    const QStringList only =
+        qEnvironmentVariable("PIPPET_SETTINGS_LANGUAGES").split(u',', Qt::SkipEmptyParts);
     QStringList faults;
     for (const auto& language : Languages::interfaceLanguages()) {
         if (!only.isEmpty() && !only.contains(language.code)) continue;
@@ -74,18 +63,21 @@ TEST_F(LanguagesEndToEnd, EveryPaneShowsEveryTextWholeInEveryLanguage) {
                 faults << where + QStringLiteral("cut: ") + text.toString();
             // The sidebar leads: on the left, and on the right when the language reads right to left.
             const QRect frame = SettingsDriver::rectOf(window.value(QStringLiteral("rect")));
-            const QRect sidebar = SettingsDriver::rectOf(driver->control(QStringLiteral("sidebar")).value(QStringLiteral("rect")));
+            const QRect sidebar = SettingsDriver::rectOf(
+                driver->control(QStringLiteral("sidebar")).value(QStringLiteral("rect")));
             const bool onTheRight = sidebar.center().x() > frame.center().x();
             if (onTheRight != (language.code == QLatin1String("ar")))
                 faults << where + QStringLiteral("sidebar on the wrong side");
             if (!shots.isEmpty()) {
                 fs::create_directories(shots.toStdString());
-                driver->shot().save(shots + QStringLiteral("/languages-") + language.code + u'-' + QString::number(row) +
-                                    u'-' + QLatin1String(tabNames[row]) + QStringLiteral(".png"));
+                driver->shot().save(shots + QStringLiteral("/languages-") + language.code + u'-' +
+                                    QString::number(row) + u'-' + QLatin1String(tabNames[row]) +
+                                    QStringLiteral(".png"));
             }
         }
         // The tables are in force: the update button speaks the language.
-        const QString update = driver->control(QStringLiteral("updateButton")).value(QStringLiteral("text")).toString();
+        const QString update =
+            driver->control(QStringLiteral("updateButton")).value(QStringLiteral("text")).toString();
         if ((update == QLatin1String("Check for Updates")) != (language.code == QLatin1String("en")))
             faults << language.code + QStringLiteral(": the update button says ") + update;
         EXPECT_EQ(world->stopApp(), 0) << code;
@@ -99,9 +91,11 @@ TEST_F(LanguagesEndToEnd, PickingAnotherLanguageRestartsPippetInIt) {
     const std::string firstPid = readText(world->data() / "app.pid");
     // The picker with real input: Match System, English, Русский, Українська, Deutsch, ...
     ASSERT_TRUE(driver->click(QStringLiteral("language")));
-    driver->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(waitUntil([&] { return readText(world->data() / "settings.json").find("\"de\"") != std::string::npos; }))
-        << readText(world->data() / "settings.json");
+    driver->keys(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] {
+        return readText(world->data() / "settings.json").find("\"de\"") != std::string::npos;
+    })) << readText(world->data() / "settings.json");
     // This instance quits normally, and a new one takes its place.
     ASSERT_TRUE(world->app()->waitForFinished(10000));
     EXPECT_EQ(world->app()->exitStatus(), QProcess::NormalExit);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDBusMessage>
 #include <QImage>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "AppWorld.h"
@@ -63,16 +65,18 @@ public:
         if (row >= rows.size()) return false;
         const QPoint at = rectOf(rows.at(row)).center();
         m_world.desktop().click(at.x(), at.y());
-        return waitUntil([&] { return control(QStringLiteral("sidebar")).value(QStringLiteral("value")).toInt() == row; });
+        return waitUntil(
+            [&] { return control(QStringLiteral("sidebar")).value(QStringLiteral("value")).toInt() == row; });
     }
     // Keys as xdotool names them ("Up", "ctrl+alt+k"), to whatever has the focus.
     void keys(const QStringList& names) {
-        m_world.desktop().run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                                     QStringLiteral("60")} + names);
+        m_world.desktop().run(
+            QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + names);
     }
     void type(const QString& text) {
-        m_world.desktop().run(QStringLiteral("xdotool"),
-                              {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        m_world.desktop().run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                          QStringLiteral("40"), text});
     }
 
     // A picture of the window alone, as it is on screen now.
@@ -99,7 +103,8 @@ inline QStringList shootSettingsPanes(AppWorld& world, const QString& language, 
     world.client().call(open);
     SettingsDriver driver(world);
     if (!waitUntil([&] { return driver.showing(); })) return {};
-    static const char* tabs[] = {"widget", "animation", "character", "listening", "voice", "conversation", "claude"};
+    static const char* tabs[] = {"widget", "animation",    "character", "listening",
+                                 "voice",  "conversation", "claude"};
     QStringList written;
     fs::create_directories(dir);
     for (int row = 0; row < 7; ++row) {
@@ -108,13 +113,31 @@ inline QStringList shootSettingsPanes(AppWorld& world, const QString& language, 
         waitUntil([&] { return driver.window().value(QStringLiteral("settled")).toBool(); });
         driver.window();
         const QImage image = driver.shot();
-        const fs::path file =
-            dir / ("settings-" + language.toStdString() + "-" + std::to_string(row) + "-" + tabs[row] + ".png");
+        const fs::path file = dir / ("settings-" + language.toStdString() + "-" + std::to_string(row) + "-" +
+                                     tabs[row] + ".png");
         if (!image.save(QString::fromStdString(file.string()))) return {};
         written.append(QString::fromStdString(file.string()));
     }
     world.stopApp();
     return written;
 }
+
+// A test with Pippet running on the private desktop and its settings window at hand.
+class SettingsWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+        world = std::make_unique<AppWorld>();
+        ASSERT_TRUE(world->ready());
+        driver = std::make_unique<SettingsDriver>(*world);
+    }
+    void TearDown() override {
+        driver.reset();
+        world.reset();
+    }
+
+    std::unique_ptr<AppWorld> world;
+    std::unique_ptr<SettingsDriver> driver;
+};
 
 }  // namespace pippet::test

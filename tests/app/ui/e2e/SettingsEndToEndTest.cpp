@@ -14,46 +14,47 @@ namespace {
 using test::AppWorld;
 using test::readText;
 using test::SettingsDriver;
+using test::SettingsWorldTest;
 using test::waitUntil;
 namespace fs = std::filesystem;
 
-class SettingsEndToEnd : public ::testing::Test {
+class SettingsEndToEnd : public SettingsWorldTest {
 protected:
     void SetUp() override {
-        if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) GTEST_SKIP() << "needs trayer";
-        world = std::make_unique<AppWorld>();
-        ASSERT_TRUE(world->ready());
-        driver = std::make_unique<SettingsDriver>(*world);
-    }
-    void TearDown() override {
-        driver.reset();
-        world.reset();
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+            GTEST_SKIP() << "needs trayer";
+        SettingsWorldTest::SetUp();
     }
 
     std::string settingsFile() const { return readText(world->data() / "settings.json"); }
-    bool stored(const std::string& fragment) const { return settingsFile().find(fragment) != std::string::npos; }
+    bool stored(const std::string& fragment) const {
+        return settingsFile().find(fragment) != std::string::npos;
+    }
     bool waitStored(const std::string& fragment) {
         return waitUntil([&] { return stored(fragment); });
     }
     std::optional<AppWorld::Terminal> attachedSession() {
-        auto session = world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("60x12+600+400")});
+        auto session =
+            world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("60x12+600+400")});
         if (!session || !AppWorld::command(*session, "attach")) return std::nullopt;
-        if (!waitUntil([&] { return world->widget(session->claudePid).value(QStringLiteral("shown")).toBool(); }))
+        if (!waitUntil(
+                [&] { return world->widget(session->claudePid).value(QStringLiteral("shown")).toBool(); }))
             return std::nullopt;
         return session;
     }
     QRect face(int pid) {
         const QJsonObject widget = world->widget(pid);
         const int size = widget.value(QStringLiteral("size")).toInt();
-        return QRect(widget.value(QStringLiteral("x")).toInt(), widget.value(QStringLiteral("y")).toInt(), size, size);
+        return QRect(widget.value(QStringLiteral("x")).toInt(), widget.value(QStringLiteral("y")).toInt(),
+                     size, size);
     }
     // The window closes as its title bar's close button would close it.
     void closeWindow() {
         const QRect frame = driver->frame();
-        world->desktop().run(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(frame.center().x()),
-                              QString::number(frame.top() + 20), QStringLiteral("click"), QStringLiteral("1")});
+        world->desktop().run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(frame.center().x()),
+             QString::number(frame.top() + 20), QStringLiteral("click"), QStringLiteral("1")});
         driver->keys({QStringLiteral("alt+F4")});
     }
     // Opens a menu and picks "Settings…", `ups` items up from the bottom, with the keyboard; tries
@@ -64,11 +65,13 @@ protected:
             QStringList keys;
             for (int i = 0; i < ups; ++i) keys << QStringLiteral("Up");
             driver->keys(keys << QStringLiteral("Return"));
-            if (waitUntil([&] {
-                    const QJsonObject window = driver->window();
-                    return window.value(QStringLiteral("visible")).toBool() &&
-                           (!showingAlready || window.value(QStringLiteral("active")).toBool());
-                }, std::chrono::seconds(2)))
+            if (waitUntil(
+                    [&] {
+                        const QJsonObject window = driver->window();
+                        return window.value(QStringLiteral("visible")).toBool() &&
+                               (!showingAlready || window.value(QStringLiteral("active")).toBool());
+                    },
+                    std::chrono::seconds(2)))
                 return true;
         }
         return false;
@@ -80,9 +83,6 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
             .size();
     }
-
-    std::unique_ptr<AppWorld> world;
-    std::unique_ptr<SettingsDriver> driver;
 };
 
 TEST_F(SettingsEndToEnd, TrayMenuRingBubbleAndWidgetMenuOpenTheOneWindow) {
@@ -115,10 +115,11 @@ TEST_F(SettingsEndToEnd, TrayMenuRingBubbleAndWidgetMenuOpenTheOneWindow) {
     // The ring's settings bubble: a double click on the face opens the ring, a click on the bubble
     // shows the window again.
     const QPoint centre = face(session->claudePid).center();
-    world->desktop().run(QStringLiteral("xdotool"),
-                         {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                          QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")});
+    world->desktop().run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+         QStringLiteral("100"), QStringLiteral("1")});
     QJsonObject bubble;
     ASSERT_TRUE(waitUntil([&] {
         const QJsonObject ring = world->widget(session->claudePid).value(QStringLiteral("ring")).toObject();
@@ -141,7 +142,8 @@ TEST_F(SettingsEndToEnd, TrayMenuRingBubbleAndWidgetMenuOpenTheOneWindow) {
     waitUntil([&] { return !world->widget(session->claudePid).value(QStringLiteral("ringOpen")).toBool(); });
 
     // The widget's own menu: "Settings…" comes before "Hide for This Session" and "Quit Pippet".
-    ASSERT_TRUE(fromMenu([&] { world->desktop().click(centre.x(), centre.y(), 3); }, 3)) << world->appErrors();
+    ASSERT_TRUE(fromMenu([&] { world->desktop().click(centre.x(), centre.y(), 3); }, 3))
+        << world->appErrors();
     EXPECT_EQ(driver->windows(), 1);
     EXPECT_EQ(settingsWindowsOnScreen(), 1);
     EXPECT_EQ(driver->control(QStringLiteral("sidebar")).value(QStringLiteral("value")).toInt(), 3);
@@ -160,10 +162,9 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
     auto session = attachedSession();
     ASSERT_TRUE(session) << world->appErrors();
     const int pid = session->claudePid;
-    world->client().call(QDBusMessage::createMethodCall(QStringLiteral("dev.hollin.pippet"),
-                                                        QStringLiteral("/dev/hollin/pippet/debug"),
-                                                        QStringLiteral("dev.hollin.pippet.Debug"),
-                                                        QStringLiteral("OpenSettings")));
+    world->client().call(QDBusMessage::createMethodCall(
+        QStringLiteral("dev.hollin.pippet"), QStringLiteral("/dev/hollin/pippet/debug"),
+        QStringLiteral("dev.hollin.pippet.Debug"), QStringLiteral("OpenSettings")));
     ASSERT_TRUE(waitUntil([&] { return driver->window().value(QStringLiteral("active")).toBool(); }));
 
     // Widget: size with the keyboard on the slider, always on top, lock.
@@ -179,12 +180,13 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
     ASSERT_TRUE(waitStored("\"locked\": true"));
     // Locked, a drag leaves the face where it is.
     const QRect locked = face(pid);
-    world->desktop().run(QStringLiteral("xdotool"),
-                         {QStringLiteral("mousemove"), QString::number(locked.center().x()),
-                          QString::number(locked.center().y()), QStringLiteral("mousedown"), QStringLiteral("1"),
-                          QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-80"),
-                          QStringLiteral("-60"), QStringLiteral("mousemove_relative"), QStringLiteral("--"),
-                          QStringLiteral("-40"), QStringLiteral("-30"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    world->desktop().run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(locked.center().x()),
+         QString::number(locked.center().y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+         QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-80"),
+         QStringLiteral("-60"), QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+         QStringLiteral("-40"), QStringLiteral("-30"), QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_EQ(face(pid).topLeft(), locked.topLeft());
 
     // Animation: idle play off, sleep one step up.
@@ -215,8 +217,9 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
     ASSERT_TRUE(driver->click(QStringLiteral("apiKey")));
     driver->type(QStringLiteral("sk-e2e-secret"));
     const fs::path keys = world->data() / "keys.json";
-    EXPECT_TRUE(waitUntil([&] { return readText(keys).find("\"openai\":\"sk-e2e-secret\"") != std::string::npos; }))
-        << readText(keys);
+    EXPECT_TRUE(waitUntil([&] {
+        return readText(keys).find("\"openai\":\"sk-e2e-secret\"") != std::string::npos;
+    })) << readText(keys);
     struct stat info {};
     ASSERT_EQ(::stat(keys.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -236,7 +239,9 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
     ASSERT_TRUE(driver->click(QStringLiteral("conversation")));
     EXPECT_TRUE(waitStored("\"voiceMode\": \"conversation\""));
     ASSERT_TRUE(driver->click(QStringLiteral("shortcut")));
-    ASSERT_TRUE(waitUntil([&] { return driver->control(QStringLiteral("shortcut")).value(QStringLiteral("checked")).toBool(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return driver->control(QStringLiteral("shortcut")).value(QStringLiteral("checked")).toBool();
+    }));
     driver->keys({QStringLiteral("shift+a")});  // refused: no Control, Alt or Super
     driver->keys({QStringLiteral("ctrl+alt+k")});
     EXPECT_TRUE(waitStored("\"hotKeyCode\": 40")) << settingsFile();
@@ -267,9 +272,11 @@ TEST_F(SettingsEndToEnd, EveryPaneChangesTheSettingsAndTheLiveWidgetsFollow) {
         state = match.captured(1);
         message = match.captured(2);
     }
-    const QString plugin = driver->control(QStringLiteral("pluginStatus")).value(QStringLiteral("text")).toString();
+    const QString plugin =
+        driver->control(QStringLiteral("pluginStatus")).value(QStringLiteral("text")).toString();
     if (state == QLatin1String("unknown") || state == QLatin1String("installed"))
-        EXPECT_TRUE(plugin == QStringLiteral("Installed") || plugin == QStringLiteral("Not installed")) << plugin.toStdString();
+        EXPECT_TRUE(plugin == QStringLiteral("Installed") || plugin == QStringLiteral("Not installed"))
+            << plugin.toStdString();
     else
         EXPECT_EQ(plugin, message) << state.toStdString();
     EXPECT_EQ(driver->control(QStringLiteral("updateButton")).value(QStringLiteral("text")).toString(),

@@ -15,22 +15,12 @@ namespace {
 using test::AppWorld;
 using test::readText;
 using test::SettingsDriver;
+using test::SettingsWorldTest;
 using test::waitUntil;
 namespace fs = std::filesystem;
 
-class ShortcutsEndToEnd : public ::testing::Test {
+class ShortcutsEndToEnd : public SettingsWorldTest {
 protected:
-    void SetUp() override {
-        if (const QString why = AppWorld::missing(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        world = std::make_unique<AppWorld>();
-        ASSERT_TRUE(world->ready());
-        driver = std::make_unique<SettingsDriver>(*world);
-    }
-    void TearDown() override {
-        driver.reset();
-        world.reset();
-    }
-
     // The application's windows that show now: faces, the tray icon, menus, the settings window.
     QSet<QString> appWindows() const {
         const QString list = world->desktop().run(
@@ -67,8 +57,6 @@ protected:
                world->app()->exitCode() == 0 && !fs::exists(world->data() / "app.pid");
     }
 
-    std::unique_ptr<AppWorld> world;
-    std::unique_ptr<SettingsDriver> driver;
     QSet<QString> m_menu;  // the open menu's window
 };
 
