@@ -314,8 +314,10 @@ std::optional<fs::path> PluginSetup::settingsTarget(const fs::path& home) {
 }
 
 bool PluginSetup::settingsAreOurs(const fs::path& home) {
-    const fs::path file = claudeSettingsFile(home);
-    const auto target = settingsTarget(home);
+    return ownedByUser(claudeSettingsFile(home), settingsTarget(home));
+}
+
+bool PluginSetup::ownedByUser(const fs::path& file, const std::optional<fs::path>& target) {
     if (!target) return true;  // a link that leads nowhere (a loop) has no owner to respect
     struct stat owner {};
     if (::stat(target->c_str(), &owner) == 0) return owner.st_uid == ::getuid();
@@ -325,8 +327,8 @@ bool PluginSetup::settingsAreOurs(const fs::path& home) {
 }
 
 bool PluginSetup::allowEmote(const fs::path& home) {
-    if (!settingsAreOurs(home)) return false;
     const auto found = settingsTarget(home);
+    if (!ownedByUser(claudeSettingsFile(home), found)) return false;
     if (!found) return true;
     const fs::path& target = *found;
     std::error_code error;

@@ -96,6 +96,9 @@ signals:
 private:
     // Claude Code's settings file where a link there leads; none when the link cannot be followed.
     static std::optional<std::filesystem::path> settingsTarget(const std::filesystem::path& home);
+    // Whether `target`, where the settings file `file` leads, is this user's (settingsAreOurs).
+    static bool ownedByUser(const std::filesystem::path& file,
+                            const std::optional<std::filesystem::path>& target);
     void run(bool force);
     void publish(const State& state);
 

@@ -205,7 +205,11 @@ std::optional<QString> replace(const fs::path& installed, const Fresh& given,
         }
         if (after) after(Step::copied);
         const UniqueFd copy(openFolder(folder.fd, side.c_str()));
-        if (copy.fd < 0 || !sameTree(root, copy.fd) || (given.verifyCopy && !given.verifyCopy(copy.fd))) {
+        // A check of the caller's (the publisher's signature) proves the copy whole by itself; without
+        // one, the copy is compared with what was checked.
+        const bool whole =
+            copy.fd >= 0 && (given.verifyCopy ? given.verifyCopy(copy.fd) : sameTree(root, copy.fd));
+        if (!whole) {
             fs::remove_all(folderPath / side, error);
             return QString::fromStdString((folderPath / side).string()) +
                    QStringLiteral(": the copy does not match what was checked");

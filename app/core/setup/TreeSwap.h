@@ -34,8 +34,8 @@ int renameExchange(int folder, const char* a, const char* b);
 
 // A new folder that is open already: the entry `name` of the folder `parent`, which must still be the
 // folder `root` (same device and inode) when it is moved. A descriptor of -1 is opened from the path.
-// From another file system the folder is copied; the copy goes in only when it holds the same files as
-// `root` and passes `verifyCopy` (given the copy's open root) when that is set.
+// From another file system the folder is copied; the copy goes in only when it passes `verifyCopy`
+// (given the copy's open root) or, without one, holds the same files as `root`.
 struct Fresh {
     std::filesystem::path path;
     int parent = -1;

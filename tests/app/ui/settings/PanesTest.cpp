@@ -206,7 +206,8 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
     // The height drawn and the opacity at `ms` after the click, frames coming every 16 ms.
     const auto expectAt = [&](int ms, bool unfolding) {
         SCOPED_TRACE(ms);
-        const double shown = std::clamp(unfolding ? spring(ms / 1000.0) : 1.0 - spring(ms / 1000.0), 0.0, 1.0);
+        const double shown =
+            std::clamp(unfolding ? spring(ms / 1000.0) : 1.0 - spring(ms / 1000.0), 0.0, 1.0);
         settle();
         EXPECT_TRUE(body->isVisible());
         EXPECT_NEAR(body->height(), shown * full, 1.0);
@@ -452,25 +453,10 @@ TEST_F(PanesTest, ClaudePaneReadsPermissionsAgainEveryTwoSeconds) {
     EXPECT_FALSE(pane.findChild<QWidget*>(QStringLiteral("microphoneOpen"))->isVisibleTo(&pane));
 }
 
-// Stands in for the signature checks; the pane never gets that far here.
-class UnsignedTree : public UpdateVerifier {
-    std::optional<std::string> teamID(const fs::path&) const override { return std::nullopt; }
-    Result unpackAndVerify(const fs::path&, const fs::path&, const std::string&, const std::string&,
-                           const std::string&, const std::string&) const override {
-        return {{}, Failure::signature, {}};
-    }
-};
-
 // A build without an update server (every build of a checkout) answers the button instead of
 // ignoring it.
 TEST_F(PanesTest, ClaudePaneSaysWhenThereIsNoUpdateServer) {
-    Updater::Environment environment;
-    environment.installedTree = m_root / "tree";
-    environment.staging = m_root / "cache" / "update";
-    environment.currentVersion = QStringLiteral("1.0");
-    UnsignedTree verifier;
-    Updater updater(environment, m_scheduler, verifier);
-    services().updater = &updater;
+    useUpdater(QStringLiteral("1.0"));
     ClaudePane pane(services());
     pane.show();
     ASSERT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));

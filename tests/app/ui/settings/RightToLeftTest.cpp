@@ -87,15 +87,6 @@ std::pair<int, int> inkOf(QWidget& widget) {
     return {int(left / ratio), int(right / ratio)};
 }
 
-// The pane only shows the version; no update gets as far as a check.
-class NoVerifier : public UpdateVerifier {
-    std::optional<std::string> teamID(const std::filesystem::path&) const override { return std::nullopt; }
-    Result unpackAndVerify(const std::filesystem::path&, const std::filesystem::path&, const std::string&,
-                           const std::string&, const std::string&, const std::string&) const override {
-        return {{}, Failure::signature, {}};
-    }
-};
-
 class RightToLeftTest : public test::SettingsFixture {
 protected:
     void SetUp() override {
@@ -161,13 +152,7 @@ TEST_F(RightToLeftTest, ArabicTextsReadRightToLeftAndWhatIsTypedOrNamedInThemLef
 }
 
 TEST_F(RightToLeftTest, EveryPaneLeadsFromTheRightWithItsCommandsReadingLeftToRight) {
-    Updater::Environment environment;
-    environment.installedTree = m_root / "tree";
-    environment.staging = m_root / "cache" / "update";
-    environment.currentVersion = QStringLiteral("1.4.2");
-    NoVerifier verifier;
-    Updater updater(environment, m_scheduler, verifier);
-    services().updater = &updater;
+    useUpdater(QStringLiteral("1.4.2"));
     SettingsView view(services());
     view.show();
     ASSERT_TRUE(view.isRightToLeft());

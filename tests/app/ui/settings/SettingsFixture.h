@@ -20,13 +20,24 @@
 #include "common/Bundle.h"
 #include "common/VirtualClock.h"
 #include "common/VirtualScheduler.h"
+#include "platform/UpdateVerifier.h"
 #include "session/Model.h"
 #include "settings/SettingsServices.h"
+#include "setup/Updater.h"
 #include "shared/Support.h"
 
 namespace pippet::test {
 
 namespace fs = std::filesystem;
+
+// Stands in for the signature checks; the panes never get that far.
+class UnsignedTree : public UpdateVerifier {
+    std::optional<std::string> teamID(const fs::path&) const override { return std::nullopt; }
+    Result unpackAndVerify(const fs::path&, const fs::path&, const std::string&, const std::string&,
+                           const std::string&, const std::string&) const override {
+        return {{}, Failure::signature, {}};
+    }
+};
 
 // A settings store on a data folder of the test's own, the build's icons, and services that record
 // what the window asks of the rest of Pippet.
@@ -97,6 +108,16 @@ protected:
         return found && found->isVisibleTo(&root);
     }
     // Picks a row of a picker as a click in its list would.
+    // An updater of an unsigned tree at `version`, without an update server, handed to the services.
+    Updater& useUpdater(const QString& version) {
+        Updater::Environment environment;
+        environment.installedTree = m_root / "tree";
+        environment.staging = m_root / "cache" / "update";
+        environment.currentVersion = version;
+        m_updater = std::make_unique<Updater>(environment, m_scheduler, m_unsignedTree);
+        services().updater = m_updater.get();
+        return *m_updater;
+    }
     static void choose(QComboBox& box, const QString& value) {
         const int row = box.findData(value);
         ASSERT_GE(row, 0) << value.toStdString();
@@ -114,6 +135,8 @@ protected:
     VirtualScheduler m_scheduler{m_clock};
     std::unique_ptr<Model> m_model;
     std::unique_ptr<SettingsServices> m_services;
+    UnsignedTree m_unsignedTree;
+    std::unique_ptr<Updater> m_updater;
 
     std::vector<bool> pauses;
     int quits = 0;
