@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>غير مثبّت، لأن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>لم يكن الميكروفون جاهزًا قبل أن تُفلت المفتاح: لم يُسمع شيء</translation>
+    </message>
 </context>
 </TS>

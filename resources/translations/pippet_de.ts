@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nicht installiert, weil die settings.json von Claude Code einem anderen Benutzer gehört und die Installation sie ändern würde</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Das Mikrofon war nicht bereit, bevor du losgelassen hast: Es wurde nichts gehört</translation>
+    </message>
 </context>
 </TS>

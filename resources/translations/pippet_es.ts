@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>No instalado, porque el settings.json de Claude Code pertenece a otro usuario y la instalación lo modificaría</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>El micrófono no estaba listo antes de que soltaras: no se oyó nada</translation>
+    </message>
 </context>
 </TS>

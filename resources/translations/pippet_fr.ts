@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installé, car le fichier settings.json de Claude Code appartient à un autre utilisateur et l’installation le modifierait</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Le micro n’était pas prêt avant que vous relâchiez : rien n’a été entendu</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installato, perché il file settings.json di Claude Code appartiene a un altro utente e l’installazione lo modificherebbe</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Il microfono non era pronto prima del rilascio: non è stato sentito nulla</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code の settings.json は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>離す前にマイクの準備ができていませんでした: 何も聞き取れませんでした</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code의 settings.json이 다른 사용자의 것이라 설치하면 변경되므로 설치하지 않았습니다</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>손을 떼기 전에 마이크가 준비되지 않았습니다: 아무것도 듣지 못했습니다</translation>
+    </message>
 </context>
 </TS>

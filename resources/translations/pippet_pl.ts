@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nie zainstalowano, ponieważ plik settings.json Claude Code należy do innego użytkownika, a instalacja by go zmieniła</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Mikrofon nie był gotowy, zanim puściłeś: nic nie usłyszano</translation>
+    </message>
 </context>
 </TS>

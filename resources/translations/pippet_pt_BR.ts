@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Não instalado, porque o settings.json do Claude Code pertence a outro usuário e a instalação o alteraria</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>O microfone não estava pronto antes de você soltar: nada foi ouvido</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не установлено: settings.json Claude Code принадлежит другому пользователю, а установка изменила бы его</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Микрофон не был готов до того, как вы отпустили: ничего не услышано</translation>
+    </message>
 </context>
 </TS>

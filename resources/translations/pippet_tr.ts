@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Yüklü değil, çünkü Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Siz bırakmadan önce mikrofon hazır değildi: hiçbir şey duyulmadı</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не встановлено: settings.json Claude Code належить іншому користувачеві, а встановлення змінило б його</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>Мікрофон не був готовий до того, як ви відпустили: нічого не почуто</translation>
+    </message>
 </context>
 </TS>

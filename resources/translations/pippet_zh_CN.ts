@@ -527,5 +527,9 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>未安装，因为 Claude Code 的 settings.json 属于其他用户，安装会更改该文件</translation>
     </message>
+    <message>
+        <source>The microphone was not ready before you let go: nothing was heard</source>
+        <translation>松开前麦克风尚未就绪：什么也没听到</translation>
+    </message>
 </context>
 </TS>

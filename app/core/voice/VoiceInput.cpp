@@ -23,6 +23,8 @@ constexpr std::size_t hypothesisEvery = 2400;  // 0.15 s at 16 kHz
 // the recogniser hears a word's onset and a pause between words.
 constexpr double quietFed = 0.8;               // s
 constexpr qsizetype onsetKept = 16000 * 2 * 3 / 10;  // 0.3 s of 16-bit samples
+// Buffers held until the first phrase is armed: bounded, at 30 s of 48 kHz frames.
+constexpr std::size_t heldLimit = 48000 * 30;
 
 }  // namespace
 
@@ -127,7 +129,9 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
     AudioCapture::Buffer buffer = [this, generation](const float* samples, int frames, int channels) {
         if (m_liveCapture != generation) return;
         std::vector<float> copy(samples, samples + static_cast<std::size_t>(frames) * channels);
-        onAudio([this, copy = std::move(copy), frames, channels] { process(copy, frames, channels); });
+        onAudio([this, generation, copy = std::move(copy), frames, channels]() mutable {
+            process(generation, std::move(copy), frames, channels);
+        });
     };
     AudioCapture::Ended ended = [this, generation] {
         onMain([this, generation] {
@@ -164,23 +168,51 @@ std::optional<VoiceError> VoiceInput::captureStarted(Mode mode, const AudioCaptu
         if (started.error.isEmpty()) return VoiceError{L(QStringLiteral("No microphone input"))};
         return VoiceError{started.error};
     }
-    if (std::exchange(m_finishPending, false)) {
-        // Released before capture had started: an empty phrase ends it.
-        stopCapture();
-        onUtterance(wav(QByteArray(), 16000), QString());
-        return std::nullopt;
-    }
-    // Buffers queued before this task only move the level: no phrase is armed yet.
     std::unique_ptr<AudioConverter> converter = m_platform.converter ? m_platform.converter(*started.format) : nullptr;
-    onAudio([this, mode, format = *started.format,
+    const bool released = std::exchange(m_finishPending, false);
+    const quint64 capture = m_generation;
+    if (released) {
+        // Released before this thread learnt that capture runs: what was captured by then is the
+        // phrase. No further buffer counts once capture is stopped below.
+        stopCapture();
+    }
+    const quint64 after = m_generation;
+    QPointer<VoiceInput> self(this);
+    onAudio([this, self, capture, after, released, mode, format = *started.format,
              converter = std::shared_ptr<AudioConverter>(std::move(converter))]() mutable {
-        m_audio.mode = mode;
-        m_audio.format = format;
-        m_audio.converter = std::move(converter);
-        m_audio.phrase.resetFloor();
-        beginUtterance();
+        if (arm(capture, mode, format, std::move(converter), released) || !released) return;
+        // The key was let go before the microphone heard anything: say so rather than nothing.
+        onMain([self, after] {
+            if (!self || self->m_generation != after || self->m_running) return;
+            self->onFailed(VoiceError{L(QStringLiteral("The microphone was not ready before you let go: "
+                                                       "nothing was heard"))});
+        });
     });
     return std::nullopt;
+}
+
+bool VoiceInput::arm(quint64 capture, Mode mode, AudioFormat format, std::shared_ptr<AudioConverter> converter,
+                     bool release) {
+    m_audio.capture = capture;
+    m_audio.mode = mode;
+    m_audio.format = format;
+    m_audio.converter = std::move(converter);
+    m_audio.phrase.resetFloor();
+    beginUtterance();
+    std::vector<Held> held;
+    if (m_audio.heldCapture == capture) held = std::move(m_audio.held);
+    m_audio.held.clear();
+    m_audio.heldFrames = 0;
+    m_audio.heldCapture = 0;
+    for (const Held& buffer : held) take(buffer.samples, buffer.frames, buffer.db);
+    if (!release) return true;
+    if (held.empty()) {
+        m_audio.phrase.disarm();
+        m_audio.transcript.reset();
+        return false;
+    }
+    if (m_audio.phrase.armed()) endUtterance(false);
+    return true;
 }
 
 void VoiceInput::stopCapture() {
@@ -201,6 +233,10 @@ void VoiceInput::stopCapture() {
 void VoiceInput::stop() {
     stopCapture();
     onAudio([this] {
+        m_audio.capture = 0;
+        m_audio.held.clear();
+        m_audio.heldFrames = 0;
+        m_audio.heldCapture = 0;
         m_audio.phrase.disarm();
         m_audio.transcript.reset();
         recognize([](Recognition& r) {
@@ -232,9 +268,24 @@ void VoiceInput::sendNow() {
     });
 }
 
-void VoiceInput::process(const std::vector<float>& samples, int frames, int channels) {
+void VoiceInput::process(quint64 capture, std::vector<float> samples, int frames, int channels) {
     const float db = PhraseDetector::decibels(samples.data(), frames, channels);
     onMain([this, level = PhraseDetector::level(db)] { onLevel(level); });
+    if (capture == m_audio.capture) {
+        take(samples, frames, db);
+        return;
+    }
+    if (m_audio.heldCapture != capture) {
+        m_audio.held.clear();
+        m_audio.heldFrames = 0;
+        m_audio.heldCapture = capture;
+    }
+    if (m_audio.heldFrames >= heldLimit) return;
+    m_audio.heldFrames += static_cast<std::size_t>(frames);
+    m_audio.held.push_back({std::move(samples), frames, db});
+}
+
+void VoiceInput::take(const std::vector<float>& samples, int frames, float db) {
     if (!m_audio.phrase.armed()) return;
 
     const double seconds = m_audio.format.sampleRate > 0 ? frames / m_audio.format.sampleRate : 0;
@@ -322,7 +373,7 @@ void VoiceInput::beginUtterance() {
 void VoiceInput::endUtterance(bool restart) {
     // Reported once both the report delay has passed and the recogniser has had its last word on
     // the phrase: a recogniser that falls behind (a slow machine, the model still loading) delays
-    // the report instead of losing the phrase's text, up to a bound.
+    // the report instead of losing the phrase's text. It always gets there: it only computes.
     struct Report {
         QByteArray wav;
         std::shared_ptr<Transcript> transcript;
@@ -333,8 +384,8 @@ void VoiceInput::endUtterance(bool restart) {
         Report{wav(m_audio.phrase.samples(), 16000), m_audio.transcript, m_audio.phrase.lastText()});
     const quint64 phrase = m_audio.phraseId;
     QPointer<VoiceInput> self(this);
-    auto send = [self, report](bool force) {
-        if (!self || report->sent || !(force || (report->recognized && report->due))) return;
+    auto send = [self, report] {
+        if (!self || report->sent || !report->recognized || !report->due) return;
         report->sent = true;
         const QString text =
             report->transcript && !report->transcript->text.isEmpty() ? report->transcript->text : report->lastText;
@@ -348,7 +399,7 @@ void VoiceInput::endUtterance(bool restart) {
         }
         onMain([report, send] {
             report->recognized = true;
-            send(false);
+            send();
         });
     });
     m_audio.phrase.disarm();
@@ -359,9 +410,8 @@ void VoiceInput::endUtterance(bool restart) {
         std::erase_if(m_later, [](const Scheduler::Handle& handle) { return !handle.pending(); });
         m_later.push_back(m_scheduler.after(reportDelay, [report, send] {
             report->due = true;
-            send(false);
+            send();
         }));
-        m_later.push_back(m_scheduler.after(reportLimit, [send] { send(true); }));
     });
 }
 

@@ -76,12 +76,14 @@ public:
     virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
     // Stops capturing and drops the phrase in progress without reporting it.
     virtual void stop();
-    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up)
-    // and stops capturing 0.05 s later.
+    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up,
+    // however long that takes) and stops capturing 0.05 s later.
     virtual void finish();
     // Ends the phrase in progress now if it has text; conversation mode keeps listening.
     virtual void sendNow();
     virtual bool running() const { return m_running; }
+    // Capture is starting on its queue and has not said yet whether it runs.
+    bool starting() const { return m_starting; }
     Mode mode() const { return m_mode; }
     // The locale the recogniser was asked for at the last start, after falling back.
     const QString& recognizerLocale() const { return m_recognizerLocale; }
@@ -91,8 +93,6 @@ public:
 
     // A finished phrase is reported this long after it ends, so the recogniser's last result lands.
     static constexpr Scheduler::Duration reportDelay{600};
-    // A recogniser that has not finished a phrase by then is not waited for any longer.
-    static constexpr Scheduler::Duration reportLimit{8000};
     static constexpr Scheduler::Duration stopDelay{50};
 
 protected:
@@ -107,8 +107,13 @@ private:
     void stopCapture();
     // The outcome of a capture start, on the main thread: the first phrase is armed, or the error.
     std::optional<VoiceError> captureStarted(Mode mode, const AudioCapture::Started& started);
-    // On the audio queue.
-    void process(const std::vector<float>& samples, int frames, int channels);
+    // On the audio queue: every buffer of capture `capture`, and its part in the armed phrase.
+    void process(quint64 capture, std::vector<float> samples, int frames, int channels);
+    void take(const std::vector<float>& samples, int frames, float db);
+    // Arms the first phrase of capture `capture` with what it captured so far; with `release`, ends
+    // it at once and tells whether anything had been captured.
+    bool arm(quint64 capture, Mode mode, AudioFormat format, std::shared_ptr<AudioConverter> converter,
+             bool release);
     // Whether the recogniser hears this buffer (see quietFed in the source).
     bool heard(float db, double seconds);
     void feed(const QByteArray& pcm);
@@ -132,7 +137,18 @@ private:
     std::vector<Scheduler::Handle> m_later;
 
     // Audio queue.
+    struct Held {
+        std::vector<float> samples;
+        int frames = 0;
+        float db = 0;
+    };
     struct AudioSide {
+        quint64 capture = 0;  // the capture whose buffers feed phrases; 0: none yet
+        // Buffers of the newest capture that arrived before its first phrase was armed: the main
+        // thread learns late that capture runs when it is busy, and they are the phrase's start.
+        quint64 heldCapture = 0;
+        std::vector<Held> held;
+        std::size_t heldFrames = 0;
         Mode mode = Mode::push;
         AudioFormat format;
         std::shared_ptr<AudioConverter> converter;

@@ -11,7 +11,8 @@ namespace pippet {
 
 namespace {
 
-// A server that accepts the connection and then never answers must not hang the caller.
+// A server that accepts the connection and then never answers must not hang the caller. The limit
+// is on silence, not on the whole start: a busy server answers each step late, and still answers.
 constexpr pa_usec_t answerLimit = 3 * PA_USEC_PER_SEC;
 
 // Waits on the locked loop until `done` holds or `timedOut` is set; the callbacks signal every change.
@@ -26,6 +27,7 @@ bool contextSettled(pa_context* context) {
 }
 
 struct SourceQuery {
+    PulseCapture* capture;
     pa_threaded_mainloop* loop;
     bool done = false;
     std::string name;
@@ -40,7 +42,12 @@ void PulseCapture::contextState(pa_context*, void* self) {
     auto* capture = static_cast<PulseCapture*>(self);
     const pa_context_state_t state = pa_context_get_state(capture->m_context);
     if (!PA_CONTEXT_IS_GOOD(state)) capture->ended();
+    capture->answered();
     pa_threaded_mainloop_signal(capture->m_loop, 0);
+}
+
+void PulseCapture::answered() {
+    if (m_deadline && m_context) pa_context_rttime_restart(m_context, m_deadline, pa_rtclock_now() + answerLimit);
 }
 
 void PulseCapture::streamState(pa_stream* stream, void* self) {
@@ -48,6 +55,7 @@ void PulseCapture::streamState(pa_stream* stream, void* self) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_READY) capture->m_ready = true;
     if (!PA_STREAM_IS_GOOD(state)) capture->ended();
+    capture->answered();
     pa_threaded_mainloop_signal(capture->m_loop, 0);
 }
 
@@ -122,13 +130,14 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
     }
 
     // The source (by default the server's default one) and its format.
-    SourceQuery query{m_loop, false, m_source.toStdString(), std::nullopt};
+    SourceQuery query{this, m_loop, false, m_source.toStdString(), std::nullopt};
     pa_operation* op = query.name.empty() ? pa_context_get_server_info(
         m_context,
         [](pa_context*, const pa_server_info* info, void* data) {
             auto* q = static_cast<SourceQuery*>(data);
             if (info && info->default_source_name) q->name = info->default_source_name;
             q->done = true;
+            q->capture->answered();
             pa_threaded_mainloop_signal(q->loop, 0);
         },
         &query) : nullptr;
@@ -143,6 +152,7 @@ AudioCapture::Started PulseCapture::start(Buffer onBuffer, Ended onEnded) {
             [](pa_context*, const pa_source_info* info, int eol, void* data) {
                 auto* q = static_cast<SourceQuery*>(data);
                 if (info && !q->spec) q->spec = info->sample_spec;
+                q->capture->answered();
                 if (eol != 0 || !info) {
                     q->done = true;
                     pa_threaded_mainloop_signal(q->loop, 0);

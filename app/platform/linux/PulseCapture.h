@@ -42,13 +42,15 @@ private:
     static void streamState(pa_stream* stream, void* self);
     static void streamRead(pa_stream* stream, size_t bytes, void* self);
     void ended();
+    // The server answered: the wait for its next answer starts afresh.
+    void answered();
 
     QString m_server;
     QString m_source;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
-    pa_time_event* m_deadline = nullptr;  // ends the waits of start()
+    pa_time_event* m_deadline = nullptr;  // ends the waits of start() when the server stops answering
     bool m_timedOut = false;
     Buffer m_onBuffer;
     Ended m_onEnded;

@@ -195,10 +195,12 @@ TEST_F(VoiceInputTest, EchoGuardHidesPartialsAndLossIsReportedOnce) {
 }
 
 // A sound server that takes its time: start() waits until the test lets it answer (or gives up by
-// itself after 10 s, so a caller that waits for it still ends).
+// itself after 10 s, so a caller that waits for it still ends). With a format, the answer can come
+// with buffers already captured, as a running stream delivers them before the caller has heard
+// that capture started.
 class SlowCapture final : public AudioCapture {
 public:
-    Started start(Buffer, Ended) override {
+    Started start(Buffer onBuffer, Ended) override {
         std::unique_lock lock(m_mutex);
         m_waiting = true;
         m_wake.notify_all();
@@ -206,6 +208,12 @@ public:
         m_waiting = false;
         const Started started = m_answer.value_or(Started{});
         m_answer.reset();
+        if (started.format) {
+            const std::vector<float> loud(bufferFrames, 0.1f);
+            for (; m_buffers > 0; --m_buffers) onBuffer(loud.data(), bufferFrames, 1);
+            m_delivered = true;
+            m_wake.notify_all();
+        }
         return started;
     }
     void stop() override {}
@@ -219,16 +227,25 @@ public:
         std::lock_guard lock(m_mutex);
         return m_waiting;
     }
-    void answer(Started started) {
+    void answer(Started started, int buffers = 0) {
         std::lock_guard lock(m_mutex);
         m_answer = std::move(started);
+        m_buffers = buffers;
+        m_delivered = false;
         m_wake.notify_all();
+    }
+    // Waits until an answer with a format has handed over its buffers.
+    bool waitForDelivery() {
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_delivered; });
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_waiting = false;
+    bool m_delivered = false;
+    int m_buffers = 0;
     std::optional<Started> m_answer;
 };
 
@@ -264,16 +281,107 @@ TEST(VoiceInputOnQueues, StartReturnsWhileTheSoundServerIsStillAnswering) {
     EXPECT_EQ(failure->message, QStringLiteral("No microphone input"));
     EXPECT_FALSE(input.running());
 
-    // Released before the server answered: the phrase ends empty once capture has started.
+    // Released before the server answered, and nothing was captured: the press says why nothing
+    // is typed, rather than ending in silence.
+    failure.reset();
     EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
     ASSERT_TRUE(capture.waitForStart());
     input.finish();
-    EXPECT_TRUE(utterances.empty());
     capture.answer({AudioFormat{16000, 1}, QString()});
-    ASSERT_TRUE(processUntil([&] { return !utterances.empty(); }));
-    EXPECT_EQ(utterances[0].wav.size(), 44);
-    EXPECT_TRUE(utterances[0].text.isEmpty());
+    ASSERT_TRUE(processUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure->message,
+              QStringLiteral("The microphone was not ready before you let go: nothing was heard"));
+    EXPECT_TRUE(utterances.empty());
     EXPECT_FALSE(input.running());
+}
+
+// A busy main thread learns late that capture runs; what the microphone captured meanwhile is the
+// start of the phrase, not lost, whether the key is still held or already let go by then.
+TEST(VoiceInputOnQueues, AudioCapturedBeforeTheMainThreadHeardOfTheStartIsKept) {
+    for (const bool releasedFirst : {false, true}) {
+        SCOPED_TRACE(releasedFirst ? "released before the start was handled" : "held");
+        VirtualClock clock;
+        VirtualScheduler scheduler(clock);
+        SlowCapture capture;
+        FakeSpeechModels models;
+        VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+                         scheduler, VoiceInput::Threads::queues);
+        std::vector<Utterance> utterances;
+        std::optional<VoiceError> failure;
+        input.onUtterance = [&](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+        input.onFailed = [&](const VoiceError& error) { failure = error; };
+
+        EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+        ASSERT_TRUE(capture.waitForStart());
+        if (releasedFirst) input.finish();
+        // Ten buffers (0.64 s) arrive before this thread handles the start.
+        capture.answer({AudioFormat{16000, 1}, QString()}, 10);
+        ASSERT_TRUE(capture.waitForDelivery());
+        if (!releasedFirst) {
+            ASSERT_TRUE(processUntil([&] { return !input.starting(); }));
+            input.finish();
+        }
+        ASSERT_TRUE(processUntil([&] {
+            scheduler.advance(100ms);
+            return !utterances.empty() || failure;
+        }));
+        ASSERT_FALSE(failure) << failure->message.toStdString();
+        EXPECT_EQ(utterances[0].wav.size(), 44 + 10 * AudioCapture::bufferFrames * 2);
+    }
+}
+
+// Models that load as slowly as the test wants, as on a machine busy compiling.
+class SlowModels final : public SpeechModels {
+public:
+    FakeSpeechModels models;
+
+    QStringList supportedLocales() const override { return models.supportedLocales(); }
+    std::unique_ptr<SpeechRecognizer> load(const QString& locale) const override {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_loaded; });
+        return models.load(locale);
+    }
+    void finishLoading() {
+        std::lock_guard lock(m_mutex);
+        m_loaded = true;
+        m_wake.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_wake;
+    bool m_loaded = false;
+};
+
+TEST(VoiceInputOnQueues, APhraseWaitsForItsWordsHoweverLongTheModelTakesToLoad) {
+    VirtualClock clock;
+    VirtualScheduler scheduler(clock);
+    FakeAudioCapture capture;
+    SlowModels models;
+    models.models.script->text = QStringLiteral("hello world");
+    VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+                     scheduler, VoiceInput::Threads::queues);
+    std::vector<Utterance> utterances;
+    input.onUtterance = [&](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+
+    EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    ASSERT_TRUE(processUntil([&] { return !input.starting(); }));
+    for (int i = 0; i < 20; ++i) capture.play(0.1f);
+    input.finish();
+    scheduler.advance(VoiceInput::stopDelay);
+    // The phrase has ended: its report waits on the scheduler. A minute of the model loading, and
+    // it is not given up without its words.
+    ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 0; }));
+    scheduler.advance(60s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(utterances.empty());
+    models.finishLoading();
+    ASSERT_TRUE(processUntil([&] {
+        scheduler.advance(100ms);
+        return !utterances.empty();
+    }));
+    EXPECT_EQ(utterances[0].text.toStdString(), "hello world");
+    EXPECT_EQ(utterances[0].wav.size(), 44 + 20 * AudioCapture::bufferFrames * 2);
 }
 
 }  // namespace
