@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
         probe->watchPlugin(plugin);
         probe->watchStore(delegate.store());
         probe->watchUpdater(updater);
+        probe->watchVoice(input);
         probe->watchSettings([&delegate] { return delegate.settingsWindow(); },
                              [&delegate] { delegate.openSettings(); });
     }

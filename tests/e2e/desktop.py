@@ -164,6 +164,10 @@ class Desktop:
         found = self.run("xdotool", "search", "--onlyvisible", "--pid", pid, check=False).split()
         return found[0] if found else None
 
+    def recording(self):
+        """Whether Pippet's capture stream is connected to the microphone: what is said from then on is heard."""
+        return 'media.name = "Pippet voice"' in self.run("pactl", "list", "source-outputs", check=False)
+
     def speak(self, wav):
         """Plays a recording into the microphone and returns when it has been played."""
         self.run("paplay", "--device=mic_sink", wav, timeout=60)

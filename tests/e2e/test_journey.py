@@ -475,6 +475,9 @@ class Journey(unittest.TestCase):
         self.focus_terminal()
         self.desktop.xdotool("keydown", "ctrl+alt+v")
         poll(lambda: (self.widget() or {}).get("mic") == 2, "the microphone recording")
+        # The listening face shows at once; the capture stream connects to the sound server on its own
+        # queue, which takes a while on a busy machine, and what is said before it nobody hears.
+        poll(self.desktop.recording, f"Pippet's capture stream on the sound server ({self.errors()[-1500:]})")
         self.desktop.speak(phrase)
         self.desktop.xdotool("keyup", "ctrl+alt+v")
         captions = []

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -34,6 +35,8 @@
 #include "session/SessionWidget.h"
 #include "setup/PluginSetup.h"
 #include "setup/Updater.h"
+#include "voice/VoiceInput.h"
+#include "voice/WAV.h"
 
 namespace pippet {
 
@@ -189,6 +192,18 @@ QString DebugProbe::Send(int pid, const QString& text, bool submit) {
 void DebugProbe::watchStore(FrameStore& store) {
     connect(&store, &FrameStore::clipDecoded, this,
             [](const QString& id) { std::fprintf(stderr, "pippet-debug decode id=%s\n", qPrintable(id)); });
+}
+
+void DebugProbe::watchVoice(VoiceInput& input) {
+    input.onUtterance = [owner = input.onUtterance](const QByteArray& wav, const QString& heard) {
+        std::fprintf(stderr, "pippet-debug phrase seconds=%.2f heard=%s\n",
+                     std::max<qsizetype>(0, wav.size() - WAV::headerSize) / 32000.0, qPrintable(heard));
+        owner(wav, heard);
+    };
+    input.onFailed = [owner = input.onFailed](const VoiceError& error) {
+        std::fprintf(stderr, "pippet-debug capture failed=%s\n", qPrintable(error.message));
+        owner(error);
+    };
 }
 
 void DebugProbe::watchPlugin(PluginSetup& plugin) {

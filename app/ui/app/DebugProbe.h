@@ -14,6 +14,7 @@ namespace pippet {
 
 class FrameStore;
 class PluginSetup;
+class VoiceInput;
 class SessionManager;
 class SessionWidget;
 class Updater;
@@ -35,6 +36,9 @@ class Updater;
 // With an installer or updater to watch, every state it reaches is a line:
 //   pippet-debug plugin state=<name> text=<what it tells the user>
 //   pippet-debug update state=<name> text=<text> version=<release found, if any>
+// With the voice input to watch, every phrase it hands over and every capture that failed late:
+//   pippet-debug phrase seconds=<audio length> heard=<the recogniser's text>
+//   pippet-debug capture failed=<message>
 class DebugProbe : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "dev.hollin.pippet.Debug")
@@ -50,6 +54,8 @@ public:
     // Every face the store decodes is a line: pippet-debug decode id=<face id>
     void watchStore(FrameStore& store);
     void watchUpdater(Updater& updater);
+    // After its owner has set its callbacks: the probe's lines come first, then the owner's work.
+    void watchVoice(VoiceInput& input);
     // The settings window once made, and what opens it.
     void watchSettings(std::function<QWidget*()> window, std::function<void()> open) {
         m_settingsWindow = std::move(window);

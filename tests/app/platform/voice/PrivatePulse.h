@@ -107,6 +107,15 @@ public:
         return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }
+    // Whether Pippet's capture stream is connected to this server's microphone: what is spoken from
+    // then on reaches it.
+    bool pippetRecording() {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("source-outputs")});
+        return process.waitForFinished(5000) && process.exitCode() == 0 &&
+               process.readAllStandardOutput().contains("media.name = \"Pippet voice\"");
+    }
     // Plays a file into the microphone, in the background.
     void speak(const QString& wav) {
         m_player.setProcessEnvironment(environment());

@@ -248,7 +248,7 @@ TEST(AppEndToEndTest, BadInputLeavesItRunningQuietly) {
     post({QStringLiteral("stop"), self});
 
     // A face whose file is damaged, then one whose file is missing: the last good face stays.
-    ASSERT_TRUE(hook(world, *session, "UserPromptSubmit"));
+    ASSERT_TRUE(hook(world, *session, "UserPromptSubmit")) << world.appErrors();
     const auto question = hook(world, *session, "Notification");
     ASSERT_TRUE(question);
     ASSERT_EQ(question->id, QStringLiteral("question"));

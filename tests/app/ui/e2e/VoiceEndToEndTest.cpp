@@ -60,6 +60,17 @@ protected:
                              {QString::fromLatin1(action), QStringLiteral("ctrl+alt+v")});
         return true;
     }
+    // Waits until the microphone is really open: the listening face shows at once, but capture
+    // connects to the sound server on its own queue, and on a busy machine that takes a while.
+    // Whatever is said before then nobody hears.
+    bool recording() {
+        return waitUntil([&] { return pulse->pippetRecording(); });
+    }
+    // Holds the hot key down until the microphone is open.
+    bool press() {
+        key("keydown");
+        return recording();
+    }
     // The lines the session received, as typed into its terminal.
     QStringList typed(const AppWorld::Terminal& session) const {
         return QString::fromStdString(readText(session.dir / "typed.txt"))
@@ -200,7 +211,7 @@ protected:
     // Says a phrase with the hot key held and gives what the session's reader received once the
     // paste carrying `last` has ended.
     Received sayAndReceive(const AppWorld::Terminal& session, const QByteArray& last) {
-        key("keydown");
+        EXPECT_TRUE(press()) << world->appErrors();
         pulse->speak(wav(QStringLiteral("hello world")));
         EXPECT_TRUE(pulse->spoken());
         key("keyup");
@@ -230,7 +241,7 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesWhatWasSaid) {
     for (const QString& phrase : phrases) {
         const QString file = wav(phrase);
         ASSERT_FALSE(file.isEmpty());
-        key("keydown");
+        ASSERT_TRUE(press()) << world->appErrors();
         pulse->speak(file);
         ASSERT_TRUE(pulse->spoken());
         key("keyup");
@@ -273,7 +284,7 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
     ASSERT_TRUE(AppWorld::command(session, "attach"));
     ASSERT_TRUE(waitUntil([&] { return !world->widget(session.claudePid).isEmpty(); })) << world->appErrors();
 
-    key("keydown");
+    ASSERT_TRUE(press()) << world->appErrors();
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
     key("keyup");
@@ -293,6 +304,7 @@ TEST_F(VoiceEndToEnd, AClickOnTheMicrophoneStartsAConversationThatSendsEachPhras
     // pause arrive as two lines.
     ASSERT_TRUE(clickMicrophone(pid)) << QJsonDocument(world->widget(pid)).toJson().toStdString();
     ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; })) << world->appErrors();  // listening
+    ASSERT_TRUE(recording()) << world->appErrors();
     const QString first = wav(QStringLiteral("hello world"));
     const QString second = wav(QStringLiteral("show me the code"));
     pulse->speak(first);
@@ -336,6 +348,7 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
     const int pid = session->claudePid;
     key("key");
     ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; })) << world->appErrors();  // listening
+    ASSERT_TRUE(recording()) << world->appErrors();
 
     // The reply is read aloud: sound on the speaker while the caption says "Speaking…".
     test::MonitorRecording speaker(pulse->server());
@@ -389,7 +402,7 @@ TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecognise
     ASSERT_TRUE(session) << world->appErrors();
 
     auto say = [&](const QString& phrase, int lines) {
-        this->key("keydown");
+        EXPECT_TRUE(press()) << world->appErrors();
         pulse->speak(wav(phrase));
         EXPECT_TRUE(pulse->spoken());
         this->key("keyup");
@@ -592,7 +605,7 @@ TEST_F(VoiceEndToEnd, SoundServerStoppingMidPhraseFreesTheMicrophoneForTheNextPr
     key("keyup");
 
     ASSERT_TRUE(pulse->start());
-    key("keydown");
+    ASSERT_TRUE(press()) << world->appErrors();
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
     key("keyup");
