@@ -13,12 +13,13 @@
 #include "bridge/SessionBus.h"
 #include "bridge/Text.h"
 #include "shared/Support.h"
+#include "shared/Utf8.h"
 
 namespace pippet::AppLauncher {
 
 namespace {
 
-constexpr std::size_t serviceFileLimit = 64 * 1024;
+constexpr std::size_t serviceFileLimit = 128 * 1024;  // as the bus reads them
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -89,6 +90,76 @@ bool holdsControlCharacter(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; });
 }
 
+// The bytes the bus takes for blanks: a line of them alone is skipped.
+bool isBlankLine(std::string_view text) {
+    // The bus looks up to the next line feed, even in a file whose lines end in a carriage return.
+    return std::all_of(text.begin(), std::find(text.begin(), text.end(), '\n'),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; });
+}
+
+bool isKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool isGroupName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '[' && c != ']';
+    });
+}
+
+struct ServiceEntry {
+    std::string name;
+    std::string_view exec;  // as written, escapes unread
+};
+
+// Name= and Exec= of a service file as dbus-daemon 1.14 reads it: one syntax error anywhere voids the
+// file, and only the first of each key in the first [D-BUS Service] group counts.
+std::optional<ServiceEntry> readServiceFile(std::string_view text) {
+    // No NUL either: the bus refuses it like any byte that is not UTF-8.
+    if (Utf8::valid(text) != text || text.find('\0') != std::string_view::npos) return std::nullopt;
+    bool inGroup = false;
+    bool seenService = false;
+    bool inFirstService = false;
+    std::optional<std::string> name;
+    std::optional<std::string_view> exec;
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        const std::string_view rest = text;
+        text = end == std::string_view::npos ? std::string_view()
+                                             : text.substr(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+        if (line.starts_with('[')) {
+            if (line.size() <= 2 || !line.ends_with(']') || !isGroupName(line.substr(1, line.size() - 2)))
+                return std::nullopt;
+            const bool service = line == "[D-BUS Service]";
+            inGroup = true;
+            inFirstService = service && !seenService;
+            seenService = seenService || service;
+            continue;
+        }
+        if (isBlankLine(rest) || line.starts_with('#')) continue;
+        if (!inGroup) return std::nullopt;  // a key before any group
+        std::size_t at = 0;
+        while (at < line.size() && isKeyCharacter(line[at])) ++at;
+        if (at == 0) return std::nullopt;
+        const std::string_view key = line.substr(0, at);
+        if (at < line.size() && line[at] == '[') continue;  // a translation, not read
+        while (at < line.size() && line[at] == ' ') ++at;
+        if (at == line.size() || line[at] != '=') return std::nullopt;
+        ++at;
+        while (at < line.size() && line[at] == ' ') ++at;
+        const std::string_view value = line.substr(at);
+        const auto unescaped = unescapeKeyFileValue(value);
+        if (!unescaped) return std::nullopt;
+        if (!inFirstService) continue;
+        if (key == "Name" && !name) name = *unescaped;
+        if (key == "Exec" && !exec) exec = value;
+    }
+    if (!name || !exec) return std::nullopt;
+    return ServiceEntry{std::move(*name), *exec};
+}
+
 }  // namespace
 
 std::filesystem::path serviceFile() {
@@ -97,25 +168,15 @@ std::filesystem::path serviceFile() {
 }
 
 std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
-    // Only the first Exec= of the group counts, as for the bus: a later one is no command of ours.
-    bool inSection = false;
-    std::optional<std::string_view> exec;
-    while (!text.empty() && !exec) {
-        const auto end = text.find('\n');
-        std::string_view line = Text::trimmed(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
-            inSection = line == "[D-BUS Service]";
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos) continue;
-        if (Text::trimmed(line.substr(0, equals)) == "Exec") exec = Text::trimmed(line.substr(equals + 1));
-    }
-    if (!exec) return std::nullopt;
-    // A line break or other control character in a path is no command anybody meant.
-    const auto value = unescapeKeyFileValue(*exec);
+    // Nothing from a file the bus would refuse, or one that names another service.
+    const auto entry = readServiceFile(text);
+    if (!entry || entry->name != Support::bundleID) return std::nullopt;
+    // Blanks around the command only part words; a line break or other control character in a path
+    // is no command anybody meant.
+    std::string_view exec = entry->exec;
+    while (!exec.empty() && isBlank(exec.front())) exec.remove_prefix(1);
+    while (!exec.empty() && isBlank(exec.back())) exec.remove_suffix(1);
+    const auto value = unescapeKeyFileValue(exec);
     if (!value || holdsControlCharacter(*value)) return std::nullopt;
     const auto command = splitWords(*value);
     if (!command || command->empty() || command->front().empty() || command->front().front() != '/')

@@ -18,9 +18,11 @@ inline constexpr uint64_t activationTimeoutUsec = 1000000;
 // The service file of the application in the data home.
 std::filesystem::path serviceFile();
 
-// The first Exec= command of a D-Bus service file's [D-BUS Service] group split into arguments
-// (escapes, quotes and backslashes as the bus reads them). Nothing without one, when it holds a
-// control character, or when the program is not an absolute path.
+// The Exec= command of a D-Bus service file split into arguments, read as dbus-daemon reads it: the
+// first of each key in the first [D-BUS Service] group, escapes, quotes and backslashes as the bus
+// takes them. Nothing from a file the bus refuses (a syntax error anywhere, no Name= or no Exec=),
+// one whose Name= is not ours, a command holding a control character, or a program that is not an
+// absolute path.
 std::optional<std::vector<std::string>> serviceCommand(std::string_view serviceFileText);
 
 // Of an environment ("NAME=value" entries), what a desktop application needs, as the bus would

@@ -9,6 +9,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "bridge/JsonRepair.h"
+
 namespace pippet {
 
 namespace {
@@ -95,38 +97,42 @@ private:
     bool m_sawObject = false;
 };
 
-// Reads a descriptor in blocks for the parser, one character at a time.
+// Reads a descriptor in blocks for the parser, repaired, one character at a time.
 class FdSource {
 public:
     explicit FdSource(int fd) : m_fd(fd) {}
 
     bool atEnd() {
-        if (m_at < m_size) return false;
+        if (m_at < m_text.size()) return false;
         fill();
-        return m_at >= m_size;
+        return m_at >= m_text.size();
     }
-    char current() const { return m_buffer[m_at]; }
+    char current() const { return m_text[m_at]; }
     void advance() { ++m_at; }
 
 private:
-    void fill() {
-        m_at = m_size = 0;
-        while (m_fd >= 0) {
-            const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+    // Out of line, so the parser's per-character path stays small enough to be inlined.
+    [[gnu::noinline]] void fill() {
+        m_text.clear();
+        m_at = 0;
+        // A block may end inside a sequence the repair holds back: read on until something is left.
+        while (m_text.empty() && m_fd >= 0) {
+            const ssize_t n = ::read(m_fd, m_block.data(), m_block.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 m_fd = -1;  // end of input, or an error that ends it
-                return;
+                m_repair.finish(m_text);
+                break;
             }
-            m_size = static_cast<std::size_t>(n);
-            return;
+            m_repair.feed(std::string_view(m_block.data(), static_cast<std::size_t>(n)), m_text);
         }
     }
 
     int m_fd;
-    std::array<char, 65536> m_buffer{};
+    std::array<char, 65536> m_block{};
+    JsonRepair m_repair;
+    std::string m_text;  // the repaired text of the last block
     std::size_t m_at = 0;
-    std::size_t m_size = 0;
 };
 
 class FdIterator {
@@ -176,7 +182,8 @@ std::optional<HookInput> parseRange(Iterator first, Iterator last) {
 }  // namespace
 
 std::optional<HookInput> HookInput::parse(std::string_view text) {
-    return parseRange(text.begin(), text.end());
+    const std::string repaired = JsonRepair::repaired(text);
+    return parseRange(repaired.begin(), repaired.end());
 }
 
 std::optional<HookInput> HookInput::read(int fd) {

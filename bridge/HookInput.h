@@ -26,7 +26,8 @@ struct HookInput {
 
     bool operator==(const HookInput&) const = default;
 
-    // Nothing when the text is not one valid JSON object with a string "hook_event_name".
+    // Nothing when the text is not one JSON object with a string "hook_event_name". A lone surrogate
+    // or a byte that is not UTF-8 in a string does not void it: the strings kept hold U+FFFD there.
     static std::optional<HookInput> parse(std::string_view text);
     // The same, reading the descriptor to its end in pieces rather than holding it whole.
     static std::optional<HookInput> read(int fd);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/Host.h"
+#include "bridge/JsonRepair.h"
 #include "bridge/Text.h"
 #include "shared/Attachment.h"
 #include "shared/Catalog.h"
@@ -149,7 +150,9 @@ Json McpServer::showIcon(const std::string& query) {
 std::optional<std::string> McpServer::handle(std::string_view line) {
     if (line.size() > lineLimit || !Text::depthWithin(line, depthLimit)) return std::nullopt;
     try {
-        const Json request = Json::parse(line, nullptr, false);
+        // Claude Code writes its requests with JSON.stringify too: a tool argument holding half an
+        // emoji must not leave a call without its reply.
+        const Json request = Json::parse(JsonRepair::repaired(line), nullptr, false);
         if (request.is_discarded() || !request.is_object()) return std::nullopt;
         const auto method = request.find("method");
         const auto id = request.find("id");

@@ -7,6 +7,7 @@
 #include "FuzzHost.h"
 #include "bridge/HookHandler.h"
 #include "shared/Attachment.h"
+#include "shared/Utf8.h"
 
 using namespace pippet;
 using namespace pippet::fuzz;
@@ -47,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Text::endsWithQuestion(trimmed);
 
     const auto input = HookInput::parse(text);
+    // Whatever a string held, the ones kept are UTF-8.
+    if (input) {
+        for (const std::string* kept :
+             {&input->event, &input->session, &input->transcript, &input->cwd, &input->source,
+              &input->toolName, &input->notificationType, &input->message, &input->lastAssistantMessage,
+              &input->error, &input->reason, &input->prompt})
+            check(Utf8::valid(*kept) == *kept, "strings kept are UTF-8");
+    }
 
     // Streaming from a descriptor reads the same.
     const int fd = ::memfd_create("hook", MFD_CLOEXEC);

@@ -25,7 +25,11 @@ def grown_object(text: bytes):
         return None
     key, longest = max(strings, key=lambda item: len(item[1]))
     value[key] = (longest or "x") * (TARGET // max(1, len(longest)) + 1)
-    return json.dumps(value, ensure_ascii=False).encode()
+    try:
+        return json.dumps(value, ensure_ascii=False).encode()
+    except UnicodeEncodeError:
+        # A lone surrogate has no UTF-8: it stays an escape, as JSON.stringify writes it.
+        return json.dumps(value).encode()
 
 
 def grown(text: bytes) -> bytes:

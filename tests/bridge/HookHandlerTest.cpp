@@ -292,7 +292,6 @@ TEST_F(HookHandlerTest, UnreadableInputDoesNothing) {
         R"({"hook_event_name":7,"tool_name":"Bash"})",
         R"({"hook_event_name":"PreToolUse","tool_name":"Bash"} trailing)",
         R"({"hook_event_name":"PreToolUse","tool_name":"Bash")",
-        "{\"hook_event_name\":\"PreToolUse\",\"tool_name\":\"B\xff\xfe\"}",
         R"({"hook_event_name":"PreToolUse","hook_event_name":null,"tool_name":"Bash"})",
         std::string(100000, '[') + std::string(100000, ']'),
     };
@@ -301,6 +300,46 @@ TEST_F(HookHandlerTest, UnreadableInputDoesNothing) {
     }
     EXPECT_TRUE(m_host.posts.empty());
     EXPECT_EQ(contents(Attachment::url(4000)), before);
+}
+
+// JSON.stringify writes half an emoji as a lone surrogate escape, and other writers leave stray bytes.
+// Either keeps the event: U+FFFD in a string pipctl reads, and nothing at all from one it does not.
+TEST_F(HookHandlerTest, BrokenTextInAStringKeepsTheEvent) {
+    record.save();
+    const std::pair<std::string, std::string> cases[] = {
+        // The string as written in the JSON text; the text the stop carries.
+        {R"(cut \ud83d end)", "cut \uFFFD end"},
+        {R"(cut \uDE00 end)", "cut \uFFFD end"},
+        {R"(\ude00\ud83d)", "\uFFFD\uFFFD"},              // a pair in the wrong order
+        {R"(\ud83d\ud83d\ude00!)", "\uFFFD\U0001F600!"},  // a cut one, then a whole one
+        {R"(\ud83d\n)", "\uFFFD\n"},
+        {"a\xff z", "a\uFFFD z"},
+        {"a\xe2\x82 z", "a\uFFFD z"},  // the first two bytes of a three-byte sequence
+        {"end\xe2\x82", "end\uFFFD"},
+        {R"(\ud83d\ude00)", "\U0001F600"},
+        {R"(\\ud83d)", "\\ud83d"},  // an escaped backslash, then plain letters
+    };
+    const auto stop = [](const std::string& string) {
+        return R"({"hook_event_name":"Stop","session_id":"s-1","last_assistant_message":")" + string +
+               R"("})";
+    };
+    const auto tool = [](const std::string& string) {
+        return R"({"hook_event_name":"PreToolUse","session_id":"s-1","tool_input":{"command":")" + string +
+               R"("},"tool_name":"Bash","tool_use_id":")" + string + R"("})";
+    };
+    hook(tool("ls"));
+    ASSERT_EQ(m_host.posts.size(), 1u);
+    const Event clean = m_host.posts[0];
+    for (const auto& [string, text] : cases) {
+        m_host.posts.clear();
+        hook(stop(string));
+        ASSERT_EQ(m_host.posts.size(), 1u) << string;
+        EXPECT_EQ(m_host.posts[0].extra.at("text"), text) << string;
+        m_host.posts.clear();
+        hook(tool(string));
+        EXPECT_EQ(m_host.posts, std::vector<Event>{clean}) << string;
+    }
+    EXPECT_EQ(Attachment::load(4000), (Attachment{4000, "s-1", "/old", "/old/t.jsonl"}));
 }
 
 TEST_F(HookHandlerTest, UnknownEventsOnlyRefreshTheRecord) {

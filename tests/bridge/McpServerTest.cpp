@@ -111,11 +111,24 @@ TEST_F(McpServerTest, LinesThatAreNotRequestsGetNoReply) {
         R"({"id":1,"method":5})",
         R"({"id":1,"method":"ping"} x)",
         R"({"id":1,"result":{}})",
-        "{\"id\":1,\"method\":\"p\xffing\"}",
         R"({"id":1e999,"method":"ping"})",
         R"({"id":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"method":"ping"})",
     };
     for (const auto& line : cases) EXPECT_EQ(m_server.handle(line), std::nullopt) << line.substr(0, 60);
+}
+
+// Claude Code writes its requests with JSON.stringify too: half an emoji or a stray byte in a string
+// still gets an answer, U+FFFD standing where it was.
+TEST_F(McpServerTest, BrokenTextInAStringStillGetsAnAnswer) {
+    const std::string unread =
+        R"({"id":1,"method":"tools/call","params":{"name":"emote","arguments":{"emotion":"happy"},)"
+        R"("_meta":{"note":"cut \ud83d"}}})";
+    EXPECT_EQ(ask(unread)["result"], toolResult("ok", false));
+    EXPECT_EQ(m_host.posts.size(), 1u);
+    const std::string read =
+        R"({"id":2,"method":"tools/call","params":{"arguments":{"emotion":"happy\udc00"}}})";
+    EXPECT_EQ(ask(read)["result"], toolResult("unknown emotion id", true));
+    EXPECT_EQ(ask("{\"id\":3,\"method\":\"p\xffing\"}")["error"]["code"], -32601);
 }
 
 TEST_F(McpServerTest, ToolListOffersTheCataloguesEmotions) {

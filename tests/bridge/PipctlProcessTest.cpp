@@ -125,6 +125,18 @@ TEST_F(PipctlProcessTest, StopTextIsCutAtCharactersAndMadeSafeForTheBus) {
     EXPECT_EQ(received[0].at("detail"), "");
 }
 
+// Claude Code writes half an emoji as a lone surrogate escape: the stop still reaches the face.
+TEST_F(PipctlProcessTest, StopWithHalfAnEmojiIsStillSent) {
+    startBus();
+    attachAndRun();
+    const auto result = pipctl(
+        {"hook"}, R"({"hook_event_name":"Stop","session_id":"s","last_assistant_message":"cut \ud83d end"})");
+    EXPECT_EQ(result.status, 0);
+    UserInfo expected = event("stop", "s", "");
+    expected["text"] = "cut \uFFFD end";
+    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{expected});
+}
+
 TEST_F(PipctlProcessTest, SessionStartPrintsContext) {
     startBus();
     attachAndRun();
