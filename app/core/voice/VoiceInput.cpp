@@ -115,13 +115,14 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
         });
         m_recognizerLocale = fallback != supported.end() ? *fallback : supported.value(0);
     }
-    recognize([wanted = m_recognizerLocale](Recognition& r) {
+    recognize([this, wanted = m_recognizerLocale](Recognition& r) {
         if (r.loaded && r.locale == wanted) return;
         r.recognizer.reset();
         r.phrase = 0;
         r.locale = wanted;
         r.loaded = true;
         if (r.models && !wanted.isEmpty()) r.recognizer = r.models->load(wanted);
+        onMain([this, wanted, loaded = r.recognizer != nullptr] { onRecognizerLoaded(wanted, loaded); });
     });
 
     const quint64 generation = ++m_generation;

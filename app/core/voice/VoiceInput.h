@@ -58,6 +58,9 @@ public:
     std::function<void()> onSpeechStart = [] {};
     std::function<void()> onFalseStart = [] {};
     std::function<void(const QByteArray&, const QString&)> onUtterance = [](const QByteArray&, const QString&) {};
+    // The recogniser of `locale` has loaded (or there is none), after the first start in that
+    // locale: a model takes seconds to load, and the phrases captured meanwhile wait for it.
+    std::function<void(const QString& locale, bool loaded)> onRecognizerLoaded = [](const QString&, bool) {};
     // Capture ended by itself while running (sound server gone, source removed).
     std::function<void()> onLost = [] {};
     // Capture could not start after all; start() had returned at once, since a sound server may

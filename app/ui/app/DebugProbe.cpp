@@ -200,6 +200,10 @@ void DebugProbe::watchVoice(VoiceInput& input) {
                      std::max<qsizetype>(0, wav.size() - WAV::headerSize) / 32000.0, qPrintable(heard));
         owner(wav, heard);
     };
+    input.onRecognizerLoaded = [owner = input.onRecognizerLoaded](const QString& locale, bool loaded) {
+        std::fprintf(stderr, "pippet-debug recognizer locale=%s loaded=%d\n", qPrintable(locale), loaded ? 1 : 0);
+        owner(locale, loaded);
+    };
     input.onFailed = [owner = input.onFailed](const VoiceError& error) {
         std::fprintf(stderr, "pippet-debug capture failed=%s\n", qPrintable(error.message));
         owner(error);

@@ -36,7 +36,9 @@ class Updater;
 // With an installer or updater to watch, every state it reaches is a line:
 //   pippet-debug plugin state=<name> text=<what it tells the user>
 //   pippet-debug update state=<name> text=<text> version=<release found, if any>
-// With the voice input to watch, every phrase it hands over and every capture that failed late:
+// With the voice input to watch, the recogniser's model once loaded, every phrase it hands over and
+// every capture that failed late:
+//   pippet-debug recognizer locale=<locale> loaded=<1, or 0 when it has no model>
 //   pippet-debug phrase seconds=<audio length> heard=<the recogniser's text>
 //   pippet-debug capture failed=<message>
 class DebugProbe : public QObject, protected QDBusContext {

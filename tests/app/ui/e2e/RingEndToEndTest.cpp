@@ -153,7 +153,10 @@ TEST(RingEndToEndTest, TheRingShowsTheSessionsFiguresAndItsButtonsWork) {
     // The focus bubble brings the session's terminal forward and closes the ring.
     const QString other = world.desktop().windowOf(bystander->process->processId());
     world.desktop().run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
-    ASSERT_EQ(world.activePid(), bystander->process->processId());
+    // Active once the window manager has said so: the root's active window can read as none while
+    // the focus moves.
+    ASSERT_TRUE(waitUntil([&] { return world.activePid() == bystander->process->processId(); }))
+        << world.activePid();
     const QPoint focus = centreOf(bubbleOf(ring, "focus"));
     world.desktop().click(focus.x(), focus.y());
     EXPECT_TRUE(waitUntil([&] { return world.activePid() == session->process->processId(); }));

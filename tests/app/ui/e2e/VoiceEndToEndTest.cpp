@@ -66,6 +66,13 @@ protected:
     bool recording() {
         return waitUntil([&] { return pulse->pippetRecording(); });
     }
+    // Waits until the on-device recogniser's model has loaded. Pippet loads it on the first press,
+    // and each phrase waits for the recogniser's words before it is typed; on a busy machine the
+    // load alone takes longer than any other wait here, so this one is bounded by minutes.
+    bool recognizerLoaded() {
+        return waitUntil([&] { return world->appErrors().find("pippet-debug recognizer ") != std::string::npos; },
+                         std::chrono::minutes(3));
+    }
     // Holds the hot key down until the microphone is open.
     bool press() {
         key("keydown");
@@ -215,6 +222,7 @@ protected:
         pulse->speak(wav(QStringLiteral("hello world")));
         EXPECT_TRUE(pulse->spoken());
         key("keyup");
+        EXPECT_TRUE(recognizerLoaded()) << world->appErrors();
         QByteArray input;
         EXPECT_TRUE(waitUntil([&] {
             input = QByteArray::fromStdString(readText(session.dir / "input"));
@@ -245,6 +253,7 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesWhatWasSaid) {
         pulse->speak(file);
         ASSERT_TRUE(pulse->spoken());
         key("keyup");
+        ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
         // Checked word by word, each phrase on its own line (followed by Return).
         ASSERT_TRUE(waitUntil([&] { return typed(*session).size() >= phrases.indexOf(phrase) + 1; }))
             << world->appErrors();
@@ -288,6 +297,7 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
     key("keyup");
+    ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return !typed(session).isEmpty(); })) << world->appErrors();
     EXPECT_EQ(typed(session).join(QLatin1Char('|')).toStdString(), "hello world");
     EXPECT_EQ(world->stopApp(), 0);
@@ -309,6 +319,7 @@ TEST_F(VoiceEndToEnd, AClickOnTheMicrophoneStartsAConversationThatSendsEachPhras
     const QString second = wav(QStringLiteral("show me the code"));
     pulse->speak(first);
     ASSERT_TRUE(pulse->spoken());
+    ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return typed(*session).size() >= 1; })) << world->appErrors();
     pulse->speak(second);
     ASSERT_TRUE(pulse->spoken());
@@ -374,6 +385,7 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
     speaker.stop();
     pulse->speak(wav(QStringLiteral("good morning")));
     ASSERT_TRUE(pulse->spoken());
+    ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
     const QStringList lines = typed(*session);
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
@@ -406,7 +418,8 @@ TEST_F(VoiceEndToEnd, CloudTranscriptIsTypedAndItsFailureFallsBackToTheRecognise
         pulse->speak(wav(phrase));
         EXPECT_TRUE(pulse->spoken());
         this->key("keyup");
-        return waitUntil([&] { return typed(*session).size() >= lines; });
+        // The service's transcript is typed once the recogniser has had its say on the phrase too.
+        return recognizerLoaded() && waitUntil([&] { return typed(*session).size() >= lines; });
     };
     // The service's transcript is what is typed, not the recogniser's.
     ASSERT_TRUE(say(QStringLiteral("hello world"), 1)) << world->appErrors();
@@ -609,6 +622,7 @@ TEST_F(VoiceEndToEnd, SoundServerStoppingMidPhraseFreesTheMicrophoneForTheNextPr
     pulse->speak(wav(QStringLiteral("hello world")));
     ASSERT_TRUE(pulse->spoken());
     key("keyup");
+    ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
     EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
     EXPECT_EQ(world->stopApp(), 0);

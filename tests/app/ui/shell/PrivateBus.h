@@ -51,9 +51,12 @@ private:
 };
 
 // Runs the event loop until `done` holds or `limit` has passed: for answers that come from other
-// processes (the bus, the X server), which no virtual clock can hurry.
+// processes (the bus, the X server), which no virtual clock can hurry. The limit only turns a hang
+// into a failure; it is no measure of how long the answer should take. On a shared machine busy
+// compiling, a terminal's first window or the application's first reply to a hook has taken over
+// 10 s, so the default leaves room for that.
 inline bool waitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     QDeadlineTimer deadline(limit);
     QTimer wake;  // bounds each wait, so the deadline is noticed
     wake.start(20);
