@@ -480,6 +480,9 @@ class Journey(unittest.TestCase):
         poll(self.desktop.recording, f"Pippet's capture stream on the sound server ({self.errors()[-1500:]})")
         self.desktop.speak(phrase)
         self.desktop.xdotool("keyup", "ctrl+alt+v")
+        # The first press loads the recogniser's model, and the phrase waits for its words: on a busy
+        # machine that load alone can outlast every other wait here.
+        poll(lambda: "pippet-debug recognizer " in self.errors(), "the recogniser's model loaded", timeout=180)
         captions = []
 
         def heard():
