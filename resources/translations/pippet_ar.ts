@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>غير مثبّت، لأن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>لا يستطيع Pippet إنشاء مجلد بياناته ⁦%@⁩: يوجد ملف في مكانه</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: ⁨%@⁩</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: القرص ممتلئ</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: القرص للقراءة فقط</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: نفدت حصتك من مساحة القرص</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>لا يُسمح لـ Pippet بالكتابة في مجلد بياناته ⁦%@⁩</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nicht installiert, weil die settings.json von Claude Code einem anderen Benutzer gehört und die Installation sie ändern würde</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet kann seinen Datenordner %@ nicht anlegen: Eine Datei steht im Weg</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Dein Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet darf nicht in seinen Datenordner %@ schreiben</translation>
+    </message>
 </context>
 </TS>

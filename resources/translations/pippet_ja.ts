@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code の settings.json は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet がデータフォルダ %@ を作成できません。同じ場所にファイルがあります</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません（%@）</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスクが読み取り専用です</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスククォータの上限に達しています</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet にはデータフォルダ %@ への書き込み権限がありません</translation>
+    </message>
 </context>
 </TS>

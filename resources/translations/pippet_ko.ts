@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code의 settings.json이 다른 사용자의 것이라 설치하면 변경되므로 설치하지 않았습니다</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet이 데이터 폴더 %@을(를) 만들 수 없습니다. 그 자리에 파일이 있습니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다(%@)</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크가 읽기 전용입니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크 할당량을 모두 사용했습니다</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet에게 데이터 폴더 %@에 쓸 권한이 없습니다</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nie zainstalowano, ponieważ plik settings.json Claude Code należy do innego użytkownika, a instalacja by go zmieniła</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet nie może utworzyć swojego folderu danych %@: w tym miejscu jest plik</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: dysk jest pełny</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: dysk jest tylko do odczytu</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: wyczerpano limit miejsca na dysku</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet nie ma uprawnień do zapisu w swoim folderze danych %@</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не установлено: settings.json Claude Code принадлежит другому пользователю, а установка изменила бы его</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet не может создать свою папку данных %@: на её месте находится файл</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet не может записывать в свою папку данных %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet не может записывать в свою папку данных %@: диск заполнен</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet не может записывать в свою папку данных %@: диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet не может записывать в свою папку данных %@: дисковая квота исчерпана</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>У Pippet нет прав на запись в свою папку данных %@</translation>
+    </message>
 </context>
 </TS>

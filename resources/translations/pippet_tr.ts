@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Yüklü değil, çünkü Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet veri klasörünü oluşturamıyor: %@. Yerinde bir dosya var</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@ (%@)</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk dolu</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk salt okunur</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk kotanız doldu</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet’in veri klasörüne yazma izni yok: %@</translation>
+    </message>
 </context>
 </TS>

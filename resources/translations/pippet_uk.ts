@@ -527,5 +527,29 @@
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не встановлено: settings.json Claude Code належить іншому користувачеві, а встановлення змінило б його</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet не може створити свою теку даних %@: на її місці є файл</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: диск заповнено</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: диск доступний лише для читання</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: дискову квоту вичерпано</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet не має дозволу записувати до своєї теки даних %@</translation>
+    </message>
 </context>
 </TS>

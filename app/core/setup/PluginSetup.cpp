@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <sstream>
 
@@ -276,17 +279,49 @@ std::optional<fs::path> PluginSetup::findClaude(const Places& places) {
     return found;
 }
 
+QString PluginSetup::dataFolderFailure(const fs::path& folder, int error) {
+    const QStringList path{qpath(folder)};
+    switch (error) {
+        case ENOTDIR:
+        case EEXIST:
+            return L(QStringLiteral("Pippet cannot make its data folder %@: a file is in the way"), path);
+        case EACCES:
+        case EPERM:
+            return L(QStringLiteral("Pippet is not allowed to write to its data folder %@"), path);
+        case EROFS:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: the disk is read-only"),
+                     path);
+        case ENOSPC:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: the disk is full"), path);
+        case EDQUOT:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: your disk quota is used up"),
+                     path);
+        default:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: %@"),
+                     {path.front(), QString::fromLocal8Bit(std::strerror(error))});
+    }
+}
+
 std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
     std::error_code error;
     if (!fs::is_directory(places.bundleMarketplace, error)) return QString::fromLatin1(noPluginText);
     const fs::path fresh = places.dataDir / "marketplace.new";
     fs::remove_all(fresh, error);
+    // The data folder and a first folder in it, so that a folder that cannot be written is named as
+    // such rather than by the system's terse text about the copy.
+    error.clear();
     fs::create_directories(places.dataDir, error);
+    if (!error) fs::create_directory(fresh, places.bundleMarketplace, error);
+    if (error) return dataFolderFailure(places.dataDir, error.value());
     fs::copy(places.bundleMarketplace, fresh, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
              error);
     if (error) {
+        const std::error_code failed = error;  // the clean-up below would overwrite it with its own
         fs::remove_all(fresh, error);
-        return QString::fromStdString(error.message());
+        // These come only from writing; a copy may also fail reading the install tree.
+        const int code = failed.value();
+        if (code == ENOSPC || code == EDQUOT || code == EROFS) return dataFolderFailure(places.dataDir, code);
+        return QString::fromStdString(failed.message());
     }
     // Both names stay valid throughout where the file system can exchange them: Claude Code reading the
     // plugin sees the old or the new one.

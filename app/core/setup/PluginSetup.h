@@ -90,6 +90,9 @@ public:
     // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
     // An error's description on failure.
     static std::optional<QString> copyMarketplace(const Places& places);
+    // Why `folder`, the data directory, cannot take the plugin, for the pane: the common reasons in
+    // words (a file in the way, no permission, a read-only or full disk), the system's text otherwise.
+    static QString dataFolderFailure(const std::filesystem::path& folder, int error);
 
 signals:
     void stateChanged(const pippet::PluginSetup::State& state);

@@ -204,6 +204,18 @@ TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
     }
 }
 
+// The copy of the plugin fails on an entry it cannot copy (a pipe): the copy's own reason is shown,
+// not that of removing the half-made copy.
+TEST_F(PluginSetupTest, AFailedCopyOfThePluginSaysWhy) {
+    ASSERT_EQ(::mkfifo((m_places.bundleMarketplace / "pipe").c_str(), 0644), 0);
+    const auto states = run(false);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().kind, Kind::failed);
+    EXPECT_EQ(states.back().text.toStdString(), std::make_error_code(std::errc::invalid_argument).message());
+    EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace.new"));
+    EXPECT_EQ(calls(), "");
+}
+
 TEST_F(PluginSetupTest, InstalledVersionReadsEveryRecordShape) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {R"({"version":2,"plugins":{"pippet@pippet":[{"version":"1.0"},{"version":"2.0"}]}})", "1.0"},
