@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>لم يكن الميكروفون جاهزًا قبل أن تُفلت المفتاح: لم يُسمع شيء</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>لا يستطيع Pippet إنشاء مجلد بياناته ⁦%@⁩: يوجد ملف في مكانه</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: ⁨%@⁩</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: القرص ممتلئ</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: القرص للقراءة فقط</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩: نفدت حصتك من مساحة القرص</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>لا يُسمح لـ Pippet بالكتابة في مجلد بياناته ⁦%@⁩</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Das Mikrofon war nicht bereit, bevor du losgelassen hast: Es wurde nichts gehört</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet kann seinen Datenordner %@ nicht anlegen: Eine Datei steht im Weg</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben: Dein Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet darf nicht in seinen Datenordner %@ schreiben</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>El micrófono no estaba listo antes de que soltaras: no se oyó nada</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet no puede crear su carpeta de datos %@: hay un archivo en su lugar</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet no puede escribir en su carpeta de datos %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet no puede escribir en su carpeta de datos %@: el disco está lleno</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet no puede escribir en su carpeta de datos %@: el disco es de solo lectura</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet no puede escribir en su carpeta de datos %@: se agotó tu cuota de disco</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet no tiene permiso para escribir en su carpeta de datos %@</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Le micro n’était pas prêt avant que vous relâchiez : rien n’a été entendu</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet ne peut pas créer son dossier de données %@ : un fichier occupe déjà cet emplacement</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet ne peut pas écrire dans son dossier de données %@ : %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet ne peut pas écrire dans son dossier de données %@ : le disque est plein</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet ne peut pas écrire dans son dossier de données %@ : le disque est en lecture seule</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet ne peut pas écrire dans son dossier de données %@ : votre quota de disque est épuisé</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet n’a pas le droit d’écrire dans son dossier de données %@</translation>
+    </message>
 </context>
 </TS>

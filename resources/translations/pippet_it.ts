@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Il microfono non era pronto prima del rilascio: non è stato sentito nulla</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet non può creare la sua cartella dati %@: al suo posto c’è un file</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet non può scrivere nella sua cartella dati %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet non può scrivere nella sua cartella dati %@: il disco è pieno</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet non può scrivere nella sua cartella dati %@: il disco è di sola lettura</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet non può scrivere nella sua cartella dati %@: la tua quota disco è esaurita</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet non ha il permesso di scrivere nella sua cartella dati %@</translation>
+    </message>
 </context>
 </TS>

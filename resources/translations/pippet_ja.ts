@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>離す前にマイクの準備ができていませんでした: 何も聞き取れませんでした</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet がデータフォルダ %@ を作成できません。同じ場所にファイルがあります</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません（%@）</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスクが読み取り専用です</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet がデータフォルダ %@ に書き込めません。ディスククォータの上限に達しています</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet にはデータフォルダ %@ への書き込み権限がありません</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>손을 떼기 전에 마이크가 준비되지 않았습니다: 아무것도 듣지 못했습니다</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet이 데이터 폴더 %@을(를) 만들 수 없습니다. 그 자리에 파일이 있습니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다(%@)</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크가 읽기 전용입니다</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다. 디스크 할당량을 모두 사용했습니다</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet에게 데이터 폴더 %@에 쓸 권한이 없습니다</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Mikrofon nie był gotowy, zanim puściłeś: nic nie usłyszano</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet nie może utworzyć swojego folderu danych %@: w tym miejscu jest plik</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: dysk jest pełny</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: dysk jest tylko do odczytu</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet nie może zapisywać w swoim folderze danych %@: wyczerpano limit miejsca na dysku</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet nie ma uprawnień do zapisu w swoim folderze danych %@</translation>
+    </message>
 </context>
 </TS>

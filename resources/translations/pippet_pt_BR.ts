@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>O microfone não estava pronto antes de você soltar: nada foi ouvido</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>O Pippet não consegue criar a pasta de dados %@: há um arquivo no lugar dela</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>O Pippet não consegue gravar na pasta de dados %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>O Pippet não consegue gravar na pasta de dados %@: o disco está cheio</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>O Pippet não consegue gravar na pasta de dados %@: o disco é somente leitura</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>O Pippet não consegue gravar na pasta de dados %@: sua cota de disco se esgotou</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>O Pippet não tem permissão para gravar na pasta de dados %@</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Микрофон не был готов до того, как вы отпустили: ничего не услышано</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet не может создать свою папку данных %@: на её месте находится файл</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet не может записывать в свою папку данных %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet не может записывать в свою папку данных %@: диск заполнен</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet не может записывать в свою папку данных %@: диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet не может записывать в свою папку данных %@: дисковая квота исчерпана</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>У Pippet нет прав на запись в свою папку данных %@</translation>
+    </message>
 </context>
 </TS>

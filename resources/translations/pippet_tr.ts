@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Siz bırakmadan önce mikrofon hazır değildi: hiçbir şey duyulmadı</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet veri klasörünü oluşturamıyor: %@. Yerinde bir dosya var</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@ (%@)</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk dolu</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk salt okunur</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet veri klasörüne yazamıyor: %@. Disk kotanız doldu</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet’in veri klasörüne yazma izni yok: %@</translation>
+    </message>
 </context>
 </TS>

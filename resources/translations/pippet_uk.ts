@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>Мікрофон не був готовий до того, як ви відпустили: нічого не почуто</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet не може створити свою теку даних %@: на її місці є файл</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: %@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: диск заповнено</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: диск доступний лише для читання</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet не може записувати до своєї теки даних %@: дискову квоту вичерпано</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet не має дозволу записувати до своєї теки даних %@</translation>
+    </message>
 </context>
 </TS>

@@ -531,5 +531,29 @@
         <source>The microphone was not ready before you let go: nothing was heard</source>
         <translation>松开前麦克风尚未就绪：什么也没听到</translation>
     </message>
+    <message>
+        <source>Pippet cannot make its data folder %@: a file is in the way</source>
+        <translation>Pippet 无法创建其数据文件夹 %@：该位置已有一个文件</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: %@</source>
+        <translation>Pippet 无法写入其数据文件夹 %@：%@</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is full</source>
+        <translation>Pippet 无法写入其数据文件夹 %@：磁盘已满</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: the disk is read-only</source>
+        <translation>Pippet 无法写入其数据文件夹 %@：磁盘为只读</translation>
+    </message>
+    <message>
+        <source>Pippet cannot write to its data folder %@: your disk quota is used up</source>
+        <translation>Pippet 无法写入其数据文件夹 %@：磁盘配额已用完</translation>
+    </message>
+    <message>
+        <source>Pippet is not allowed to write to its data folder %@</source>
+        <translation>Pippet 没有权限写入其数据文件夹 %@</translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@ tests see whether the application started it at all.
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import time
@@ -149,23 +150,31 @@ class FirstRun(unittest.TestCase):
         if os.geteuid() != 0:
             self.skipTest("giving a file or folder to another user (nobody, uid 65534) needs root")
         self.put_claude()
-        link = self.box.home / ".claude" / "settings.json"
-        link.parent.mkdir(exist_ok=True)
-        for dangling in (False, True):
-            with self.subTest(dangling=dangling):
-                # Outside HOME: a file of nobody's, or a folder of nobody's the link points into.
-                folder = self.box.root / ("nobody-folder" if dangling else "shared")
+        claude_folder = self.box.home / ".claude"
+        # settings.json linked to nobody's file, or into nobody's folder at no file; ~/.claude itself
+        # linked to nobody's folder, without or with a settings.json of nobody's.
+        for case in ("file", "dangling", "folder", "folder with settings"):
+            with self.subTest(case):
+                # Outside HOME: the file's folder, or nobody's folder, whose every entry must stay.
+                folder = self.box.root / ("shared" if case == "file" else "nobody-" + case.replace(" ", "-"))
                 folder.mkdir()
                 target = folder / "settings.json"
-                if dangling:
+                if case != "file":
                     os.chown(folder, NOBODY, NOBODY)
-                else:
+                if case in ("file", "folder with settings"):
                     target.write_text(json.dumps({"theme": "dark"}), encoding="utf-8")
                     os.chown(target, NOBODY, NOBODY)
-                before = os.stat(target) if target.exists() else None
-                data = target.read_bytes() if target.exists() else None
-                link.unlink(missing_ok=True)
-                link.symlink_to(target)
+                if claude_folder.is_symlink():
+                    claude_folder.unlink()
+                if case.startswith("folder"):
+                    shutil.rmtree(claude_folder, ignore_errors=True)
+                    link, linked = claude_folder, folder
+                else:
+                    claude_folder.mkdir(exist_ok=True)
+                    link, linked = claude_folder / "settings.json", target
+                    link.unlink(missing_ok=True)
+                link.symlink_to(linked)
+                before = entries(folder)
 
                 self.start_app()
                 # The first state published after the initial one is the run's whole outcome.
@@ -177,14 +186,18 @@ class FirstRun(unittest.TestCase):
                 self.stop_app()
                 self.assertEqual(self.calls_made(), [])
                 self.assertFalse((self.box.pippet / "marketplace").exists())
-                self.assertEqual(os.readlink(link), str(target))
-                if dangling:
-                    self.assertEqual(os.listdir(folder), [])
-                else:
-                    after = os.stat(target)
-                    self.assertEqual((after.st_uid, after.st_ino), (NOBODY, before.st_ino))
-                    self.assertEqual(target.read_bytes(), data)
+                self.assertEqual(os.readlink(link), str(linked))
+                self.assertEqual(entries(folder), before)
 
+
+def entries(folder):
+    """Every entry under `folder`, the folder itself too: its name, owner, inode and bytes."""
+    found = []
+    for path in [folder, *sorted(folder.rglob("*"))]:
+        info = path.lstat()
+        data = path.read_bytes() if path.is_file() and not path.is_symlink() else None
+        found.append((str(path.relative_to(folder)), info.st_uid, info.st_ino, data))
+    return found
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <sstream>
 
 #include "common/Bundle.h"
@@ -275,17 +279,49 @@ std::optional<fs::path> PluginSetup::findClaude(const Places& places) {
     return found;
 }
 
+QString PluginSetup::dataFolderFailure(const fs::path& folder, int error) {
+    const QStringList path{qpath(folder)};
+    switch (error) {
+        case ENOTDIR:
+        case EEXIST:
+            return L(QStringLiteral("Pippet cannot make its data folder %@: a file is in the way"), path);
+        case EACCES:
+        case EPERM:
+            return L(QStringLiteral("Pippet is not allowed to write to its data folder %@"), path);
+        case EROFS:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: the disk is read-only"),
+                     path);
+        case ENOSPC:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: the disk is full"), path);
+        case EDQUOT:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: your disk quota is used up"),
+                     path);
+        default:
+            return L(QStringLiteral("Pippet cannot write to its data folder %@: %@"),
+                     {path.front(), QString::fromLocal8Bit(std::strerror(error))});
+    }
+}
+
 std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
     std::error_code error;
     if (!fs::is_directory(places.bundleMarketplace, error)) return QString::fromLatin1(noPluginText);
     const fs::path fresh = places.dataDir / "marketplace.new";
     fs::remove_all(fresh, error);
+    // The data folder and a first folder in it, so that a folder that cannot be written is named as
+    // such rather than by the system's terse text about the copy.
+    error.clear();
     fs::create_directories(places.dataDir, error);
+    if (!error) fs::create_directory(fresh, places.bundleMarketplace, error);
+    if (error) return dataFolderFailure(places.dataDir, error.value());
     fs::copy(places.bundleMarketplace, fresh, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
              error);
     if (error) {
+        const std::error_code failed = error;  // the clean-up below would overwrite it with its own
         fs::remove_all(fresh, error);
-        return QString::fromStdString(error.message());
+        // These come only from writing; a copy may also fail reading the install tree.
+        const int code = failed.value();
+        if (code == ENOSPC || code == EDQUOT || code == EROFS) return dataFolderFailure(places.dataDir, code);
+        return QString::fromStdString(failed.message());
     }
     // Both names stay valid throughout where the file system can exchange them: Claude Code reading the
     // plugin sees the old or the new one.
@@ -296,39 +332,56 @@ std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
 }
 
 std::optional<fs::path> PluginSetup::settingsTarget(const fs::path& home) {
-    const fs::path file = claudeSettingsFile(home);
     std::error_code error;
-    // A settings file linked from elsewhere (a dotfiles folder) is edited where it lives, but only when
-    // that file is this user's: a link may lead anywhere, into another user's or a shared file.
-    fs::path target = file;
-    // Followed by hand: weakly_canonical stops at a link to a missing file and names the link itself.
-    for (int hops = 0; fs::symlink_status(target, error).type() == fs::file_type::symlink; ++hops) {
-        const fs::path next = fs::read_symlink(target, error);
-        if (error || hops == 40) return std::nullopt;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    if (target == file) return file;
-    target = fs::weakly_canonical(target, error);
+    const fs::path file = fs::absolute(claudeSettingsFile(home), error);
     if (error) return std::nullopt;
-    return target;
+    // Every link on the way is followed, ~/.claude itself and links inside what a link names too, the
+    // way the kernel walks a path: the file is edited, and Claude Code writes beside it, where it
+    // really is. By hand, since weakly_canonical takes a link to a missing place for the place itself.
+    const fs::path parts = file.relative_path();
+    std::deque<fs::path> pending(parts.begin(), parts.end());
+    fs::path real = file.root_path();
+    int links = 0;
+    while (!pending.empty()) {
+        const fs::path part = pending.front();
+        pending.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            real = real.parent_path();  // `real` holds no link, so its parent is the real one
+            continue;
+        }
+        const fs::path next = real / part;
+        if (fs::symlink_status(next, error).type() != fs::file_type::symlink) {
+            real = next;  // a folder, the file, or a missing part: nothing to follow
+            continue;
+        }
+        const fs::path link = fs::read_symlink(next, error);
+        if (error || ++links > 40) return std::nullopt;
+        if (link.is_absolute()) real = link.root_path();
+        const fs::path named = link.relative_path();
+        pending.insert(pending.begin(), named.begin(), named.end());
+    }
+    return real;
 }
 
 bool PluginSetup::settingsAreOurs(const fs::path& home) {
-    return ownedByUser(claudeSettingsFile(home), settingsTarget(home));
+    return ownedByUser(settingsTarget(home));
 }
 
-bool PluginSetup::ownedByUser(const fs::path& file, const std::optional<fs::path>& target) {
+bool PluginSetup::ownedByUser(const std::optional<fs::path>& target) {
     if (!target) return true;  // a link that leads nowhere (a loop) has no owner to respect
-    struct stat owner {};
-    if (::stat(target->c_str(), &owner) == 0) return owner.st_uid == ::getuid();
-    // A link to a missing file is made only in a folder of this user's.
-    return *target == file ||
-           (::stat(target->parent_path().c_str(), &owner) == 0 && owner.st_uid == ::getuid());
+    // The file, or while it does not exist the nearest folder on its real way that does: the one
+    // Claude Code would create it (and its backups and plugins) in.
+    for (fs::path at = *target;; at = at.parent_path()) {
+        struct stat owner {};
+        if (::stat(at.c_str(), &owner) == 0) return owner.st_uid == ::getuid();
+        if (at == at.parent_path()) return false;
+    }
 }
 
 bool PluginSetup::allowEmote(const fs::path& home) {
     const auto found = settingsTarget(home);
-    if (!ownedByUser(claudeSettingsFile(home), found)) return false;
+    if (!ownedByUser(found)) return false;
     if (!found) return true;
     const fs::path& target = *found;
     std::error_code error;

@@ -28,9 +28,9 @@ public:
         enum class Kind { unknown, working, installed, noClaude, failed };
         Kind kind = Kind::unknown;
         QString text;  // failed only: ready to show
-        // Claude Code's settings file (or the file it links to, or the folder a dangling link points
-        // into) belongs to another user, so Pippet left it alone: with installed, the emote tool was not
-        // allowed there; at launch (installed or unknown), no plugin command ran at all.
+        // Claude Code's settings file, where the links on its way lead (or, not there yet, the folder
+        // that would hold it), belongs to another user, so Pippet left it alone: with installed, the
+        // emote tool was not allowed there; at launch (installed or unknown), no plugin command ran.
         bool settingsNotOurs = false;
 
         static State failed(const QString& text) { return {Kind::failed, text}; }
@@ -79,8 +79,9 @@ public:
     // The plugin version the install tree ships, if its manifest reads.
     static std::optional<QString> shippedVersion(const std::filesystem::path& bundleMarketplace);
     static std::optional<std::filesystem::path> findClaude(const Places& places);
-    // Whether Claude Code's user settings file is this user's: the file, the file a link there leads
-    // to, or (for a link to a missing file) the folder it points into.
+    // Whether Claude Code's user settings file is this user's, every link on its way followed
+    // (~/.claude itself may be one): the real file, or while there is none the real folder that would
+    // hold it (the nearest one that exists).
     static bool settingsAreOurs(const std::filesystem::path& home);
     // Adds the emote permission to Claude Code's user settings, keeping every other key and their
     // order. A settings file that is not a JSON object is left alone. False when the settings are not
@@ -89,16 +90,19 @@ public:
     // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
     // An error's description on failure.
     static std::optional<QString> copyMarketplace(const Places& places);
+    // Why `folder`, the data directory, cannot take the plugin, for the pane: the common reasons in
+    // words (a file in the way, no permission, a read-only or full disk), the system's text otherwise.
+    static QString dataFolderFailure(const std::filesystem::path& folder, int error);
 
 signals:
     void stateChanged(const pippet::PluginSetup::State& state);
 
 private:
-    // Claude Code's settings file where a link there leads; none when the link cannot be followed.
+    // Where Claude Code's settings file really is, every link on the way followed; none when the
+    // links lead round in a loop.
     static std::optional<std::filesystem::path> settingsTarget(const std::filesystem::path& home);
-    // Whether `target`, where the settings file `file` leads, is this user's (settingsAreOurs).
-    static bool ownedByUser(const std::filesystem::path& file,
-                            const std::optional<std::filesystem::path>& target);
+    // Whether `target`, the settings file's real place, is this user's (settingsAreOurs).
+    static bool ownedByUser(const std::optional<std::filesystem::path>& target);
     void run(bool force);
     void publish(const State& state);
 

@@ -184,6 +184,9 @@ void AppDelegate::publishPid(const Catalog& catalog) {
         if (!Installer::writePid()) return;
         m_dataRetry.cancel();
         std::fprintf(stderr, "Pippet: the data folder can be written again\n");
+        // The launch's plugin set-up found no folder to copy the plugin into; an unchanged plugin
+        // costs two small reads again.
+        if (m_services.plugin) m_services.plugin->ensure(false);
     });
 }
 

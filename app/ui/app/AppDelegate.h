@@ -152,7 +152,8 @@ private:
 
     bool ownBusName();
     void settingsChanged(const Settings& previous);
-    // Writes "app.pid"; on failure says so once and tries again until it works.
+    // Writes "app.pid"; on failure says so once and tries again until it works, then sets up the
+    // plugin again.
     void publishPid(const Catalog& catalog);
     void registerHotKey();
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,18 @@ TEST_F(PluginSetupTest, OutcomesWithoutClaudeOrManifestOrWithAFailingInstall) {
     }
 }
 
+// The copy of the plugin fails on an entry it cannot copy (a pipe): the copy's own reason is shown,
+// not that of removing the half-made copy.
+TEST_F(PluginSetupTest, AFailedCopyOfThePluginSaysWhy) {
+    ASSERT_EQ(::mkfifo((m_places.bundleMarketplace / "pipe").c_str(), 0644), 0);
+    const auto states = run(false);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back().kind, Kind::failed);
+    EXPECT_EQ(states.back().text.toStdString(), std::make_error_code(std::errc::invalid_argument).message());
+    EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace.new"));
+    EXPECT_EQ(calls(), "");
+}
+
 TEST_F(PluginSetupTest, InstalledVersionReadsEveryRecordShape) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {R"({"version":2,"plugins":{"pippet@pippet":[{"version":"1.0"},{"version":"2.0"}]}})", "1.0"},
@@ -244,18 +257,50 @@ TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
     struct stat info {};
     ASSERT_EQ(::stat(settingsFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Links that lead round in a loop are given up on; nothing is written.
+    fs::remove_all(m_places.home / ".claude");
+    fs::create_symlink(".claude", m_places.home / ".claude");
+    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
+    EXPECT_TRUE(fs::is_symlink(m_places.home / ".claude"));
 }
 
-// Claude Code's plugin commands rewrite its settings file, replacing a link with a file of their own. A
-// settings file that is another user's (linked, or a link into another user's folder) therefore starts
-// no `claude` at launch and is left as it is; the pane's button still installs on purpose.
+// Every entry under `folder` (the folder, or the file, itself too) with its owner, inode and bytes.
+std::string snapshot(const fs::path& folder) {
+    std::vector<std::string> lines;
+    auto add = [&](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return;
+        lines.push_back(path.lexically_relative(folder).string() + " uid=" + std::to_string(info.st_uid) +
+                        " ino=" + std::to_string(info.st_ino) + " " +
+                        (S_ISREG(info.st_mode) ? text(path) : std::string()));
+    };
+    add(folder);
+    if (fs::is_directory(fs::symlink_status(folder)))
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) add(entry.path());
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+// Claude Code's plugin commands rewrite its settings file, replacing a link with a file of their own,
+// and write backups and plugins beside it. Settings that are another user's (a file, or a folder
+// that would hold it, wherever the links on the way lead) therefore start no `claude` at launch and
+// are left as they are; the pane's button still installs on purpose.
 TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
     if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
     const fs::path shared = m_root / "shared" / "settings.json";
-    const fs::path foreign = m_root / "foreign";
+    const fs::path foreign = m_root / "foreign";  // nobody's
+    enum class Layout {
+        fileLink,        // settings.json links to nobody's file
+        danglingLink,    // settings.json links into nobody's folder, at no file
+        folderLink,      // ~/.claude links to nobody's folder, which holds no settings.json
+        folderWithFile,  // the same, and the folder holds nobody's settings.json
+        linkInTheMiddle  // ~/.claude links, relatively, through a link to nobody's folder
+    };
     struct Case {
         const char* name;
-        bool dangling;  // the link points into a folder of another user's, at no file
+        Layout layout;
         std::optional<std::string> installed;
     };
     // `claude` is found only by a login shell, which says so in the log.
@@ -265,33 +310,69 @@ TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
             m_claude.string() + "\n",
         0755);
     const Case cases[] = {
-        {"a file of another user's, none installed", false, std::nullopt},
-        {"a file of another user's, an older one installed", false, "1.1.0"},
-        {"a file of another user's, this one installed", false, "1.2.0"},
-        {"a link into another user's folder, none installed", true, std::nullopt},
+        {"a file of another user's, none installed", Layout::fileLink, std::nullopt},
+        {"a file of another user's, an older one installed", Layout::fileLink, "1.1.0"},
+        {"a file of another user's, this one installed", Layout::fileLink, "1.2.0"},
+        {"a link into another user's folder, none installed", Layout::danglingLink, std::nullopt},
+        {"~/.claude linked to another user's folder without settings.json", Layout::folderLink, std::nullopt},
+        {"~/.claude linked to another user's folder with settings.json", Layout::folderWithFile,
+         std::nullopt},
+        {"~/.claude linked through a link in the middle", Layout::linkInTheMiddle, std::nullopt},
     };
+    const fs::path claudeFolder = m_places.home / ".claude";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(m_places.home / ".claude");
+        fs::remove_all(claudeFolder);
         fs::remove_all(m_places.dataDir);
         fs::remove_all(shared.parent_path());
         fs::remove_all(foreign);
+        fs::remove(m_root / "middle");
         fs::remove(m_root / "bin" / "calls.log");
         if (c.installed) recordInstalled(*c.installed);
-        fs::path target = shared;
-        if (c.dangling) {
-            fs::create_directories(foreign);
-            ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-            target = foreign / "settings.json";
-        } else {
-            put(shared, "{}");
-            ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+        fs::create_directories(foreign);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        fs::path observed = foreign;  // what belongs to another user
+        fs::path real;                // where the settings file really is
+        fs::path link;
+        switch (c.layout) {
+            case Layout::fileLink:
+                put(shared, "{}");
+                ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+                observed = real = shared;
+                link = settingsFile();
+                break;
+            case Layout::danglingLink:
+                real = foreign / "settings.json";
+                link = settingsFile();
+                break;
+            case Layout::folderWithFile:
+                put(foreign / "settings.json", "{}");
+                ASSERT_EQ(::chown((foreign / "settings.json").c_str(), 65534, 65534), 0);
+                [[fallthrough]];
+            case Layout::folderLink:
+                real = foreign / "settings.json";
+                link = claudeFolder;
+                break;
+            case Layout::linkInTheMiddle:
+                fs::create_directories(foreign / "claude");
+                ASSERT_EQ(::chown((foreign / "claude").c_str(), 65534, 65534), 0);
+                fs::create_symlink(foreign, m_root / "middle");
+                real = foreign / "claude" / "settings.json";
+                link = claudeFolder;
+                break;
         }
-        fs::create_directories(settingsFile().parent_path());
-        fs::create_symlink(target, settingsFile());
-        struct stat before {};
-        ::stat(target.c_str(), &before);
+        if (link == settingsFile()) {
+            fs::create_directories(claudeFolder);
+            fs::create_symlink(real, link);
+        } else if (c.layout == Layout::linkInTheMiddle) {
+            fs::create_symlink("../middle/claude", link);
+        } else {
+            fs::create_symlink(foreign, link);
+        }
+        const std::string before = snapshot(observed);
+        const auto settings = readFile(real);
 
+        EXPECT_FALSE(PluginSetup::settingsAreOurs(m_places.home));
         const auto states = run(false);
         ASSERT_EQ(states.size(), 1u);
         EXPECT_EQ(states[0].kind, c.installed ? Kind::installed : Kind::unknown);
@@ -304,16 +385,8 @@ TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
                                        "another user and installing would change it"));
         EXPECT_EQ(calls(), "");
         EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace"));
-        EXPECT_TRUE(fs::is_symlink(settingsFile()));
-        struct stat after {};
-        if (c.dangling) {
-            EXPECT_TRUE(fs::is_empty(foreign));
-        } else {
-            ASSERT_EQ(::stat(target.c_str(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(after.st_uid, 65534u);
-            EXPECT_EQ(text(shared), "{}");
-        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(snapshot(observed), before);
 
         // The pane's button: the whole sequence, and the settings still untouched by Pippet itself.
         const auto forced = run(true);
@@ -322,20 +395,27 @@ TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
         EXPECT_TRUE(forced.back().settingsNotOurs);
         EXPECT_TRUE(calls().starts_with("login shell\n")) << calls();
         EXPECT_NE(calls().find("plugin install pippet@pippet\n"), std::string::npos);
-        if (c.dangling)
-            EXPECT_TRUE(fs::is_empty(foreign));
-        else
-            EXPECT_EQ(text(shared), "{}");
+        EXPECT_EQ(readFile(real), settings);
     }
 
-    // The same link to a file of this user's: edited where it lives.
+    // The same links to a file or folder of this user's: edited where it lives.
+    fs::remove_all(claudeFolder);
     put(shared, "{}");
-    fs::remove(settingsFile());
+    fs::create_directories(claudeFolder);
     fs::create_symlink(shared, settingsFile());
     EXPECT_TRUE(PluginSetup::settingsAreOurs(m_places.home));
     EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
     EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(settingsFile()));
+
+    fs::remove_all(claudeFolder);
+    fs::remove_all(shared.parent_path());
+    fs::create_directories(shared.parent_path());
+    fs::create_symlink(shared.parent_path(), claudeFolder);
+    EXPECT_TRUE(PluginSetup::settingsAreOurs(m_places.home));
+    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
+    EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(claudeFolder));
 }
 
 // On a file system without the exchange the marketplace is refreshed with two renames; a kill after

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "SettingsFixture.h"
+#include "i18n/Languages.h"
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeLanguageRecognizer.h"
 #include "platform/fake/FakeSpeechSynthesizer.h"
@@ -519,6 +520,51 @@ TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
     EXPECT_NE(read(m_root / "bin" / "claude.log").find("plugin install pippet@pippet"), std::string::npos);
     EXPECT_EQ(button->text(), QStringLiteral("Reinstall"));
     EXPECT_EQ(read(shared), "{}");
+}
+
+// The data folder cannot take the plugin: the row says why in the interface language, not in the
+// system's own words.
+TEST_F(PanesTest, ClaudePaneSaysInWordsWhyTheDataFolderTakesNoPlugin) {
+    PluginSetup::Places places;
+    places.home = m_root / "home";
+    places.dataDir = m_root / "share" / "Pippet";
+    places.bundleMarketplace = m_root / "tree" / "marketplace";
+    places.shell = QStringLiteral("/bin/false");
+    places.claudeCandidates = {m_root / "bin" / "claude"};
+    write(places.bundleMarketplace / "plugin/.claude-plugin/plugin.json", R"({"version":"1.0"})");
+    write(places.dataDir, "a file where the folder belongs");
+    write(m_root / "bin" / "claude", "#!/bin/sh\necho \"$*\" >> \"$0.log\"\n");
+    fs::permissions(m_root / "bin" / "claude", fs::perms::owner_all);
+    PluginSetup plugin(places);
+    std::vector<PluginSetup::State> states;
+    QObject::connect(&plugin, &PluginSetup::stateChanged,
+                     [&](const PluginSetup::State& state) { states.push_back(state); });
+    services().plugin = &plugin;
+    ClaudePane pane(services());
+    pane.show();
+    auto* status = child<QLabel>(pane, "pluginStatus");
+    const QString folder = QString::fromStdString(places.dataDir.string());
+    const std::pair<const char*, QString> cases[] = {
+        {"en", QStringLiteral("Pippet cannot make its data folder ") + folder +
+                   QStringLiteral(": a file is in the way")},
+        {"de", QStringLiteral("Pippet kann seinen Datenordner ") + folder +
+                   QStringLiteral(" nicht anlegen: Eine Datei steht im Weg")},
+    };
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language);
+        ASSERT_FALSE(Languages::apply(QString::fromLatin1(language)).isEmpty());
+        states.clear();
+        child<QPushButton>(pane, "pluginInstall")->click();
+        const QDeadlineTimer deadline(30000);
+        while ((states.empty() || states.back().kind != PluginSetup::State::Kind::failed) &&
+               !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(status->text().toStdString(), expected.toStdString());
+        EXPECT_EQ(status->toolTip().toStdString(), expected.toStdString());
+        EXPECT_EQ(status->palette().color(QPalette::WindowText), Form::orange());
+    }
+    Languages::apply(QStringLiteral("en"));
+    EXPECT_FALSE(fs::exists(m_root / "bin" / "claude.log"));
 }
 
 TEST_F(PanesTest, TheWindowKeepsItsTabAndShowsWidgetWithoutSelection) {

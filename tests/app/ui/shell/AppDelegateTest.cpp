@@ -37,6 +37,7 @@
 #include "session/SessionWidget.h"
 #include "session/WidgetVoiceBridge.h"
 #include "setup/Installer.h"
+#include "setup/PluginSetup.h"
 #include "shared/Attachment.h"
 #include "shared/Catalog.h"
 #include "shared/Support.h"
@@ -102,6 +103,7 @@ protected:
         services.statusItem = false;
         services.voice = &m_voice;
         services.shortcut = &m_shortcut;
+        services.plugin = m_plugin.get();
         m_app = std::make_unique<AppDelegate>(std::move(services));
         return *m_app;
     }
@@ -149,6 +151,7 @@ protected:
     }()};
     WidgetVoiceBridge m_voice{m_controller};
     FakeGlobalShortcut m_shortcut;
+    std::unique_ptr<PluginSetup> m_plugin;  // none unless a test sets the plugin up
     std::unique_ptr<AppDelegate> m_app;
 };
 
@@ -245,14 +248,29 @@ TEST_F(AppDelegateTest, BusEventsReachTheirWidgetInArrivalOrder) {
 }
 
 TEST_F(AppDelegateTest, AnUnwritableDataFolderIsReportedAndUsedOnceItCanBeWritten) {
+    using Kind = PluginSetup::State::Kind;
+    // The plugin is set up by a stand-in `claude` that logs its runs.
+    const fs::path claude = m_root / "bin" / "claude";
+    fs::create_directories(claude.parent_path());
+    { std::ofstream(claude) << "#!/bin/sh\necho \"$*\" >> \"$0.log\"\n"; }
+    fs::permissions(claude, fs::perms::owner_all);
+    PluginSetup::Places places = PluginSetup::systemPlaces();
+    places.shell = QStringLiteral("/bin/false");
+    places.claudeCandidates = {claude};
+    m_plugin = std::make_unique<PluginSetup>(places);
+
     // A file where the folder belongs: nothing can be written into it, as on a read-only disk.
     fs::create_directories(m_data.parent_path());
     { std::ofstream(m_data) << "in the way"; }
     testing::internal::CaptureStderr();
     AppDelegate& app = launched();
+    // The launch's plugin set-up has nowhere to put the plugin, and says why in words.
+    ASSERT_TRUE(waitUntil([&] { return m_plugin->state().kind == Kind::failed; }));
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Pippet cannot write to its data folder " + m_data.string()), std::string::npos)
         << errors;
+    EXPECT_EQ(m_plugin->state().text.toStdString(),
+              "Pippet cannot make its data folder " + m_data.string() + ": a file is in the way");
     EXPECT_FALSE(app.dataWritable());
 
     m_scheduler.advance(AppDelegate::dataRetryInterval);
@@ -262,6 +280,11 @@ TEST_F(AppDelegateTest, AnUnwritableDataFolderIsReportedAndUsedOnceItCanBeWritte
     EXPECT_TRUE(app.dataWritable());
     EXPECT_EQ(readText(m_data / "app.pid"), std::to_string(::getpid()));
     EXPECT_TRUE(fs::exists(m_data / "catalog.json")) << "the rest of the folder is made too";
+    // The plugin is set up now, by itself.
+    ASSERT_TRUE(waitUntil([&] { return m_plugin->state().kind == Kind::installed; }));
+    EXPECT_EQ(
+        readText(claude.string() + ".log"),
+        "plugin marketplace add " + (m_data / "marketplace").string() + "\nplugin install pippet@pippet\n");
 }
 
 TEST_F(AppDelegateTest, TerminationFlushesThePersonaAndRemovesThePidFile) {
