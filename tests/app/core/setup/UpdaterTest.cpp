@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -411,6 +414,32 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
         EXPECT_EQ(installed(), "old");
         EXPECT_FALSE(fs::exists(m_env.staging));
         EXPECT_EQ(m_quits, 0);
+    }
+}
+
+// The user's cache on a file system with 4 KiB left: the download says it could not be written,
+// whether the disk filled while the archive streamed in or only with its last bytes.
+TEST_F(UpdaterTest, ADownloadThatCannotBeWrittenSaysWhy) {
+    if (::getuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path cache = m_root / "cache";
+    fs::create_directories(cache);
+    if (::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{cache};
+    for (const int bytes : {10'000, 1'000'000}) {
+        SCOPED_TRACE(bytes);
+        m_server->route("/download/Pippet-2.0.zip", {200, QByteArray(bytes, 'z'), {}});
+        auto updater = withRelease();
+        updater->install();
+        settle(*updater);
+        EXPECT_EQ(updater->state().kind, Kind::failed);
+        EXPECT_EQ(updater->state().text, QStringLiteral("No space left on device"));
+        EXPECT_TRUE(m_verifier.calls.empty()) << "nothing half written is checked";
+        EXPECT_EQ(installed(), "old");
+        EXPECT_FALSE(fs::exists(m_env.staging));
     }
 }
 
