@@ -520,12 +520,12 @@
         <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>غير مثبّت، لأن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>يُحدَّث هذا الإصدار من نسخته المصدرية</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nicht installiert, weil die settings.json von Claude Code einem anderen Benutzer gehört und die Installation sie ändern würde</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Dieser Build wird aus seinem Checkout aktualisiert</translation>
     </message>
 </context>
 </TS>

@@ -520,11 +520,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <source>This build is updated from its checkout</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

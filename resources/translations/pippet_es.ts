@@ -520,12 +520,12 @@
         <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>No instalado, porque el settings.json de Claude Code pertenece a otro usuario y la instalación lo modificaría</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Esta compilación se actualiza desde su copia del código fuente</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Installé, mais le fichier settings.json de Claude Code appartient à un autre utilisateur : Pippet ne l’a pas modifié</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Aucun serveur de mises à jour n’est défini pour cette version</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installé, car le fichier settings.json de Claude Code appartient à un autre utilisateur et l’installation le modifierait</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Cette version se met à jour depuis sa copie des sources</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Installato, ma il file settings.json di Claude Code appartiene a un altro utente, quindi Pippet non l’ha modificato</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Nessun server di aggiornamento impostato per questa build</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installato, perché il file settings.json di Claude Code appartiene a un altro utente e l’installazione lo modificherebbe</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Questa build si aggiorna dalla sua copia dei sorgenti</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>インストール済みですが、Claude Code の settings.json は別のユーザーのものなので、Pippet は変更していません</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>このビルドにはアップデートサーバーが設定されていません</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code の settings.json は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>このビルドはチェックアウトから更新されます</translation>
     </message>
 </context>
 </TS>

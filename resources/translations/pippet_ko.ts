@@ -520,12 +520,12 @@
         <translation>설치되었지만 Claude Code의 settings.json이 다른 사용자의 것이라 Pippet이 변경하지 않았습니다</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>이 빌드에는 업데이트 서버가 설정되어 있지 않습니다</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code의 settings.json이 다른 사용자의 것이라 설치하면 변경되므로 설치하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>이 빌드는 체크아웃에서 업데이트됩니다</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nie zainstalowano, ponieważ plik settings.json Claude Code należy do innego użytkownika, a instalacja by go zmieniła</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Ta kompilacja jest aktualizowana z jej kopii źródeł</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Nenhum servidor de atualização definido para esta versão</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Não instalado, porque o settings.json do Claude Code pertence a outro usuário e a instalação o alteraria</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Esta versão é atualizada a partir da sua cópia do código-fonte</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Установлено, но settings.json Claude Code принадлежит другому пользователю, поэтому Pippet не стал его менять</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Для этой сборки не задан сервер обновлений</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не установлено: settings.json Claude Code принадлежит другому пользователю, а установка изменила бы его</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Эта сборка обновляется из рабочей копии исходного кода</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Yüklendi, ancak Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Yüklü değil, çünkü Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Bu sürüm, kaynak kodu kopyasından güncellenir</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Для цієї збірки не задано сервер оновлень</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не встановлено: settings.json Claude Code належить іншому користувачеві, а встановлення змінило б його</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Ця збірка оновлюється з робочої копії вихідного коду</translation>
     </message>
 </context>
 </TS>

@@ -520,12 +520,12 @@
         <translation>已安装，但 Claude Code 的 settings.json 属于其他用户，因此 Pippet 未作更改</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>此版本未设置更新服务器</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>未安装，因为 Claude Code 的 settings.json 属于其他用户，安装会更改该文件</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>此版本通过其源代码检出进行更新</translation>
     </message>
 </context>
 </TS>

@@ -87,6 +87,31 @@ QString Updater::State::name() const {
             return QStringLiteral("available");
         case Kind::failed:
             return QStringLiteral("failed");
+        case Kind::noServer:
+            return QStringLiteral("noServer");
+    }
+    return {};
+}
+
+Updater::State::Report Updater::State::report() const {
+    using Tone = Report::Tone;
+    switch (kind) {
+        case Kind::idle:
+            return {};
+        case Kind::checking:
+            return {L(QStringLiteral("Checking…")), Tone::secondary};
+        case Kind::upToDate:
+            return {L(QStringLiteral("Pippet is up to date")), Tone::secondary};
+        case Kind::noServer:
+            return {L(QStringLiteral("This build is updated from its checkout")), Tone::secondary};
+        case Kind::available:
+            return {L(QStringLiteral("Version %@ is available"), {release.version}), Tone::primary};
+        case Kind::downloading:
+            return {L(QStringLiteral("Downloading…")), Tone::secondary};
+        case Kind::installing:
+            return {L(QStringLiteral("Installing…")), Tone::secondary};
+        case Kind::failed:
+            return {L(QStringLiteral("Update failed: %@"), {text}), Tone::warning};
     }
     return {};
 }
@@ -167,9 +192,8 @@ QNetworkReply* Updater::get(const QUrl& url, int timeoutMs) {
 void Updater::check(bool manual) {
     if (m_state.busy()) return;
     if (m_env.host.isEmpty()) {
-        // Nothing is ever asked; the user who asked is told why.
-        if (manual)
-            setState({State::Kind::failed, {}, L(QStringLiteral("No update server is set for this build"))});
+        // Nothing is ever asked. Such a build is updated where it was built; a user who asks is told so.
+        if (manual) setState({State::Kind::noServer, {}, {}});
         return;
     }
     setState({State::Kind::checking, {}, {}});

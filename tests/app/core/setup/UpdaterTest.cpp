@@ -277,12 +277,36 @@ TEST_F(UpdaterTest, ChecksRunTwentySecondsAfterStartThenEverySixHoursAndNeverWit
     settle(*silent);
     QCoreApplication::processEvents();
     EXPECT_EQ(silent->state().kind, Kind::idle);
-    // Asked by the user, it says why nothing can be found.
+    // Asked by the user, it says how such a build is updated; nothing failed.
     silent->check(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_server->requests().size(), 2);
-    EXPECT_EQ(silent->state().kind, Kind::failed);
-    EXPECT_EQ(silent->state().text, QStringLiteral("No update server is set for this build"));
+    EXPECT_EQ(silent->state().kind, Kind::noServer);
+    EXPECT_EQ(silent->state().report(),
+              (Updater::State::Report{QStringLiteral("This build is updated from its checkout"),
+                                      Updater::State::Report::Tone::secondary}));
+}
+
+// What the settings window says of each state: only a failure is a warning.
+TEST_F(UpdaterTest, EachStateIsReportedInItsOwnWordsAndTone) {
+    using Tone = Updater::State::Report::Tone;
+    const std::pair<Updater::State, Updater::State::Report> cases[] = {
+        {{Kind::idle, {}, {}}, {{}, Tone::secondary}},
+        {{Kind::checking, {}, {}}, {QStringLiteral("Checking…"), Tone::secondary}},
+        {{Kind::upToDate, {}, {}}, {QStringLiteral("Pippet is up to date"), Tone::secondary}},
+        {{Kind::noServer, {}, {}},
+         {QStringLiteral("This build is updated from its checkout"), Tone::secondary}},
+        {{Kind::available, release("2.0"), {}}, {QStringLiteral("Version 2.0 is available"), Tone::primary}},
+        {{Kind::downloading, {}, {}}, {QStringLiteral("Downloading…"), Tone::secondary}},
+        {{Kind::installing, {}, {}}, {QStringLiteral("Installing…"), Tone::secondary}},
+        {{Kind::failed, {}, QStringLiteral("No space left on device")},
+         {QStringLiteral("Update failed: No space left on device"), Tone::warning}},
+    };
+    for (const auto& [state, report] : cases) {
+        SCOPED_TRACE(state.name().toStdString());
+        EXPECT_EQ(state.report().text, report.text);
+        EXPECT_EQ(state.report().tone, report.tone);
+    }
 }
 
 // Killed between the two renames that stand in for the exchange: the launch puts the old tree back.

@@ -454,16 +454,19 @@ TEST_F(PanesTest, ClaudePaneReadsPermissionsAgainEveryTwoSeconds) {
 }
 
 // A build without an update server (every build of a checkout) answers the button instead of
-// ignoring it.
+// ignoring it, in the quiet colour of "Pippet is up to date": nothing failed.
 TEST_F(PanesTest, ClaudePaneSaysWhenThereIsNoUpdateServer) {
     useUpdater(QStringLiteral("1.0"));
     ClaudePane pane(services());
     pane.show();
     ASSERT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));
     child<QPushButton>(pane, "updateButton")->click();
-    EXPECT_EQ(child<QLabel>(pane, "updateStatus")->text(),
-              QStringLiteral("Update failed: No update server is set for this build"));
+    QLabel* status = child<QLabel>(pane, "updateStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("This build is updated from its checkout"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), Form::secondary(pane.palette()));
+    EXPECT_NE(status->palette().color(QPalette::WindowText), Form::orange());
     EXPECT_TRUE(shown(pane, "updateButton"));
+    EXPECT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));
 }
 
 // Claude Code's settings linked to another user's file: at launch nothing is installed and the row says
