@@ -164,10 +164,6 @@
         <translation>جارٍ التنزيل…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>النوم بعد %lld د</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>الحصول على مفتاح</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>مثبّت</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>إبقاء عاطفة الرد %lld ث</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>يُحدَّث هذا الإصدار من نسخته المصدرية</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ د</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ ث</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>النوم بعد</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>إبقاء عاطفة الرد لمدة</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>Wird geladen …</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Nach %lld Min. einschlafen</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Schlüssel holen</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installiert</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emotion der Antwort %lld s halten</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Dieser Build wird aus seinem Checkout aktualisiert</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ Min.</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Einschlafen nach</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Emotion der Antwort halten</translation>
     </message>
 </context>
 </TS>

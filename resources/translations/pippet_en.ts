@@ -164,10 +164,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation type="unfinished"></translation>
     </message>
@@ -201,10 +197,6 @@
     </message>
     <message>
         <source>Installed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -525,6 +517,22 @@
     </message>
     <message>
         <source>This build is updated from its checkout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

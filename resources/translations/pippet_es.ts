@@ -164,10 +164,6 @@
         <translation>Descargando…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Dormir tras %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obtener una clave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Instalado</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emoción de la respuesta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Esta compilación se actualiza desde su copia del código fuente</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Dormir tras</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Mantener la emoción de la respuesta</translation>
     </message>
 </context>
 </TS>

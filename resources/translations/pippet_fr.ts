@@ -164,10 +164,6 @@
         <translation>Téléchargement…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>S’endormir après %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obtenir une clé</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installé</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Garder l’émotion de la réponse %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Cette version se met à jour depuis sa copie des sources</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>S’endormir après</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Garder l’émotion de la réponse</translation>
     </message>
 </context>
 </TS>

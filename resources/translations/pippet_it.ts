@@ -164,10 +164,6 @@
         <translation>Download…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Dormire dopo %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Ottieni una chiave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installato</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emozione della risposta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Questa build si aggiorna dalla sua copia dei sorgenti</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Dormire dopo</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Mantieni l’emozione della risposta</translation>
     </message>
 </context>
 </TS>

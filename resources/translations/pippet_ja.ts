@@ -164,10 +164,6 @@
         <translation>ダウンロード中…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld 分後に眠る</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>キーを取得</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>インストール済み</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>返信の感情を %lld 秒保つ</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>このビルドはチェックアウトから更新されます</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ 分</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ 秒</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>眠るまでの時間</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>返信の感情を保つ時間</translation>
     </message>
 </context>
 </TS>

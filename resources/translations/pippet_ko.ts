@@ -164,10 +164,6 @@
         <translation>다운로드 중…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld분 후 잠들기</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>키 받기</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>설치됨</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>답변 감정을 %lld초 유지</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>이 빌드는 체크아웃에서 업데이트됩니다</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@분</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@초</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>잠들기까지의 시간</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>답변 감정 유지 시간</translation>
     </message>
 </context>
 </TS>

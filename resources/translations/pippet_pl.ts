@@ -164,10 +164,6 @@
         <translation>Pobieranie…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Zasypiaj po %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Uzyskaj klucz</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Zainstalowano</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Zachowaj emocję odpowiedzi przez %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Ta kompilacja jest aktualizowana z jej kopii źródeł</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Zasypiaj po</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Zachowaj emocję odpowiedzi przez</translation>
     </message>
 </context>
 </TS>

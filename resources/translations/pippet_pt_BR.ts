@@ -164,10 +164,6 @@
         <translation>Baixando…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Adormecer após %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obter uma chave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Instalado</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Manter a emoção da resposta por %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Esta versão é atualizada a partir da sua cópia do código-fonte</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Adormecer após</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Manter a emoção da resposta por</translation>
     </message>
 </context>
 </TS>

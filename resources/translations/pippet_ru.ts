@@ -164,10 +164,6 @@
         <translation>Загрузка…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Засыпать через %lld мин</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Получить ключ</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Установлено</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Держать эмоцию ответа %lld с</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Эта сборка обновляется из рабочей копии исходного кода</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ мин</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ с</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Засыпать через</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Держать эмоцию ответа</translation>
     </message>
 </context>
 </TS>

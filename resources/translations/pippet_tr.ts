@@ -164,10 +164,6 @@
         <translation>İndiriliyor…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld dk sonra uyu</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Anahtar al</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Yüklü</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Yanıtın duygusunu %lld sn koru</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Bu sürüm, kaynak kodu kopyasından güncellenir</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ dk</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ sn</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Uykuya dalma süresi</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Yanıtın duygusunu koruma süresi</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>Завантаження…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Засинати через %lld хв</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Отримати ключ</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Встановлено</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Тримати емоцію відповіді %lld с</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -526,6 +518,22 @@
     <message>
         <source>This build is updated from its checkout</source>
         <translation>Ця збірка оновлюється з робочої копії вихідного коду</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ хв</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ с</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Засинати через</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Тримати емоцію відповіді</translation>
     </message>
 </context>
 </TS>

@@ -11,14 +11,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 
 #include "SettingsFixture.h"
+#include "i18n/Languages.h"
 #include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeLanguageRecognizer.h"
 #include "platform/fake/FakeSpeechSynthesizer.h"
@@ -75,7 +78,8 @@ TEST_F(PanesTest, WrongTypesAndAbsurdValuesShowEveryPane) {
     EXPECT_EQ(child<QSpinBox>(*view.pane(), "holdDoneSeconds")->value(), 5);
     EXPECT_EQ(child<QComboBox>(*view.pane(), "idleFrequency")->currentIndex(), -1);
     EXPECT_EQ(child<QLabel>(*view.pane(), "sleepAfterMinutesLabel")->text(),
-              QStringLiteral("Fall asleep after 10 min"));
+              QStringLiteral("Fall asleep after"));
+    EXPECT_EQ(child<QSpinBox>(*view.pane(), "sleepAfterMinutes")->text(), QStringLiteral("10 min"));
 
     // A mode that is neither shows no choice; an unknown provider behaves as the system one.
     view.select(SettingsTab::conversation);
@@ -146,13 +150,46 @@ TEST_F(PanesTest, AnimationPaneGreysOutFrequencyAndStepsWithinRange) {
     EXPECT_EQ(sleep->value(), 0);
     sleep->stepUp();
     EXPECT_EQ(stored().sleepAfterMinutes, 5);
-    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(),
-              QStringLiteral("Fall asleep after 5 min"));
+    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(), QStringLiteral("Fall asleep after"));
+    EXPECT_EQ(sleep->text(), QStringLiteral("5 min"));
     QSpinBox* hold = child<QSpinBox>(pane, "holdDoneSeconds");
     hold->stepUp();
     EXPECT_EQ(hold->value(), 300);
     hold->stepDown();
     EXPECT_EQ(stored().holdDoneSeconds, 295);
+}
+
+// A stepper's label names its setting; the number stands once, in the box, with its unit as the
+// language writes it: the same unit text as the pause that ends a phrase in the Conversation pane.
+TEST_F(PanesTest, StepperLabelsNameTheSettingAndTheBoxesShowTheNumberWithItsUnit) {
+    write(Support::settings(), R"({"sleepAfterMinutes": 10, "holdDoneSeconds": 20, "silenceSeconds": 1.2})");
+    struct Case {
+        const char* language;
+        const char* minutes;
+        const char* seconds;
+    };
+    const Case cases[] = {{"en", " min", " s"}, {"de", " Min.", " s"}, {"ar", " د", " ث"}};
+    struct English {
+        ~English() { Languages::apply(QStringLiteral("en")); }
+    } english;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(Languages::apply(QString::fromLatin1(c.language)), QString::fromLatin1(c.language));
+        AnimationPane animation(services());
+        ConversationPane conversation(services());
+        for (const char* name : {"sleepAfterMinutes", "holdDoneSeconds"}) {
+            const QString label = child<QLabel>(animation, (name + std::string("Label")).c_str())->text();
+            EXPECT_FALSE(label.isEmpty()) << name;
+            EXPECT_FALSE(std::any_of(label.begin(), label.end(), [](QChar ch) { return ch.isDigit(); }))
+                << name << ": " << label.toStdString();
+        }
+        QSpinBox* sleep = child<QSpinBox>(animation, "sleepAfterMinutes");
+        QSpinBox* hold = child<QSpinBox>(animation, "holdDoneSeconds");
+        EXPECT_EQ(sleep->text(), QStringLiteral("10") + QString::fromUtf8(c.minutes));
+        EXPECT_EQ(hold->text(), QStringLiteral("20") + QString::fromUtf8(c.seconds));
+        EXPECT_EQ(child<QLabel>(conversation, "silenceSecondsValue")->text(),
+                  QStringLiteral("1.2") + hold->suffix());
+    }
 }
 
 TEST_F(PanesTest, CharacterPaneCountsGraphemesAndSavesThePersonaShortlyAfter) {
