@@ -228,8 +228,6 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
     QWidget* body = child(pane, "promptBody");
     auto* disclosure = child<QToolButton>(pane, "prompt");
     ASSERT_TRUE(body && disclosure);
-    const int full = body->layout()->sizeHint().height();
-    ASSERT_GT(full, 120);
     const auto spring = [](double t) {
         const double w0 = 2.0 * M_PI / 0.35;
         const double zeta = 0.85;
@@ -240,6 +238,17 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
     const auto settle = [] {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     };
+    // Unfolded, the prompt fills the room the pane leaves free below it.
+    disclosure->click();
+    m_scheduler.advance(1s);
+    settle();
+    const int full = body->height();
+    ASSERT_GT(full, body->layout()->sizeHint().height());
+    disclosure->click();
+    m_scheduler.advance(1s);
+    settle();
+    ASSERT_FALSE(body->isVisible());
+
     // The height drawn and the opacity at `ms` after the click, frames coming every 16 ms.
     const auto expectAt = [&](int ms, bool unfolding) {
         SCOPED_TRACE(ms);
@@ -272,6 +281,33 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
         }
         EXPECT_FALSE(body->graphicsEffect()->isEnabled()) << "at rest it draws without the effect";
     }
+}
+
+// The persona is written in the window's font, and the editor takes the height the window leaves
+// free, never less than 120.
+TEST_F(PanesTest, CharacterPromptEditorUsesTheWindowFontAndFillsTheFreeHeight) {
+    CharacterPane pane(services());
+    pane.resize(480, 440);
+    pane.show();
+    child<QToolButton>(pane, "prompt")->click();
+    m_scheduler.advance(1s);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    auto* editor = child<QPlainTextEdit>(pane, "characterText");
+    EXPECT_EQ(editor->font(), pane.font());
+    EXPECT_EQ(editor->font(), child<QCheckBox>(pane, "useCharacter")->font());
+    const int shorter = editor->height();
+    EXPECT_GT(shorter, 120);
+    pane.resize(480, 640);
+    settle();
+    EXPECT_EQ(editor->height(), shorter + 200);
+    // Too small a window: the editor keeps at least its 120 and the pane scrolls.
+    pane.resize(480, 200);
+    settle();
+    EXPECT_GE(editor->height(), 120);
+    EXPECT_GT(pane.findChild<Form*>()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PanesTest, ListeningPaneShowsTheFieldsOfTheChosenProvider) {
