@@ -164,10 +164,6 @@
         <translation>جارٍ التنزيل…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>النوم بعد %lld د</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>الحصول على مفتاح</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>مثبّت</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>إبقاء عاطفة الرد %lld ث</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>مثبّت، لكن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>لم يُحدَّد خادم تحديثات لهذا الإصدار</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>غير مثبّت، لأن ملف settings.json الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>لا يُسمح لـ Pippet بالكتابة في مجلد بياناته ⁦%@⁩</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>يُحدَّث هذا الإصدار من نسخته المصدرية</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ د</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ ث</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>النوم بعد</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>إبقاء عاطفة الرد لمدة</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>Wird geladen …</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Nach %lld Min. einschlafen</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Schlüssel holen</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installiert</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emotion der Antwort %lld s halten</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Installiert, aber die settings.json von Claude Code gehört einem anderen Benutzer, daher hat Pippet sie nicht geändert</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Für diesen Build ist kein Update-Server festgelegt</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nicht installiert, weil die settings.json von Claude Code einem anderen Benutzer gehört und die Installation sie ändern würde</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet darf nicht in seinen Datenordner %@ schreiben</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Dieser Build wird aus seinem Checkout aktualisiert</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ Min.</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Einschlafen nach</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Emotion der Antwort halten</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation type="unfinished"></translation>
     </message>
@@ -201,10 +197,6 @@
     </message>
     <message>
         <source>Installed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -520,11 +512,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
+        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
+        <source>This build is updated from its checkout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -164,10 +164,6 @@
         <translation>Descargando…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Dormir tras %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obtener una clave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Instalado</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emoción de la respuesta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Instalado, pero el settings.json de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Esta compilación no tiene un servidor de actualizaciones configurado</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>No instalado, porque el settings.json de Claude Code pertenece a otro usuario y la instalación lo modificaría</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet no tiene permiso para escribir en su carpeta de datos %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Esta compilación se actualiza desde su copia del código fuente</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Dormir tras</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Mantener la emoción de la respuesta</translation>
     </message>
 </context>
 </TS>

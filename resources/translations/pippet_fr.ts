@@ -164,10 +164,6 @@
         <translation>Téléchargement…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>S’endormir après %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obtenir une clé</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installé</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Garder l’émotion de la réponse %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Installé, mais le fichier settings.json de Claude Code appartient à un autre utilisateur : Pippet ne l’a pas modifié</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Aucun serveur de mises à jour n’est défini pour cette version</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installé, car le fichier settings.json de Claude Code appartient à un autre utilisateur et l’installation le modifierait</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet n’a pas le droit d’écrire dans son dossier de données %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Cette version se met à jour depuis sa copie des sources</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>S’endormir après</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Garder l’émotion de la réponse</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>Download…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Dormire dopo %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Ottieni una chiave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Installato</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Emozione della risposta: %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Installato, ma il file settings.json di Claude Code appartiene a un altro utente, quindi Pippet non l’ha modificato</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Nessun server di aggiornamento impostato per questa build</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Non installato, perché il file settings.json di Claude Code appartiene a un altro utente e l’installazione lo modificherebbe</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet non ha il permesso di scrivere nella sua cartella dati %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Questa build si aggiorna dalla sua copia dei sorgenti</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Dormire dopo</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Mantieni l’emozione della risposta</translation>
     </message>
 </context>
 </TS>

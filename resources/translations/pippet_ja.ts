@@ -164,10 +164,6 @@
         <translation>ダウンロード中…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld 分後に眠る</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>キーを取得</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>インストール済み</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>返信の感情を %lld 秒保つ</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>インストール済みですが、Claude Code の settings.json は別のユーザーのものなので、Pippet は変更していません</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>このビルドにはアップデートサーバーが設定されていません</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code の settings.json は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet にはデータフォルダ %@ への書き込み権限がありません</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>このビルドはチェックアウトから更新されます</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ 分</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ 秒</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>眠るまでの時間</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>返信の感情を保つ時間</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>다운로드 중…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld분 후 잠들기</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>키 받기</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>설치됨</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>답변 감정을 %lld초 유지</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>설치되었지만 Claude Code의 settings.json이 다른 사용자의 것이라 Pippet이 변경하지 않았습니다</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>이 빌드에는 업데이트 서버가 설정되어 있지 않습니다</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Claude Code의 settings.json이 다른 사용자의 것이라 설치하면 변경되므로 설치하지 않았습니다</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet에게 데이터 폴더 %@에 쓸 권한이 없습니다</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>이 빌드는 체크아웃에서 업데이트됩니다</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@분</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@초</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>잠들기까지의 시간</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>답변 감정 유지 시간</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>Pobieranie…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Zasypiaj po %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Uzyskaj klucz</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Zainstalowano</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Zachowaj emocję odpowiedzi przez %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Zainstalowano, ale plik settings.json Claude Code należy do innego użytkownika, więc Pippet go nie zmienił</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Ta kompilacja nie ma ustawionego serwera aktualizacji</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Nie zainstalowano, ponieważ plik settings.json Claude Code należy do innego użytkownika, a instalacja by go zmieniła</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet nie ma uprawnień do zapisu w swoim folderze danych %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Ta kompilacja jest aktualizowana z jej kopii źródeł</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Zasypiaj po</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Zachowaj emocję odpowiedzi przez</translation>
     </message>
 </context>
 </TS>

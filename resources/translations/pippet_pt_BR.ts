@@ -164,10 +164,6 @@
         <translation>Baixando…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Adormecer após %lld min</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Obter uma chave</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Instalado</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Manter a emoção da resposta por %lld s</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Instalado, mas o settings.json do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Nenhum servidor de atualização definido para esta versão</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Não instalado, porque o settings.json do Claude Code pertence a outro usuário e a instalação o alteraria</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>O Pippet não tem permissão para gravar na pasta de dados %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Esta versão é atualizada a partir da sua cópia do código-fonte</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ min</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ s</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Adormecer após</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Manter a emoção da resposta por</translation>
     </message>
 </context>
 </TS>

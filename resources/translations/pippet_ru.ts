@@ -164,10 +164,6 @@
         <translation>Загрузка…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Засыпать через %lld мин</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Получить ключ</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Установлено</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Держать эмоцию ответа %lld с</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Установлено, но settings.json Claude Code принадлежит другому пользователю, поэтому Pippet не стал его менять</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Для этой сборки не задан сервер обновлений</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не установлено: settings.json Claude Code принадлежит другому пользователю, а установка изменила бы его</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>У Pippet нет прав на запись в свою папку данных %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Эта сборка обновляется из рабочей копии исходного кода</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ мин</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ с</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Засыпать через</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Держать эмоцию ответа</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>İndiriliyor…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld dk sonra uyu</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Anahtar al</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Yüklü</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Yanıtın duygusunu %lld sn koru</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Yüklendi, ancak Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Bu sürüm için bir güncelleme sunucusu ayarlanmamış</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Yüklü değil, çünkü Claude Code&apos;un settings.json dosyası başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet’in veri klasörüne yazma izni yok: %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Bu sürüm, kaynak kodu kopyasından güncellenir</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ dk</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ sn</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Uykuya dalma süresi</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Yanıtın duygusunu koruma süresi</translation>
     </message>
 </context>
 </TS>

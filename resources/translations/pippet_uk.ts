@@ -164,10 +164,6 @@
         <translation>Завантаження…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>Засинати через %lld хв</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>Отримати ключ</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>Встановлено</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>Тримати емоцію відповіді %lld с</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>Встановлено, але settings.json Claude Code належить іншому користувачеві, тому Pippet його не змінював</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>Для цієї збірки не задано сервер оновлень</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>Не встановлено: settings.json Claude Code належить іншому користувачеві, а встановлення змінило б його</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet не має дозволу записувати до своєї теки даних %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>Ця збірка оновлюється з робочої копії вихідного коду</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ хв</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ с</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>Засинати через</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>Тримати емоцію відповіді</translation>
     </message>
 </context>
 </TS>

@@ -164,10 +164,6 @@
         <translation>正在下载…</translation>
     </message>
     <message>
-        <source>Fall asleep after %lld min</source>
-        <translation>%lld 分钟后入睡</translation>
-    </message>
-    <message>
         <source>Get a key</source>
         <translation>获取密钥</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>Installed</source>
         <translation>已安装</translation>
-    </message>
-    <message>
-        <source>Keep the reply&apos;s emotion for %lld s</source>
-        <translation>保持回复的情绪 %lld 秒</translation>
     </message>
     <message>
         <source>Keys</source>
@@ -520,10 +512,6 @@
         <translation>已安装，但 Claude Code 的 settings.json 属于其他用户，因此 Pippet 未作更改</translation>
     </message>
     <message>
-        <source>No update server is set for this build</source>
-        <translation>此版本未设置更新服务器</translation>
-    </message>
-    <message>
         <source>Not installed, because Claude Code&apos;s settings.json belongs to another user and installing would change it</source>
         <translation>未安装，因为 Claude Code 的 settings.json 属于其他用户，安装会更改该文件</translation>
     </message>
@@ -554,6 +542,26 @@
     <message>
         <source>Pippet is not allowed to write to its data folder %@</source>
         <translation>Pippet 没有权限写入其数据文件夹 %@</translation>
+    </message>
+    <message>
+        <source>This build is updated from its checkout</source>
+        <translation>此版本通过其源代码检出进行更新</translation>
+    </message>
+    <message>
+        <source>%@ min</source>
+        <translation>%@ 分钟</translation>
+    </message>
+    <message>
+        <source>%@ s</source>
+        <translation>%@ 秒</translation>
+    </message>
+    <message>
+        <source>Fall asleep after</source>
+        <translation>入睡等待时间</translation>
+    </message>
+    <message>
+        <source>Keep the reply&apos;s emotion for</source>
+        <translation>回复情绪保持时长</translation>
     </message>
 </context>
 </TS>

@@ -46,6 +46,18 @@ QString qpath(const fs::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
+// Writes all of `bytes`. A short write is tried again for the rest, so a full disk ends in a failed
+// write whose reason the file then gives ("No space left on device").
+bool writeAll(QFile& file, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) return false;
+        done += written;
+    }
+    return true;
+}
+
 bool startRelaunch(const fs::path& tree) {
     QProcess process;
     process.setProgram(QStringLiteral("/bin/sh"));
@@ -75,6 +87,31 @@ QString Updater::State::name() const {
             return QStringLiteral("available");
         case Kind::failed:
             return QStringLiteral("failed");
+        case Kind::noServer:
+            return QStringLiteral("noServer");
+    }
+    return {};
+}
+
+Updater::State::Report Updater::State::report() const {
+    using Tone = Report::Tone;
+    switch (kind) {
+        case Kind::idle:
+            return {};
+        case Kind::checking:
+            return {L(QStringLiteral("Checking…")), Tone::secondary};
+        case Kind::upToDate:
+            return {L(QStringLiteral("Pippet is up to date")), Tone::secondary};
+        case Kind::noServer:
+            return {L(QStringLiteral("This build is updated from its checkout")), Tone::secondary};
+        case Kind::available:
+            return {L(QStringLiteral("Version %@ is available"), {release.version}), Tone::primary};
+        case Kind::downloading:
+            return {L(QStringLiteral("Downloading…")), Tone::secondary};
+        case Kind::installing:
+            return {L(QStringLiteral("Installing…")), Tone::secondary};
+        case Kind::failed:
+            return {L(QStringLiteral("Update failed: %@"), {text}), Tone::warning};
     }
     return {};
 }
@@ -155,9 +192,8 @@ QNetworkReply* Updater::get(const QUrl& url, int timeoutMs) {
 void Updater::check(bool manual) {
     if (m_state.busy()) return;
     if (m_env.host.isEmpty()) {
-        // Nothing is ever asked; the user who asked is told why.
-        if (manual)
-            setState({State::Kind::failed, {}, L(QStringLiteral("No update server is set for this build"))});
+        // Nothing is ever asked. Such a build is updated where it was built; a user who asks is told so.
+        if (manual) setState({State::Kind::noServer, {}, {}});
         return;
     }
     setState({State::Kind::checking, {}, {}});
@@ -259,35 +295,45 @@ void Updater::download(const QUrl& url, const QString& sha256, const Release& re
     }
     setState({State::Kind::downloading, {}, {}});
     auto file = std::make_shared<QFile>(qpath(m_env.staging / "Pippet.zip"));
-    if (!file->open(QIODevice::WriteOnly)) {
+    // Unbuffered: every chunk reaches the file as it arrives, so a write that fails shows at once and
+    // nothing is left to fail unseen when the file is closed.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(file->errorString());
         return;
     }
+    // Why the archive could not be written; empty while it could.
+    auto unwritten = std::make_shared<QString>();
     QNetworkReply* reply = get(url, 60'000);
     // Written as it arrives, and cut off as soon as it is too large to be a release.
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file] {
-        if (file->write(reply->readAll()) < 0 || file->size() > qint64(UpdateVerifier::maxArchiveBytes)) {
-            reply->setProperty(tooLargeProperty, file->size() > qint64(UpdateVerifier::maxArchiveBytes));
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, unwritten] {
+        if (!unwritten->isEmpty()) return;
+        if (!writeAll(*file, reply->readAll())) {
+            *unwritten = file->errorString();
+            reply->abort();
+        } else if (file->size() > qint64(UpdateVerifier::maxArchiveBytes)) {
+            reply->setProperty(tooLargeProperty, true);
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, sha256, release, team] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, unwritten, sha256, release, team] {
         reply->deleteLater();
-        if (reply->bytesAvailable() > 0) file->write(reply->readAll());
-        const bool written = file->error() == QFileDevice::NoError;
+        if (unwritten->isEmpty() && reply->bytesAvailable() > 0 && !writeAll(*file, reply->readAll()))
+            *unwritten = file->errorString();
         file->close();
+        if (unwritten->isEmpty() && file->error() != QFileDevice::NoError) *unwritten = file->errorString();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (reply->property(tooLargeProperty).toBool())
             fail(QString::fromLatin1(UpdateVerifier::describe(UpdateVerifier::Failure::size)));
         else if (reply->property(refusedProperty).toBool())
             fail(QString::fromLatin1(serverText));
+        else if (!unwritten->isEmpty())
+            // Said as it is: a full cache is not a download that fails its checksum.
+            fail(*unwritten);
         else if (!status.isValid())
             fail(reply->errorString());
         else if (status.toInt() != 200 || reply->url().scheme() != QLatin1String("https") ||
                  UpdateServer::hostOf(reply->url()) != m_env.host)
             fail(QString::fromLatin1(serverText));
-        else if (!written)
-            fail(file->errorString());
         else
             verify(sha256, release, team);
     });

@@ -33,16 +33,27 @@ class Updater : public QObject {
 
 public:
     struct State {
-        enum class Kind { idle, checking, upToDate, downloading, installing, available, failed };
+        // noServer: a check asked for in a build without an update server, which is updated where it
+        // was built. Nothing failed.
+        enum class Kind { idle, checking, upToDate, downloading, installing, available, failed, noServer };
         Kind kind = Kind::idle;
         Release release;  // available only
         QString text;     // failed only: ready to show
+
+        // What the settings window says of the state, and how it stands out.
+        struct Report {
+            enum class Tone { secondary, primary, warning };
+            QString text;
+            Tone tone = Tone::secondary;
+            bool operator==(const Report&) const = default;
+        };
 
         bool busy() const {
             return kind == Kind::checking || kind == Kind::downloading || kind == Kind::installing;
         }
         bool operator==(const State&) const = default;
         QString name() const;
+        Report report() const;
     };
 
     struct Environment {

@@ -28,9 +28,9 @@ void AnimationPane::build(Form& form) {
                               &Settings::idleFrequency);
     follow([this, often] { often->setEnabled(settings().idleFun); });
     stepper(*idle, QStringLiteral("sleepAfterMinutes"), PaneValues::sleepScale, &Settings::sleepAfterMinutes,
-            &PaneValues::sleepText);
+            &PaneValues::sleepText, PaneValues::Unit::minutes);
     stepper(*idle, QStringLiteral("holdDoneSeconds"), PaneValues::holdScale, &Settings::holdDoneSeconds,
-            &PaneValues::holdText);
+            &PaneValues::holdText, PaneValues::Unit::seconds);
 }
 
 }  // namespace pippet

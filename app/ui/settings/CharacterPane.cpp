@@ -44,6 +44,11 @@ double CharacterPane::seconds() const {
 void CharacterPane::disclose(bool open) {
     m_disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     m_reveal.animateTo(open ? 1.0 : 0.0, seconds());
+    // Where it will stand unfolded, from the pane as it is laid out now: the prompt's own height and
+    // the room free below the last section, which a hidden prompt's row (and its spacing) takes first.
+    const int room = m_prompt->isVisible() ? m_prompt->height() + m_form->spare()
+                                           : m_form->spare() - m_rows->verticalSpacing();
+    m_unfolded = std::max(m_prompt->layout()->sizeHint().height(), room);
     m_prompt->setVisible(true);
     revealFrame();
 }
@@ -52,15 +57,18 @@ void CharacterPane::revealFrame() {
     m_frame.cancel();
     const double now = seconds();
     if (!m_reveal.isMoving(now)) {
-        // At rest: folded away, or unfolded with nothing in between.
+        // At rest: folded away, or unfolded with nothing in between, the editor taking the free height.
         m_fade->setEnabled(false);
+        m_prompt->setMinimumHeight(0);
         m_prompt->setMaximumHeight(QWIDGETSIZE_MAX);
         m_prompt->setVisible(m_reveal.target() > 0.0);
+        m_form->fill(*m_rows, m_reveal.target() > 0.0);
         return;
     }
+    // While it moves the prompt has exactly the height of this frame; the free room stays below it.
+    m_form->fill(*m_rows, false);
     const double shown = std::clamp(m_reveal.value(now), 0.0, 1.0);
-    const int full = m_prompt->layout()->sizeHint().height();
-    m_prompt->setMaximumHeight(int(std::lround(shown * full)));
+    m_prompt->setFixedHeight(int(std::lround(shown * m_unfolded)));
     m_fade->setOpacity(shown);
     m_fade->setEnabled(true);
     m_frame = m_services.scheduler.after(frameInterval, [this] { revealFrame(); });
@@ -68,6 +76,8 @@ void CharacterPane::revealFrame() {
 
 void CharacterPane::build(Form& form) {
     QFormLayout* rows = form.section();
+    m_form = &form;
+    m_rows = rows;
     toggle(*rows, QStringLiteral("useCharacter"), L(QStringLiteral("Use character")), &Settings::useCharacter);
 
     m_frame.cancel();
@@ -89,12 +99,11 @@ void CharacterPane::build(Form& form) {
     column->setSizeConstraint(QLayout::SetNoConstraint);
     auto* editor = new QPlainTextEdit(m_prompt);
     editor->setObjectName(QStringLiteral("characterText"));
-    QFont font = editor->font();
-    font.setPointSize(12);
-    editor->setFont(font);
-    editor->setFixedHeight(120);
+    // The window's font, as every other field; unfolded, it grows into the height the window
+    // leaves free.
+    editor->setMinimumHeight(120);
     editor->setPlainText(m_services.model.characterText());
-    column->addWidget(editor);
+    column->addWidget(editor, 1);
     auto* line = new QHBoxLayout;
     auto* count = Form::caption({}, m_prompt);
     count->setObjectName(QStringLiteral("characterCount"));

@@ -5,6 +5,7 @@
 #include "common/Scheduler.h"
 #include "settings/Pane.h"
 
+class QFormLayout;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPlainTextEdit;
@@ -33,8 +34,12 @@ private:
     void revealFrame();
     double seconds() const;
 
+    Form* m_form = nullptr;
+    QFormLayout* m_rows = nullptr;
     QToolButton* m_disclosure = nullptr;
     QWidget* m_prompt = nullptr;
+    // The prompt's height unfolded: its own, or the room the window leaves free when that is more.
+    int m_unfolded = 0;
     QGraphicsOpacityEffect* m_fade = nullptr;
     SpringMotion m_reveal;
     Scheduler::Handle m_frame;

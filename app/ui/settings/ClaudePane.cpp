@@ -210,41 +210,19 @@ void ClaudePane::showPermission(Permission& row, bool granted) {
 
 void ClaudePane::showUpdate() {
     using Kind = Updater::State::Kind;
+    using Tone = Updater::State::Report::Tone;
     const Updater* updater = m_services.updater;
     const Updater::State state = updater ? updater->state() : Updater::State();
-    QString text;
+    const Updater::State::Report report = state.report();
     QColor color = Form::secondary(palette());
+    if (report.tone == Tone::primary) color = palette().color(QPalette::WindowText);
+    if (report.tone == Tone::warning) color = Form::orange();
     enum { check, update, busy } control = check;
-    switch (state.kind) {
-        case Kind::idle:
-            break;
-        case Kind::checking:
-            text = L(QStringLiteral("Checking…"));
-            control = busy;
-            break;
-        case Kind::upToDate:
-            text = L(QStringLiteral("Pippet is up to date"));
-            break;
-        case Kind::available:
-            text = L(QStringLiteral("Version %@ is available"), {state.release.version});
-            color = palette().color(QPalette::WindowText);
-            control = update;
-            break;
-        case Kind::downloading:
-            text = L(QStringLiteral("Downloading…"));
-            control = busy;
-            break;
-        case Kind::installing:
-            text = L(QStringLiteral("Installing…"));
-            control = busy;
-            break;
-        case Kind::failed:
-            text = L(QStringLiteral("Update failed: %@"), {state.text});
-            color = Form::orange();
-            control = updater && updater->release() ? update : check;
-            break;
-    }
-    m_updateStatus->setText(text);
+    if (state.busy())
+        control = busy;
+    else if (state.kind == Kind::available || (state.kind == Kind::failed && updater && updater->release()))
+        control = update;
+    m_updateStatus->setText(report.text);
     Form::setTextColor(*m_updateStatus, color);
     m_updateBusy->setVisible(control == busy);
     m_updateButton->setVisible(control != busy && updater);

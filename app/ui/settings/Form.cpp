@@ -58,8 +58,24 @@ QLabel* Form::footer(const QString& text) {
 }
 
 void Form::finish() {
-    m_column->addStretch(1);
+    m_end = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_column->addSpacerItem(m_end);
+    m_column->setStretch(m_column->count() - 1, 1);
     for (QLabel* label : widget()->findChildren<QLabel*>()) alignWithLayout(*label);
+}
+
+void Form::fill(QFormLayout& rows, bool on) {
+    if (!m_end) return;
+    const int end = m_column->indexOf(m_end);
+    if ((m_column->stretch(end) == 0) == on) return;
+    m_column->setStretchFactor(rows.parentWidget(), on ? 1 : 0);
+    m_column->setStretch(end, on ? 0 : 1);
+    m_end->changeSize(0, 0, QSizePolicy::Minimum, on ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    m_column->invalidate();
+}
+
+int Form::spare() const {
+    return m_end ? m_end->geometry().height() : 0;
 }
 
 QColor Form::secondary(const QPalette& palette) {

@@ -8,6 +8,7 @@
 
 class QFormLayout;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace pippet {
@@ -26,6 +27,11 @@ public:
     QLabel* footer(const QString& text);
     // Ends the column: what follows the last section is empty space.
     void finish();
+    // Whether the section of `rows` takes the height the window leaves free below the last section,
+    // instead of that height staying empty. After finish().
+    void fill(QFormLayout& rows, bool on);
+    // The height left free below the last section, as the column is laid out now.
+    int spare() const;
 
     // Secondary text: the window text, faded.
     static QColor secondary(const QPalette& palette);
@@ -44,6 +50,7 @@ public:
 
 private:
     QVBoxLayout* m_column;
+    QSpacerItem* m_end = nullptr;  // the empty space after the last section
 };
 
 }  // namespace pippet

@@ -165,14 +165,17 @@ QSlider* Pane::slider(QFormLayout& rows, const QString& name, const QString& lab
 }
 
 QSpinBox* Pane::stepper(QFormLayout& rows, const QString& name, const PaneValues::Scale& scale,
-                        std::int64_t Settings::*field, std::function<QString(std::int64_t)> text) {
+                        std::int64_t Settings::*field, std::function<QString(std::int64_t)> text,
+                        PaneValues::Unit unit) {
     auto* label = new QLabel(rows.parentWidget());
     label->setObjectName(name + QStringLiteral("Label"));
-    label->setWordWrap(true);
     auto* box = new QSpinBox(rows.parentWidget());
     box->setObjectName(name);
     box->setRange(int(scale.min), int(scale.max));
     box->setSingleStep(int(scale.step));
+    const PaneValues::Affixes around = PaneValues::affixes(unit);
+    box->setPrefix(around.prefix);
+    box->setSuffix(around.suffix);
     box->setMinimumWidth(72);
     rows.addRow(label, box);
     follow([this, box, label, scale, field, text] {

@@ -57,9 +57,11 @@ protected:
     // A label, a slider over `scale` and the value as `text` gives it, `width` wide.
     QSlider* slider(QFormLayout& rows, const QString& name, const QString& label, const PaneValues::Scale& scale,
                     double Settings::*field, std::function<QString(double)> text, int width);
-    // A label that says the value, with a stepper over `scale`.
+    // A label that names the setting (`text` of the value), with a stepper over `scale` that shows
+    // the value in `unit`.
     QSpinBox* stepper(QFormLayout& rows, const QString& name, const PaneValues::Scale& scale,
-                      std::int64_t Settings::*field, std::function<QString(std::int64_t)> text);
+                      std::int64_t Settings::*field, std::function<QString(std::int64_t)> text,
+                      PaneValues::Unit unit);
     // Selects the row with `value`; none when no row has it.
     static void select(QComboBox& box, const QVariant& value);
 

@@ -26,6 +26,33 @@ double Scale::valueAt(int tick) const {
     return std::round(value * 1000.0) / 1000.0;
 }
 
+namespace {
+
+// The unit's text with "%@" where its number goes.
+QString unitFormat(Unit unit) {
+    switch (unit) {
+        case Unit::seconds:
+            return L(QStringLiteral("%@ s"));
+        case Unit::minutes:
+            return L(QStringLiteral("%@ min"));
+    }
+    return QStringLiteral("%@");
+}
+
+}  // namespace
+
+Affixes affixes(Unit unit) {
+    const QString format = unitFormat(unit);
+    const qsizetype at = format.indexOf(QLatin1String("%@"));
+    if (at < 0) return {{}, format};
+    return {format.left(at), format.mid(at + 2)};
+}
+
+QString withUnit(Unit unit, const QString& number) {
+    const Affixes around = affixes(unit);
+    return around.prefix + number + around.suffix;
+}
+
 QString sizeText(double size) {
     // 2^63: the first double past the largest 64-bit integer.
     constexpr double limit = 9223372036854775808.0;
@@ -38,11 +65,11 @@ QString sizeText(double size) {
 
 QString sleepText(std::int64_t minutes) {
     if (minutes == 0) return L(QStringLiteral("Never fall asleep"));
-    return L(QStringLiteral("Fall asleep after %lld min"), {QString::number(minutes)});
+    return L(QStringLiteral("Fall asleep after"));
 }
 
-QString holdText(std::int64_t seconds) {
-    return L(QStringLiteral("Keep the reply's emotion for %lld s"), {QString::number(seconds)});
+QString holdText(std::int64_t) {
+    return L(QStringLiteral("Keep the reply's emotion for"));
 }
 
 QString speedText(double speed) {
@@ -50,7 +77,7 @@ QString speedText(double speed) {
 }
 
 QString pauseText(double seconds) {
-    return QString::number(pauseScale.valueAt(pauseScale.tickOf(seconds)), 'f', 1) + QStringLiteral(" s");
+    return withUnit(Unit::seconds, QString::number(pauseScale.valueAt(pauseScale.tickOf(seconds)), 'f', 1));
 }
 
 int characterCount(const QString& text) {

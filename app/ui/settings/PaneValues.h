@@ -27,10 +27,22 @@ inline constexpr Scale pauseScale{0.6, 3.0, 0.1};
 inline constexpr Scale sleepScale{0, 120, 5};
 inline constexpr Scale holdScale{5, 300, 5};
 
+// The units of time the panes put beside their numbers. Each is translated in one place ("%@ s",
+// "%@ min"), so every pane writes a unit alike in a language.
+enum class Unit { seconds, minutes };
+// What a unit puts before and after its number, as a spin box's prefix and suffix.
+struct Affixes {
+    QString prefix;
+    QString suffix;
+};
+Affixes affixes(Unit unit);
+QString withUnit(Unit unit, const QString& number);
+
 // "%lld pt" with the size rounded toward zero; a size no 64-bit integer holds shows the end of the
 // slider it lies beyond.
 QString sizeText(double size);
-// "Never fall asleep" for 0, else "Fall asleep after %lld min".
+// The steppers' labels name the setting; the number and its unit stand in the box beside them.
+// "Never fall asleep" for 0, else "Fall asleep after".
 QString sleepText(std::int64_t minutes);
 QString holdText(std::int64_t seconds);
 // "1.00×" and "1.2 s"; values outside the slider show its end.

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -274,12 +277,36 @@ TEST_F(UpdaterTest, ChecksRunTwentySecondsAfterStartThenEverySixHoursAndNeverWit
     settle(*silent);
     QCoreApplication::processEvents();
     EXPECT_EQ(silent->state().kind, Kind::idle);
-    // Asked by the user, it says why nothing can be found.
+    // Asked by the user, it says how such a build is updated; nothing failed.
     silent->check(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_server->requests().size(), 2);
-    EXPECT_EQ(silent->state().kind, Kind::failed);
-    EXPECT_EQ(silent->state().text, QStringLiteral("No update server is set for this build"));
+    EXPECT_EQ(silent->state().kind, Kind::noServer);
+    EXPECT_EQ(silent->state().report(),
+              (Updater::State::Report{QStringLiteral("This build is updated from its checkout"),
+                                      Updater::State::Report::Tone::secondary}));
+}
+
+// What the settings window says of each state: only a failure is a warning.
+TEST_F(UpdaterTest, EachStateIsReportedInItsOwnWordsAndTone) {
+    using Tone = Updater::State::Report::Tone;
+    const std::pair<Updater::State, Updater::State::Report> cases[] = {
+        {{Kind::idle, {}, {}}, {{}, Tone::secondary}},
+        {{Kind::checking, {}, {}}, {QStringLiteral("Checking…"), Tone::secondary}},
+        {{Kind::upToDate, {}, {}}, {QStringLiteral("Pippet is up to date"), Tone::secondary}},
+        {{Kind::noServer, {}, {}},
+         {QStringLiteral("This build is updated from its checkout"), Tone::secondary}},
+        {{Kind::available, release("2.0"), {}}, {QStringLiteral("Version 2.0 is available"), Tone::primary}},
+        {{Kind::downloading, {}, {}}, {QStringLiteral("Downloading…"), Tone::secondary}},
+        {{Kind::installing, {}, {}}, {QStringLiteral("Installing…"), Tone::secondary}},
+        {{Kind::failed, {}, QStringLiteral("No space left on device")},
+         {QStringLiteral("Update failed: No space left on device"), Tone::warning}},
+    };
+    for (const auto& [state, report] : cases) {
+        SCOPED_TRACE(state.name().toStdString());
+        EXPECT_EQ(state.report().text, report.text);
+        EXPECT_EQ(state.report().tone, report.tone);
+    }
 }
 
 // Killed between the two renames that stand in for the exchange: the launch puts the old tree back.
@@ -411,6 +438,32 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
         EXPECT_EQ(installed(), "old");
         EXPECT_FALSE(fs::exists(m_env.staging));
         EXPECT_EQ(m_quits, 0);
+    }
+}
+
+// The user's cache on a file system with 4 KiB left: the download says it could not be written,
+// whether the disk filled while the archive streamed in or only with its last bytes.
+TEST_F(UpdaterTest, ADownloadThatCannotBeWrittenSaysWhy) {
+    if (::getuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path cache = m_root / "cache";
+    fs::create_directories(cache);
+    if (::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{cache};
+    for (const int bytes : {10'000, 1'000'000}) {
+        SCOPED_TRACE(bytes);
+        m_server->route("/download/Pippet-2.0.zip", {200, QByteArray(bytes, 'z'), {}});
+        auto updater = withRelease();
+        updater->install();
+        settle(*updater);
+        EXPECT_EQ(updater->state().kind, Kind::failed);
+        EXPECT_EQ(updater->state().text, QStringLiteral("No space left on device"));
+        EXPECT_TRUE(m_verifier.calls.empty()) << "nothing half written is checked";
+        EXPECT_EQ(installed(), "old");
+        EXPECT_FALSE(fs::exists(m_env.staging));
     }
 }
 

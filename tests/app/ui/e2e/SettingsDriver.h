@@ -110,7 +110,19 @@ inline QStringList shootSettingsPanes(AppWorld& world, const QString& language, 
     for (int row = 0; row < 7; ++row) {
         if (!driver.tab(row)) return {};
         // Once the new pane has faded in; one more round trip, and it is drawn.
-        waitUntil([&] { return driver.window().value(QStringLiteral("settled")).toBool(); });
+        const auto settled = [&] { return driver.window().value(QStringLiteral("settled")).toBool(); };
+        waitUntil(settled);
+        // The persona editor unfolded, and the answer to a check for updates, shown as well.
+        if (tabs[row] == std::string("character") && driver.click(QStringLiteral("prompt")))
+            waitUntil(
+                [&] { return !driver.control(QStringLiteral("characterText")).isEmpty() && settled(); });
+        if (tabs[row] == std::string("claude") && driver.click(QStringLiteral("updateButton")))
+            waitUntil([&] {
+                return !driver.control(QStringLiteral("updateStatus"))
+                            .value(QStringLiteral("text"))
+                            .toString()
+                            .isEmpty();
+            });
         driver.window();
         const QImage image = driver.shot();
         const fs::path file = dir / ("settings-" + language.toStdString() + "-" + std::to_string(row) + "-" +

@@ -11,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 
 #include "SettingsFixture.h"
@@ -76,7 +78,8 @@ TEST_F(PanesTest, WrongTypesAndAbsurdValuesShowEveryPane) {
     EXPECT_EQ(child<QSpinBox>(*view.pane(), "holdDoneSeconds")->value(), 5);
     EXPECT_EQ(child<QComboBox>(*view.pane(), "idleFrequency")->currentIndex(), -1);
     EXPECT_EQ(child<QLabel>(*view.pane(), "sleepAfterMinutesLabel")->text(),
-              QStringLiteral("Fall asleep after 10 min"));
+              QStringLiteral("Fall asleep after"));
+    EXPECT_EQ(child<QSpinBox>(*view.pane(), "sleepAfterMinutes")->text(), QStringLiteral("10 min"));
 
     // A mode that is neither shows no choice; an unknown provider behaves as the system one.
     view.select(SettingsTab::conversation);
@@ -147,13 +150,46 @@ TEST_F(PanesTest, AnimationPaneGreysOutFrequencyAndStepsWithinRange) {
     EXPECT_EQ(sleep->value(), 0);
     sleep->stepUp();
     EXPECT_EQ(stored().sleepAfterMinutes, 5);
-    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(),
-              QStringLiteral("Fall asleep after 5 min"));
+    EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(), QStringLiteral("Fall asleep after"));
+    EXPECT_EQ(sleep->text(), QStringLiteral("5 min"));
     QSpinBox* hold = child<QSpinBox>(pane, "holdDoneSeconds");
     hold->stepUp();
     EXPECT_EQ(hold->value(), 300);
     hold->stepDown();
     EXPECT_EQ(stored().holdDoneSeconds, 295);
+}
+
+// A stepper's label names its setting; the number stands once, in the box, with its unit as the
+// language writes it: the same unit text as the pause that ends a phrase in the Conversation pane.
+TEST_F(PanesTest, StepperLabelsNameTheSettingAndTheBoxesShowTheNumberWithItsUnit) {
+    write(Support::settings(), R"({"sleepAfterMinutes": 10, "holdDoneSeconds": 20, "silenceSeconds": 1.2})");
+    struct Case {
+        const char* language;
+        const char* minutes;
+        const char* seconds;
+    };
+    const Case cases[] = {{"en", " min", " s"}, {"de", " Min.", " s"}, {"ar", " د", " ث"}};
+    struct English {
+        ~English() { Languages::apply(QStringLiteral("en")); }
+    } english;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_EQ(Languages::apply(QString::fromLatin1(c.language)), QString::fromLatin1(c.language));
+        AnimationPane animation(services());
+        ConversationPane conversation(services());
+        for (const char* name : {"sleepAfterMinutes", "holdDoneSeconds"}) {
+            const QString label = child<QLabel>(animation, (name + std::string("Label")).c_str())->text();
+            EXPECT_FALSE(label.isEmpty()) << name;
+            EXPECT_FALSE(std::any_of(label.begin(), label.end(), [](QChar ch) { return ch.isDigit(); }))
+                << name << ": " << label.toStdString();
+        }
+        QSpinBox* sleep = child<QSpinBox>(animation, "sleepAfterMinutes");
+        QSpinBox* hold = child<QSpinBox>(animation, "holdDoneSeconds");
+        EXPECT_EQ(sleep->text(), QStringLiteral("10") + QString::fromUtf8(c.minutes));
+        EXPECT_EQ(hold->text(), QStringLiteral("20") + QString::fromUtf8(c.seconds));
+        EXPECT_EQ(child<QLabel>(conversation, "silenceSecondsValue")->text(),
+                  QStringLiteral("1.2") + hold->suffix());
+    }
 }
 
 TEST_F(PanesTest, CharacterPaneCountsGraphemesAndSavesThePersonaShortlyAfter) {
@@ -192,8 +228,6 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
     QWidget* body = child(pane, "promptBody");
     auto* disclosure = child<QToolButton>(pane, "prompt");
     ASSERT_TRUE(body && disclosure);
-    const int full = body->layout()->sizeHint().height();
-    ASSERT_GT(full, 120);
     const auto spring = [](double t) {
         const double w0 = 2.0 * M_PI / 0.35;
         const double zeta = 0.85;
@@ -204,6 +238,17 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
     const auto settle = [] {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     };
+    // Unfolded, the prompt fills the room the pane leaves free below it.
+    disclosure->click();
+    m_scheduler.advance(1s);
+    settle();
+    const int full = body->height();
+    ASSERT_GT(full, body->layout()->sizeHint().height());
+    disclosure->click();
+    m_scheduler.advance(1s);
+    settle();
+    ASSERT_FALSE(body->isVisible());
+
     // The height drawn and the opacity at `ms` after the click, frames coming every 16 ms.
     const auto expectAt = [&](int ms, bool unfolding) {
         SCOPED_TRACE(ms);
@@ -236,6 +281,33 @@ TEST_F(PanesTest, CharacterPromptUnfoldsAndFoldsWithASpring) {
         }
         EXPECT_FALSE(body->graphicsEffect()->isEnabled()) << "at rest it draws without the effect";
     }
+}
+
+// The persona is written in the window's font, and the editor takes the height the window leaves
+// free, never less than 120.
+TEST_F(PanesTest, CharacterPromptEditorUsesTheWindowFontAndFillsTheFreeHeight) {
+    CharacterPane pane(services());
+    pane.resize(480, 440);
+    pane.show();
+    child<QToolButton>(pane, "prompt")->click();
+    m_scheduler.advance(1s);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    auto* editor = child<QPlainTextEdit>(pane, "characterText");
+    EXPECT_EQ(editor->font(), pane.font());
+    EXPECT_EQ(editor->font(), child<QCheckBox>(pane, "useCharacter")->font());
+    const int shorter = editor->height();
+    EXPECT_GT(shorter, 120);
+    pane.resize(480, 640);
+    settle();
+    EXPECT_EQ(editor->height(), shorter + 200);
+    // Too small a window: the editor keeps at least its 120 and the pane scrolls.
+    pane.resize(480, 200);
+    settle();
+    EXPECT_GE(editor->height(), 120);
+    EXPECT_GT(pane.findChild<Form*>()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PanesTest, ListeningPaneShowsTheFieldsOfTheChosenProvider) {
@@ -455,16 +527,19 @@ TEST_F(PanesTest, ClaudePaneReadsPermissionsAgainEveryTwoSeconds) {
 }
 
 // A build without an update server (every build of a checkout) answers the button instead of
-// ignoring it.
+// ignoring it, in the quiet colour of "Pippet is up to date": nothing failed.
 TEST_F(PanesTest, ClaudePaneSaysWhenThereIsNoUpdateServer) {
     useUpdater(QStringLiteral("1.0"));
     ClaudePane pane(services());
     pane.show();
     ASSERT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));
     child<QPushButton>(pane, "updateButton")->click();
-    EXPECT_EQ(child<QLabel>(pane, "updateStatus")->text(),
-              QStringLiteral("Update failed: No update server is set for this build"));
+    QLabel* status = child<QLabel>(pane, "updateStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("This build is updated from its checkout"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), Form::secondary(pane.palette()));
+    EXPECT_NE(status->palette().color(QPalette::WindowText), Form::orange());
     EXPECT_TRUE(shown(pane, "updateButton"));
+    EXPECT_EQ(child<QPushButton>(pane, "updateButton")->text(), QStringLiteral("Check for Updates"));
 }
 
 // Claude Code's settings linked to another user's file: at launch nothing is installed and the row says
