@@ -55,6 +55,9 @@ protected:
             QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(frame.center().x()),
              QString::number(frame.top() + 20), QStringLiteral("click"), QStringLiteral("1")});
+        // The key goes to the window that has the focus: only once the click has given it to the
+        // settings window does Alt+F4 close it.
+        EXPECT_TRUE(waitUntil([&] { return driver->window().value(QStringLiteral("active")).toBool(); }));
         driver->keys({QStringLiteral("alt+F4")});
     }
     // Opens a menu and picks "Settings…", `ups` items up from the bottom, with the keyboard; tries
