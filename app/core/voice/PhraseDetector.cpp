@@ -42,7 +42,8 @@ void PhraseDetector::textChanged(const QString& text) {
     m_sinceText = 0;
 }
 
-PhraseDetector::Step PhraseDetector::detect(float db, double seconds, bool echoGuard, double silenceSeconds) {
+PhraseDetector::Step PhraseDetector::detect(float db, double seconds, bool echoGuard, double silenceSeconds,
+                                            bool recognizerBehind) {
     m_sinceText += seconds;
     m_armedFor += seconds;
 
@@ -53,7 +54,7 @@ PhraseDetector::Step PhraseDetector::detect(float db, double seconds, bool echoG
             if ((m_quietFor >= silenceSeconds && m_sinceText >= silenceSeconds) ||
                 m_sinceText >= silenceSeconds + 2.5 || m_armedFor > 55)
                 return Step::end;
-        } else if (m_quietFor >= silenceSeconds + 1.5) {
+        } else if (m_quietFor >= silenceSeconds + 1.5 && !recognizerBehind) {
             return Step::falseStart;
         }
         return Step::none;

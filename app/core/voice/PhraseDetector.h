@@ -33,8 +33,9 @@ public:
     void textChanged(const QString& text);
     // 16-bit mono samples of the armed phrase.
     void append(const QByteArray& pcm) { m_samples.append(pcm); }
-    // Conversation mode: one buffer of `db` lasting `seconds`.
-    Step detect(float db, double seconds, bool echoGuard, double silenceSeconds);
+    // Conversation mode: one buffer of `db` lasting `seconds`. While `recognizerBehind` (it has not
+    // yet decoded all it was fed), a sound without text is no false start: its words may come late.
+    Step detect(float db, double seconds, bool echoGuard, double silenceSeconds, bool recognizerBehind = false);
     // Starts listening afresh: the floor returns to its start value.
     void resetFloor() { m_noiseFloor = -50.0f; }
 

@@ -304,7 +304,7 @@ void VoiceInput::take(const std::vector<float>& samples, int frames, float db) {
     }
     if (m_audio.mode != Mode::conversation) return;
 
-    switch (m_audio.phrase.detect(db, seconds, m_echoGuard, m_silenceSeconds)) {
+    switch (m_audio.phrase.detect(db, seconds, m_echoGuard, m_silenceSeconds, m_audio.decoded < m_audio.fed)) {
         case PhraseDetector::Step::none:
             break;
         case PhraseDetector::Step::speechStart:
@@ -331,17 +331,24 @@ bool VoiceInput::heard(float db, double seconds) {
 }
 
 void VoiceInput::feed(const QByteArray& pcm) {
-    recognize([phrase = m_audio.phraseId, transcript = m_audio.transcript, pcm, this](Recognition& r) {
-        if (r.phrase != phrase || !r.recognizer) return;
-        r.recognizer->feed(reinterpret_cast<const std::int16_t*>(pcm.constData()),
-                           static_cast<std::size_t>(pcm.size()) / 2);
-        r.sinceHypothesis += static_cast<std::size_t>(pcm.size()) / 2;
-        if (r.sinceHypothesis < hypothesisEvery) return;
-        r.sinceHypothesis = 0;
-        const QString text = r.recognizer->hypothesis();
-        if (text.isEmpty() || text == r.lastText) return;
-        r.lastText = text;
-        publish(phrase, transcript, text);
+    const quint64 count = static_cast<quint64>(pcm.size()) / 2;
+    m_audio.fed += count;
+    recognize([phrase = m_audio.phraseId, transcript = m_audio.transcript, pcm, count, this](Recognition& r) {
+        if (r.phrase == phrase && r.recognizer) {
+            r.recognizer->feed(reinterpret_cast<const std::int16_t*>(pcm.constData()), count);
+            r.sinceHypothesis += count;
+            if (r.sinceHypothesis >= hypothesisEvery) {
+                r.sinceHypothesis = 0;
+                const QString text = r.recognizer->hypothesis();
+                if (!text.isEmpty() && text != r.lastText) {
+                    r.lastText = text;
+                    publish(phrase, transcript, text);
+                }
+            }
+        }
+        // After the text it may have published, so the audio queue never sees the recogniser
+        // caught up before it sees that text.
+        onAudio([this, count] { m_audio.decoded += count; });
     });
 }
 

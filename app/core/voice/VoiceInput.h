@@ -160,6 +160,10 @@ private:
         quint64 phraseId = 0;
         QByteArray unheard;     // the quiet just before now, not fed to the recogniser
         double sinceSound = 0;  // s of quiet since the last sound
+        // Samples handed to the recogniser, and those it has decoded: on a busy machine, or while
+        // its model loads, it falls behind.
+        quint64 fed = 0;
+        quint64 decoded = 0;
     } m_audio;
 
     std::unique_ptr<Recognition> m_recognition;  // recogniser queue

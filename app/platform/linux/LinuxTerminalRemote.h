@@ -11,8 +11,10 @@ namespace pippet {
 class LinuxTerminalRemote final : public TerminalRemote {
 public:
     // Terminals answer in milliseconds (kitty's socket in 3 ms, konsole's bus in 40 ms); a kitty still
-    // starting on a loaded machine was seen taking over a second.
-    static constexpr int timeoutMs = 2000;
+    // starting on a loaded machine was seen taking over a second, and a tmux command on a machine
+    // busy compiling over two. The limit only tells a hung terminal from a slow one: the calls run on
+    // a queue of their own, so waiting never holds up the faces, and a paste given up is a phrase lost.
+    static constexpr int timeoutMs = 10000;
 
     std::optional<QVariantList> call(const BusCall& call) override;
     std::optional<int32_t> busNameOwnerPid(const QString& name) override;

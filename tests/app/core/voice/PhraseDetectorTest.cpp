@@ -41,10 +41,10 @@ protected:
 
     // Feeds `seconds` of `db`; returns the first step other than none, and when (seconds from the
     // start of this call) it came; a rearm or end re-arms the phrase as the input does.
-    std::pair<Step, double> feed(float db, double seconds, bool guard = false) {
+    std::pair<Step, double> feed(float db, double seconds, bool guard = false, bool recognizerBehind = false) {
         for (double t = tick; t <= seconds + 1e-9; t += tick) {
             phrase.append(QByteArray(1600, '\0'));
-            const Step step = phrase.detect(db, tick, guard, silence);
+            const Step step = phrase.detect(db, tick, guard, silence, recognizerBehind);
             if (step == Step::falseStart || step == Step::rearm || step == Step::end) phrase.begin();
             if (step != Step::none) return {step, t};
         }
@@ -103,6 +103,23 @@ TEST_F(Detector, CoughWithoutTextIsAFalseStartAfterTwoPointSevenSecondsOfQuiet) 
     EXPECT_EQ(step, Step::falseStart);
     expectAt(at, 2.7);
     EXPECT_FALSE(phrase.spoke());
+}
+
+TEST_F(Detector, ASoundWaitsForARecogniserThatIsBehindBeforeItCountsAsAFalseStart) {
+    quietRoom();
+    EXPECT_EQ(feed(-20, 0.3).first, Step::speechStart);
+    // Ten seconds of quiet while the recogniser still decodes: its words may yet come.
+    EXPECT_EQ(feed(-60, 10.0, false, true).first, Step::none);
+    // They do: the phrase ends as one with text.
+    phrase.textChanged(QStringLiteral("hello world"));
+    EXPECT_EQ(feed(-60, 2.0).first, Step::end);
+
+    // Caught up without a word: a false start at once.
+    EXPECT_EQ(feed(-20, 0.3).first, Step::speechStart);
+    EXPECT_EQ(feed(-60, 10.0, false, true).first, Step::none);
+    const auto [step, at] = feed(-60, 1.0);
+    EXPECT_EQ(step, Step::falseStart);
+    expectAt(at, 0.05);
 }
 
 TEST_F(Detector, TextHeardDuringTheEchoGuardIsThrownAwayWhenItIsReleased) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -382,6 +383,49 @@ TEST(VoiceInputOnQueues, APhraseWaitsForItsWordsHoweverLongTheModelTakesToLoad) 
     }));
     EXPECT_EQ(utterances[0].text.toStdString(), "hello world");
     EXPECT_EQ(utterances[0].wav.size(), 44 + 20 * AudioCapture::bufferFrames * 2);
+}
+
+// In a conversation, a phrase heard while the model still loads is not given up as a sound without
+// words: it ends with its words once the recogniser has caught up.
+TEST(VoiceInputOnQueues, AConversationKeepsAPhraseHeardWhileTheModelLoads) {
+    VirtualClock clock;
+    VirtualScheduler scheduler(clock);
+    FakeAudioCapture capture;
+    SlowModels models;
+    models.models.script->text = QStringLiteral("hello world");
+    VoiceInput input({&capture, &models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+                     scheduler, VoiceInput::Threads::queues);
+    std::vector<Utterance> utterances;
+    int falseStarts = 0;
+    input.onUtterance = [&](const QByteArray& wav, const QString& text) { utterances.push_back({wav, text}); };
+    input.onFalseStart = [&] { ++falseStarts; };
+    std::atomic<int> levels = 0;
+    input.onLevel = [&](float) { ++levels; };
+
+    EXPECT_FALSE(input.start(VoiceInput::Mode::conversation, QStringLiteral("en-US")));
+    ASSERT_TRUE(processUntil([&] { return !input.starting(); }));
+    // A quiet room, speech, then four seconds of quiet: far past the false start of a sound
+    // without words.
+    int played = 0;
+    auto play = [&](float amplitude, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 16000 / AudioCapture::bufferFrames + 0.5); ++i, ++played)
+            capture.play(amplitude);
+    };
+    play(0.0005f, 1.0);
+    play(0.3f, 1.0);
+    play(0.0005f, 4.0);
+    ASSERT_TRUE(processUntil([&] { return levels == played; }));
+    EXPECT_EQ(falseStarts, 0);
+
+    models.finishLoading();
+    // The words arrive; the quiet that follows ends the phrase with them.
+    ASSERT_TRUE(processUntil([&] {
+        capture.play(0.0005f);
+        scheduler.advance(100ms);
+        return !utterances.empty();
+    }));
+    EXPECT_EQ(falseStarts, 0);
+    EXPECT_EQ(utterances[0].text.toStdString(), "hello world");
 }
 
 }  // namespace
