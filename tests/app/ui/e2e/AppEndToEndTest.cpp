@@ -104,7 +104,10 @@ TEST(AppEndToEndTest, FacesFollowHooksAndTheWidgetReachesItsTerminal) {
     const QString other = world.desktop().windowOf(bystander->process->processId());
     world.desktop().run(QStringLiteral("xdotool"),
                         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
-    ASSERT_EQ(world.activePid(), bystander->process->processId());
+    // Active once the window manager has said so: the root's active window can read as none while
+    // the focus moves.
+    ASSERT_TRUE(waitUntil([&] { return world.activePid() == bystander->process->processId(); }))
+        << world.activePid();
     world.desktop().click(frame.center().x(), frame.center().y());
     EXPECT_TRUE(waitUntil([&] { return world.activePid() == session->process->processId(); }));
 
