@@ -43,8 +43,13 @@ protected:
     bool menuClosed() {
         return waitUntil([&] { return !appWindows().intersects(m_menu); });
     }
+    // Active for the application and for the window manager, whose Alt+F4 acts on the window it
+    // gave the focus to.
     bool settingsActive() {
-        return waitUntil([&] { return driver->window().value(QStringLiteral("active")).toBool(); });
+        return waitUntil([&] {
+            return driver->window().value(QStringLiteral("active")).toBool() &&
+                   world->activePid() == world->app()->processId();
+        });
     }
     void openSettings() {
         world->client().call(QDBusMessage::createMethodCall(
