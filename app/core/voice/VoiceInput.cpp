@@ -202,9 +202,7 @@ bool VoiceInput::arm(quint64 capture, Mode mode, AudioFormat format, std::shared
     beginUtterance();
     std::vector<Held> held;
     if (m_audio.heldCapture == capture) held = std::move(m_audio.held);
-    m_audio.held.clear();
-    m_audio.heldFrames = 0;
-    m_audio.heldCapture = 0;
+    dropHeld(0);
     for (const Held& buffer : held) take(buffer.samples, buffer.frames, buffer.db);
     if (!release) return true;
     if (held.empty()) {
@@ -235,9 +233,7 @@ void VoiceInput::stop() {
     stopCapture();
     onAudio([this] {
         m_audio.capture = 0;
-        m_audio.held.clear();
-        m_audio.heldFrames = 0;
-        m_audio.heldCapture = 0;
+        dropHeld(0);
         m_audio.phrase.disarm();
         m_audio.transcript.reset();
         recognize([](Recognition& r) {
@@ -276,14 +272,16 @@ void VoiceInput::process(quint64 capture, std::vector<float> samples, int frames
         take(samples, frames, db);
         return;
     }
-    if (m_audio.heldCapture != capture) {
-        m_audio.held.clear();
-        m_audio.heldFrames = 0;
-        m_audio.heldCapture = capture;
-    }
+    if (m_audio.heldCapture != capture) dropHeld(capture);
     if (m_audio.heldFrames >= heldLimit) return;
     m_audio.heldFrames += static_cast<std::size_t>(frames);
     m_audio.held.push_back({std::move(samples), frames, db});
+}
+
+void VoiceInput::dropHeld(quint64 capture) {
+    m_audio.held.clear();
+    m_audio.heldFrames = 0;
+    m_audio.heldCapture = capture;
 }
 
 void VoiceInput::take(const std::vector<float>& samples, int frames, float db) {

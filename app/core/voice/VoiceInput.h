@@ -113,6 +113,8 @@ private:
     // On the audio queue: every buffer of capture `capture`, and its part in the armed phrase.
     void process(quint64 capture, std::vector<float> samples, int frames, int channels);
     void take(const std::vector<float>& samples, int frames, float db);
+    // Forgets the held buffers; those of `capture` are held from now on (0: none).
+    void dropHeld(quint64 capture);
     // Arms the first phrase of capture `capture` with what it captured so far; with `release`, ends
     // it at once and tells whether anything had been captured.
     bool arm(quint64 capture, Mode mode, AudioFormat format, std::shared_ptr<AudioConverter> converter,
