@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,10 @@ public:
 
     // Every type whose data can be read, with that data; empty when the clipboard is empty.
     virtual ClipboardContents save() const = 0;
-    // Puts plain text on the clipboard; this program owns it until someone else copies.
-    virtual void setText(const QString& text) = 0;
+    // Puts plain text on the clipboard; this program owns it until someone else copies. `fetched`
+    // runs on the main thread, after this call has returned, the first time another program reads
+    // the text: a terminal fetches it in its own time after the paste chord, late on a busy machine.
+    virtual void setText(const QString& text, std::function<void()> fetched) = 0;
     // Puts saved contents back; empty contents leave the clipboard empty.
     virtual void restore(const ClipboardContents& contents) = 0;
     // Whether this program still owns the clipboard and it holds exactly `text`.

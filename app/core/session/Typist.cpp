@@ -99,7 +99,7 @@ void Typist::check(Delivery& delivery) {
         finish(delivery, SendResult::noWindow);
         return;
     }
-    if (delivery.checks % refocusEvery == 0) {
+    if (delivery.checks % refocusEvery == 0 && delivery.checks <= refocusAttempts * refocusEvery) {
         // The terminal may have been looked up again, or its tab found elsewhere.
         if (auto refreshed = delivery.focusHost()) delivery.host = std::move(*refreshed);
     }
@@ -232,24 +232,34 @@ bool Typist::pasteIntoScreen(TerminalRemote& remote, const QString& file, const 
 
 bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {
     const KeyChord chord = pasteChordFor(host);
-    take(m_services.clipboard, m_clipboard, text);
-    if (PasteChord::readsPrimary(chord)) take(m_services.primary, m_primary, text);
+    const uint64_t paste = ++m_lastPaste;
+    m_pasteRead = false;
+    take(m_services.clipboard, m_clipboard, text, paste, submit, host);
+    if (PasteChord::readsPrimary(chord)) take(m_services.primary, m_primary, text, paste, submit, host);
+    // The text stays on offer until the terminal has read it (textRead moves the restore closer).
+    m_restore = m_scheduler.after(unreadLimit, [this] { restoreClipboard(); });
     if (!m_services.input.press(chord)) {
         m_restore.cancel();
         restoreClipboard();
         return false;
     }
+    return true;
+}
+
+void Typist::textRead(uint64_t paste, bool submit, const HostApp& host) {
+    // Only the first read of the text on offer now counts: the other selection, or an older paste's
+    // text, read later, changes nothing.
+    if (paste != m_lastPaste || m_pasteRead) return;
+    m_pasteRead = true;
     if (submit) {
-        // The terminal fetches the clipboard asynchronously: Return sent at once overtakes the text.
-        // A terminal that lost the focus meanwhile (or closed) gets none, nor does anyone else.
+        // Return sent before the terminal has the text would overtake it. A terminal that lost the
+        // focus meanwhile (or closed) gets none, nor does anyone else.
         later(returnDelay, [this, host] {
             if (host.running() && frontmost(host))
                 m_services.input.press(KeyChord{KeyChord::keyReturn, KeyChord::none});
         });
     }
-    // The terminal reads the clipboard from us, so the text stays on it until it surely has.
     m_restore = m_scheduler.after(restoreDelay, [this] { restoreClipboard(); });
-    return true;
 }
 
 void Typist::later(Scheduler::Duration delay, Scheduler::Callback callback) {
@@ -257,9 +267,12 @@ void Typist::later(Scheduler::Duration delay, Scheduler::Callback callback) {
     m_keys.push_back(m_scheduler.after(delay, std::move(callback)));
 }
 
-void Typist::take(Clipboard& selection, Saved& saved, const QString& text) {
+void Typist::take(Clipboard& selection, Saved& saved, const QString& text, uint64_t paste, bool submit,
+                  const HostApp& host) {
     if (!saved.contents) saved.contents = selection.save();
-    selection.setText(text);
+    selection.setText(text, [this, alive = std::weak_ptr<int>(m_alive), paste, submit, host] {
+        if (!alive.expired()) textRead(paste, submit, host);
+    });
     saved.pasted = text;
 }
 

@@ -33,11 +33,20 @@ public:
     using FocusHost = std::function<std::optional<HostApp>()>;
 
     static constexpr Scheduler::Duration checkInterval{50};
-    static constexpr int maxChecks = 30;
-    static constexpr int refocusEvery = 10;                  // checks between renewed focus attempts
+    // A busy window manager may take seconds to bring the terminal forward: the wait gives up on it
+    // only after 200 checks, 9.95 s, rather than losing the text to a machine that was merely slow.
+    static constexpr int maxChecks = 200;
+    static constexpr int refocusEvery = 10;  // checks between renewed focus attempts
+    static constexpr int refocusAttempts = 2;  // then the focus is left where the user puts it
     static constexpr Scheduler::Duration pasteDelay{150};    // frontmost to paste
-    static constexpr Scheduler::Duration returnDelay{250};   // paste to Return
-    static constexpr Scheduler::Duration restoreDelay{800};  // paste to clipboard restore
+    // A terminal reads the clipboard in its own time after the paste chord. Return and the restore
+    // count from that read: counted from the chord, a busy terminal would read the user's old
+    // clipboard, or take Return before the text.
+    static constexpr Scheduler::Duration returnDelay{250};   // read to Return
+    static constexpr Scheduler::Duration restoreDelay{800};  // read to clipboard restore
+    // A terminal that has not read the text by then never asked for it: the user's clipboard comes
+    // back, and no Return follows.
+    static constexpr Scheduler::Duration unreadLimit{std::chrono::seconds(30)};
 
     // The services and the scheduler must outlive the typist.
     Typist(TerminalServices& services, Scheduler& scheduler);
@@ -57,7 +66,7 @@ public:
     // There is no permission prompt on Linux desktops: gives the current trust.
     bool askForPermission();
 
-    // Focuses the terminal, waits until it is frontmost (up to 30 checks 50 ms apart, focusing
+    // Focuses the terminal, waits until it is frontmost (up to 200 checks 50 ms apart, focusing
     // again at the 10th and 20th; checks while the terminal has not answered the focus yet do not
     // count), then pastes 150 ms later. `done` runs exactly once: before send
     // returns for noPermission and a missing terminal, later otherwise. A session whose tab the
@@ -85,13 +94,15 @@ private:
     static bool pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane);
     static bool pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window);
     // Through the clipboard and the terminal's paste chord (an Insert chord puts the text on the
-    // primary selection too). Return follows 250 ms later when `submit` and the terminal's window
-    // still has the focus, and the selections are put back 800 ms after the paste. False when no
-    // key could be posted.
+    // primary selection too). Once the terminal has read the text, Return follows 250 ms later when
+    // `submit` and the terminal's window still has the focus, and the selections are put back
+    // 800 ms after the read. False when no key could be posted.
     bool pasteThroughClipboard(const QString& text, bool submit, const HostApp& host);
+    void textRead(uint64_t paste, bool submit, const HostApp& host);
     void later(Scheduler::Duration delay, Scheduler::Callback callback);
     void restoreClipboard();
-    void take(Clipboard& selection, Saved& saved, const QString& text);
+    void take(Clipboard& selection, Saved& saved, const QString& text, uint64_t paste, bool submit,
+              const HostApp& host);
     void giveBack(Clipboard& selection, Saved& saved);
     // Whether the keys would reach the terminal's window that the focus brought forward.
     bool frontmost(const HostApp& host) const;
@@ -104,6 +115,8 @@ private:
     Saved m_clipboard;
     Saved m_primary;
     Scheduler::Handle m_restore;
+    uint64_t m_lastPaste = 0;  // the paste whose text the selections offer
+    bool m_pasteRead = false;  // whether a terminal has read it yet
     QString m_pasteChordSetting;
     uint64_t m_lastId = 0;
     // Answers from terminals that come back after the typist has gone find this expired.

@@ -20,9 +20,41 @@ QClipboard::Mode modeOf(QtClipboard::Selection selection) {
 }
 
 
+// Set while this program reads what it offers itself: Qt hands it the offered data directly.
+bool readingOwnOffer = false;
+
+struct OwnRead {
+    OwnRead() { readingOwnOffer = true; }
+    ~OwnRead() { readingOwnOffer = false; }
+    OwnRead(const OwnRead&) = delete;
+    OwnRead& operator=(const OwnRead&) = delete;
+};
+
+// Text on offer that tells the first time another program takes it: Qt asks the data for its bytes
+// only to answer a selection request (a request for the offered types asks for none).
+class OfferedText final : public QMimeData {
+public:
+    OfferedText(const QString& text, std::function<void()> fetched) : m_fetched(std::move(fetched)) {
+        setText(text);
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (!readingOwnOffer && m_fetched) {
+            // Queued: the answer to the reader goes out first, and the work runs outside Qt's handler.
+            QMetaObject::invokeMethod(qGuiApp, std::exchange(m_fetched, nullptr), Qt::QueuedConnection);
+        }
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    mutable std::function<void()> m_fetched;
+};
+
 }  // namespace
 
 ClipboardContents QtClipboard::save() const {
+    const OwnRead own;
     ClipboardContents result;
     QClipboard* board = clipboard();
     const QClipboard::Mode mode = modeOf(m_selection);
@@ -46,8 +78,8 @@ ClipboardContents QtClipboard::save() const {
     return result;
 }
 
-void QtClipboard::setText(const QString& text) {
-    if (QClipboard* board = clipboard()) board->setText(text, modeOf(m_selection));
+void QtClipboard::setText(const QString& text, std::function<void()> fetched) {
+    if (QClipboard* board = clipboard()) board->setMimeData(new OfferedText(text, std::move(fetched)), modeOf(m_selection));
 }
 
 void QtClipboard::restore(const ClipboardContents& contents) {
@@ -69,6 +101,7 @@ void QtClipboard::restore(const ClipboardContents& contents) {
 }
 
 bool QtClipboard::holdsOwnText(const QString& text) const {
+    const OwnRead own;
     QClipboard* board = clipboard();
     const QClipboard::Mode mode = modeOf(m_selection);
     if (!board) return false;

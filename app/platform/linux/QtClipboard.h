@@ -16,7 +16,8 @@ public:
     static constexpr const char* qtImage = "application/x-qt-image";
 
     ClipboardContents save() const override;
-    void setText(const QString& text) override;
+    // Another program's read shows as Qt asking the offered data for its bytes to answer it.
+    void setText(const QString& text, std::function<void()> fetched) override;
     void restore(const ClipboardContents& contents) override;
     bool holdsOwnText(const QString& text) const override;
 

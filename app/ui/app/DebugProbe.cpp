@@ -125,6 +125,9 @@ void DebugProbe::watch(SessionWidget* widget) {
     EmojiView* view = &widget->emojiView();
     QQuickWindow* panel = &widget->panel();
     const int pid = widget->pid();
+    connect(&widget->ring(), &RingModel::captionTextChanged, this, [widget, pid] {
+        std::fprintf(stderr, "pippet-debug caption pid=%d text=%s\n", pid, qPrintable(widget->ring().captionText()));
+    });
     if (view->presentsDirectly()) {
         // The picture is on its way to the X server once presented.
         connect(view, &EmojiView::presented, this, [this, state, view, pid] {

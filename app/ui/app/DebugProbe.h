@@ -22,6 +22,8 @@ class Updater;
 // Instruments a running Pippet for end-to-end tests and benchmarks; on only when PIPPET_DEBUG=1.
 // Writes a line to standard error when a widget's new face reaches the screen:
 //   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
+// and a line for each text its ring's caption is given (what was heard, sent, or went wrong):
+//   pippet-debug caption pid=<pid> text=<text>
 // and, only in builds configured with PIPPET_TEST_PROBE (any program on the bus could call it),
 // answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
 //   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen,

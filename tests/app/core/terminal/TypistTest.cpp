@@ -40,9 +40,9 @@ struct TypistTest : testing::Test {
         fake.windows.add(2, 999, "browser", "Browser");
         fake.windows.setActive(2);
         fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
+        // The terminal reads the clipboard as soon as its paste chord arrives.
         fake.input.onPress = [this](const KeyChord& chord) {
-            if (chord == pasteChord)
-                pastedTexts.push_back(QString::fromUtf8(fake.clipboard.contents.at(0).second));
+            if (chord == pasteChord) pastedTexts.push_back(QString::fromUtf8(fake.clipboard.read().at(0).second));
         };
     }
     pippet::TopLevelWindow& terminalWindow() {
@@ -127,26 +127,65 @@ TEST_F(TypistTest, RestoresEveryTypeAt800MsAndLeavesAnEmptyClipboardEmpty) {
     for (const auto& press : fake.input.presses) EXPECT_EQ(press.chord, pasteChord);
 }
 
-TEST_F(TypistTest, ATerminalThatNeverComesForwardGivesNoWindowAfterThirtyChecks) {
+TEST_F(TypistTest, ABusyTerminalThatReadsTheClipboardLateStillGetsTheTextThenReturn) {
+    fake.input.onPress = nullptr;  // the chord waits in the terminal's queue
+    send(QStringLiteral("dictated"), true);
+    scheduler.advance(5s);
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::sent, 150}}));
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{pasteChord, 150}}));
+
+    EXPECT_EQ(fake.clipboard.read(), FakeClipboard::plainText(QStringLiteral("dictated")));
+    scheduler.advance(249ms);
+    EXPECT_EQ(fake.input.presses.size(), 1u);
+    scheduler.advance(1ms);
+    EXPECT_EQ(presses().back(), std::make_pair(returnKey, qint64{5250}));
+    scheduler.advance(549ms);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("dictated")));
+    scheduler.advance(1ms);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+
+    // A terminal that never reads it: the user's clipboard comes back all the same, and no Return
+    // goes to a prompt that did not get the text.
+    fake.input.presses.clear();
+    const qint64 start = elapsed();
+    send(QStringLiteral("never read"), true);
+    scheduler.advance(Typist::pasteDelay + Typist::unreadLimit - 1ms);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("never read")));
+    scheduler.advance(1ms);
+    EXPECT_EQ(elapsed() - start, 30150);
+    EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+    scheduler.advance(1min);
+    EXPECT_EQ(presses(), (std::vector<std::pair<KeyChord, qint64>>{{pasteChord, start + 150}}));
+}
+
+TEST_F(TypistTest, ATerminalThatNeverComesForwardGivesNoWindowAfterTwoHundredChecks) {
     fake.windows.honoursActivation = false;
     send(QStringLiteral("hello"), true);
-    scheduler.advance(1449ms);
+    scheduler.advance(9949ms);
     EXPECT_TRUE(results.empty());
     scheduler.advance(1ms);
-    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 1450}}));
-    EXPECT_EQ(focusCalls, 3);  // the first focus, then at the 10th and the 20th check
+    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::noWindow, 9950}}));
+    EXPECT_EQ(focusCalls, 3);  // the first focus, then at the 10th and the 20th check only
     scheduler.advance(5s);
     EXPECT_TRUE(fake.input.presses.empty());
     EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
 }
 
 TEST_F(TypistTest, ATerminalThatComesForwardLateIsPasted150MsAfterTheCheckThatSawIt) {
-    fake.windows.honoursActivation = false;
-    send(QStringLiteral("hello"), false);
-    scheduler.advance(220ms);
-    fake.windows.setActive(1);  // noticed by the check at 250 ms
-    scheduler.advance(1s);
-    EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{{SendResult::sent, 400}}));
+    // A window manager on a busy machine may act on the focus seconds late.
+    for (const auto& [forward, pasted] : {std::pair{220ms, 400}, std::pair{6000ms, 6200}, std::pair{9900ms, 10100}}) {
+        SCOPED_TRACE(forward.count());
+        fake.windows.honoursActivation = false;
+        fake.windows.setActive(2);
+        results.clear();
+        const qint64 start = elapsed();
+        send(QStringLiteral("hello"), false);
+        scheduler.advance(forward);
+        fake.windows.setActive(1);  // noticed by the next check
+        scheduler.advance(1s);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front(), std::make_pair(SendResult::sent, start + pasted));
+    }
 }
 
 TEST_F(TypistTest, FocusLostBeforeThePasteOrTheReturnPostsNothingToTheOtherProgram) {
@@ -326,7 +365,7 @@ TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsCo
     std::vector<QString> primaryAtPress;
     fake.input.onPress = [&](const KeyChord& chord) {
         if (chord == shiftInsert)
-            primaryAtPress.push_back(QString::fromUtf8(fake.primary.contents.at(0).second));
+            primaryAtPress.push_back(QString::fromUtf8(fake.primary.read().at(0).second));
     };
     send(QStringLiteral("héllo ✓ 世界"), true);
     scheduler.advance(2s);
