@@ -173,6 +173,20 @@ protected:
     }
     // A session whose stand-in reads its terminal as Claude Code does (raw, bracketed paste on),
     // started by `start` in `dir`, attached and shown.
+    // An xterm attached to the tmux server's session "work". Pippet reaches a pane through the
+    // terminal showing it: the phrase may only start once tmux has the client and the xterm's window
+    // is up, which takes seconds on a busy machine.
+    bool attachTmuxInXterm(const QStringList& tmux) {
+        const QProcess& xterm = world->desktop().start(
+            QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
+                                      QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"),
+                                      QStringLiteral("-t"), QStringLiteral("work")});
+        return waitUntil([&] {
+            return !world->desktop().run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("list-clients")})
+                        .trimmed()
+                        .isEmpty();
+        }) && !world->desktop().windowOf(xterm.processId()).isEmpty();
+    }
     std::optional<AppWorld::Terminal> rawSession(const fs::path& dir,
                                                  const std::function<void(const QStringList&)>& start) {
         AppWorld::Terminal session;
@@ -284,10 +298,7 @@ TEST_F(VoiceEndToEnd, HoldingTheHotKeyTypesIntoASessionInsideTmux) {
                            QStringLiteral("work"), QStringLiteral("/bin/sh"),
                            QStringLiteral(PIPPET_SOURCE_DIR "/tests/app/ui/e2e/fake-claude.sh"),
                            QString::fromStdString(session.dir.string())});
-    world->desktop().start(QStringLiteral("xterm"),
-                           {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
-                            QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"),
-                            QStringLiteral("-t"), QStringLiteral("work")});
+    ASSERT_TRUE(attachTmuxInXterm(tmux));
     ASSERT_TRUE(waitUntil([&] { return fs::exists(session.dir / "claude.pid"); }));
     session.claudePid = std::stoi(readText(session.dir / "claude.pid"));
     ASSERT_TRUE(AppWorld::command(session, "attach"));
@@ -459,10 +470,7 @@ TEST_F(VoiceEndToEnd, ControlCharactersInACloudTranscriptAreTypedAsTextIntoTmux)
                                  QStringList{QStringLiteral("new-session"), QStringLiteral("-d"),
                                              QStringLiteral("-s"), QStringLiteral("work")} +
                                  command);
-        world->desktop().start(QStringLiteral("xterm"),
-                               {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"),
-                                QStringLiteral("-e"), QStringLiteral("tmux"), tmux[0], tmux[1],
-                                QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
+        EXPECT_TRUE(attachTmuxInXterm(tmux));
     });
     ASSERT_TRUE(session) << world->appErrors();
 
