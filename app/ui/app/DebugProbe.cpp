@@ -126,7 +126,8 @@ void DebugProbe::watch(SessionWidget* widget) {
     QQuickWindow* panel = &widget->panel();
     const int pid = widget->pid();
     connect(&widget->ring(), &RingModel::captionTextChanged, this, [widget, pid] {
-        std::fprintf(stderr, "pippet-debug caption pid=%d text=%s\n", pid, qPrintable(widget->ring().captionText()));
+        std::fprintf(stderr, "pippet-debug caption pid=%d t=%lld text=%s\n", pid,
+                     static_cast<long long>(monotonicNanoseconds()), qPrintable(widget->ring().captionText()));
     });
     if (view->presentsDirectly()) {
         // The picture is on its way to the X server once presented.
@@ -199,8 +200,9 @@ void DebugProbe::watchStore(FrameStore& store) {
 
 void DebugProbe::watchVoice(VoiceInput& input) {
     input.onUtterance = [owner = input.onUtterance](const QByteArray& wav, const QString& heard) {
-        std::fprintf(stderr, "pippet-debug phrase seconds=%.2f heard=%s\n",
-                     std::max<qsizetype>(0, wav.size() - WAV::headerSize) / 32000.0, qPrintable(heard));
+        std::fprintf(stderr, "pippet-debug phrase seconds=%.2f t=%lld heard=%s\n",
+                     std::max<qsizetype>(0, wav.size() - WAV::headerSize) / 32000.0,
+                     static_cast<long long>(monotonicNanoseconds()), qPrintable(heard));
         owner(wav, heard);
     };
     input.onRecognizerLoaded = [owner = input.onRecognizerLoaded](const QString& locale, bool loaded) {

@@ -23,7 +23,7 @@ class Updater;
 // Writes a line to standard error when a widget's new face reaches the screen:
 //   pippet-debug face pid=<pid> id=<face id> t=<CLOCK_MONOTONIC nanoseconds>
 // and a line for each text its ring's caption is given (what was heard, sent, or went wrong):
-//   pippet-debug caption pid=<pid> text=<text>
+//   pippet-debug caption pid=<pid> t=<CLOCK_MONOTONIC nanoseconds> text=<text>
 // and, only in builds configured with PIPPET_TEST_PROBE (any program on the bus could call it),
 // answers on the bus at /dev/hollin/pippet/debug (interface dev.hollin.pippet.Debug):
 //   Widgets() -> s      the widgets as JSON: pid, face, shown, x, y, size, terminal, ringOpen,
@@ -41,7 +41,7 @@ class Updater;
 // With the voice input to watch, the recogniser's model once loaded, every phrase it hands over and
 // every capture that failed late:
 //   pippet-debug recognizer locale=<locale> loaded=<1, or 0 when it has no model>
-//   pippet-debug phrase seconds=<audio length> heard=<the recogniser's text>
+//   pippet-debug phrase seconds=<audio length> t=<CLOCK_MONOTONIC nanoseconds> heard=<the recogniser's text>
 //   pippet-debug capture failed=<message>
 class DebugProbe : public QObject, protected QDBusContext {
     Q_OBJECT

@@ -273,6 +273,9 @@ public:
         terminal.claudePid = std::stoi(readText(pidFile));
         m_sessions.push_back(terminal.claudePid);
         m_terminals.push_back(terminal.process);
+        // Pippet reaches a session through its terminal's window, which a user has on screen before
+        // talking to it; a busy machine maps it seconds after the program inside has started.
+        if (m_desktop->windowOf(terminal.process->processId()).isEmpty()) return std::nullopt;
         return terminal;
     }
     // Runs one command of the stand-in and waits until it is done.

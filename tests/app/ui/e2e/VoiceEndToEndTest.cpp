@@ -340,8 +340,8 @@ TEST_F(VoiceEndToEnd, AClickOnTheMicrophoneStartsAConversationThatSendsEachPhras
     // from a phrase heard mid-stream it may mishear one word ("show me the road"): what counts here
     // is where the phrases end, not the recogniser's accuracy, which its benchmark measures.
     const QStringList lines = typed(*session);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].toStdString(), "hello world");
+    ASSERT_EQ(lines.size(), 2) << world->appErrors();
+    EXPECT_EQ(lines[0].toStdString(), "hello world") << world->appErrors();
     const QStringList said = lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QStringList spoken{QStringLiteral("show"), QStringLiteral("me"), QStringLiteral("the"),
                              QStringLiteral("code")};
