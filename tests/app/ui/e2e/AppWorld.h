@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,6 +154,10 @@ public:
         for (const int pid : m_sessions) ::kill(-pid, SIGKILL);
         m_terminals.clear();
         m_bus.reset();
+        if (m_desktop) {
+            if (const QString trouble = m_desktop->windowManagerTrouble(); !trouble.isEmpty())
+                std::fprintf(stderr, "window manager: %s\n", qPrintable(trouble));
+        }
         m_desktop.reset();
         std::error_code error;
         if (!m_root.empty() && !keep) fs::remove_all(m_root, error);

@@ -47,9 +47,9 @@ public:
         if (number.isEmpty()) return;
         m_display = QLatin1Char(':') + number;
         if (options.windowManager) {
-            start(QStringLiteral("openbox"), {});
+            m_windowManager = &start(QStringLiteral("openbox"), {});
             // Ready once it has announced itself on the root window.
-            waitUntil([this] {
+            m_windowManagerAnnounced = waitUntil([this] {
                 return run(QStringLiteral("xprop"),
                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains(QStringLiteral("window id"));
@@ -116,6 +116,20 @@ public:
         return window;
     }
 
+    // Why the window manager this desktop was given is not managing windows (empty when it is): a
+    // test that fails without one says so.
+    QString windowManagerTrouble() const {
+        if (!m_windowManager) return {};
+        if (!m_windowManagerAnnounced) return QStringLiteral("openbox never announced itself on the root window");
+        if (m_windowManager->state() == QProcess::NotRunning)
+            return QStringLiteral("openbox ended (exit code %1, %2): %3")
+                .arg(m_windowManager->exitCode())
+                .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                          : QStringLiteral("exited"))
+                .arg(QString::fromLocal8Bit(m_windowManager->readAllStandardError().right(2000)));
+        return {};
+    }
+
     // A compositing manager that comes and goes while programs run.
     void startCompositor() { m_compositor = &start(QStringLiteral("xcompmgr"), {}); }
     void stopCompositor() {
@@ -135,6 +149,8 @@ private:
     QString m_display;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QProcess* m_compositor = nullptr;
+    QProcess* m_windowManager = nullptr;
+    bool m_windowManagerAnnounced = false;
 };
 
 }  // namespace pippet::test
