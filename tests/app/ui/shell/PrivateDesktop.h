@@ -120,14 +120,20 @@ public:
     // test that fails without one says so.
     QString windowManagerTrouble() const {
         if (!m_windowManager) return {};
-        if (!m_windowManagerAnnounced) return QStringLiteral("openbox never announced itself on the root window");
-        if (m_windowManager->state() == QProcess::NotRunning)
-            return QStringLiteral("openbox ended (exit code %1, %2): %3")
-                .arg(m_windowManager->exitCode())
-                .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                                          : QStringLiteral("exited"))
-                .arg(QString::fromLocal8Bit(m_windowManager->readAllStandardError().right(2000)));
-        return {};
+        QString trouble;
+        if (!m_windowManagerAnnounced) trouble = QStringLiteral("openbox never announced itself on the root window");
+        if (m_windowManager->state() == QProcess::NotRunning) {
+            if (!trouble.isEmpty()) trouble += QStringLiteral("; ");
+            trouble += QStringLiteral("openbox ended (exit code %1, %2)")
+                           .arg(m_windowManager->exitCode())
+                           .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                                     : QStringLiteral("exited"));
+        }
+        if (!trouble.isEmpty())
+            trouble += QStringLiteral("; its output: ") +
+                       QString::fromLocal8Bit(m_windowManager->readAllStandardOutput().right(1000) +
+                                              m_windowManager->readAllStandardError().right(2000));
+        return trouble;
     }
 
     // A compositing manager that comes and goes while programs run.
