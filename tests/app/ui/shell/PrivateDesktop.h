@@ -46,15 +46,7 @@ public:
         const QString number = QString::fromUtf8(server.readLine()).trimmed();
         if (number.isEmpty()) return;
         m_display = QLatin1Char(':') + number;
-        if (options.windowManager) {
-            m_windowManager = &start(QStringLiteral("openbox"), {});
-            // Ready once it has announced itself on the root window.
-            m_windowManagerAnnounced = waitUntil([this] {
-                return run(QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QStringLiteral("window id"));
-            });
-        }
+        if (options.windowManager) startWindowManager();
         if (options.compositor) startCompositor();
     }
     ~PrivateDesktop() {
@@ -116,6 +108,27 @@ public:
         return window;
     }
 
+    // Starts openbox and waits until it has announced itself on the root window. On a busy machine
+    // openbox now and then cannot open a display that has just been reported ready ("Failed to open
+    // the display"), although every later client can: one that ends before announcing itself is
+    // started again.
+    void startWindowManager() {
+        auto announced = [this] {
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        };
+        for (int attempt = 0; attempt < 3 && !m_windowManagerAnnounced; ++attempt) {
+            m_windowManager = &start(QStringLiteral("openbox"), {});
+            m_windowManagerAnnounced = waitUntil([&] {
+                return announced() || m_windowManager->state() == QProcess::NotRunning;
+            }) && announced();
+            if (!m_windowManagerAnnounced && m_windowManager->state() == QProcess::NotRunning)
+                m_windowManagerFailures += QString::fromLocal8Bit(m_windowManager->readAllStandardError());
+            else
+                break;
+        }
+    }
+
     // Why the window manager this desktop was given is not managing windows (empty when it is): a
     // test that fails without one says so.
     QString windowManagerTrouble() const {
@@ -129,6 +142,9 @@ public:
                            .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
                                                                                      : QStringLiteral("exited"));
         }
+        if (!m_windowManagerFailures.isEmpty())
+            trouble += QStringLiteral("%1openbox was started again after it ended with: %2")
+                           .arg(trouble.isEmpty() ? QString() : QStringLiteral("; "), m_windowManagerFailures.trimmed());
         if (!trouble.isEmpty())
             trouble += QStringLiteral("; its output: ") +
                        QString::fromLocal8Bit(m_windowManager->readAllStandardOutput().right(1000) +
@@ -157,6 +173,7 @@ private:
     QProcess* m_compositor = nullptr;
     QProcess* m_windowManager = nullptr;
     bool m_windowManagerAnnounced = false;
+    QString m_windowManagerFailures;  // what earlier openbox starts that ended printed
 };
 
 }  // namespace pippet::test
