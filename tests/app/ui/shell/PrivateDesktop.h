@@ -46,6 +46,12 @@ public:
         const QString number = QString::fromUtf8(server.readLine()).trimmed();
         if (number.isEmpty()) return;
         m_display = QLatin1Char(':') + number;
+        // Reported ready, the server now and then still turns the first clients away on a busy
+        // machine ("unable to open display"): nothing starts until one has been let in.
+        if (!waitUntil([this] { return answers(); })) {
+            m_display.clear();
+            return;
+        }
         if (options.windowManager) startWindowManager();
         if (options.compositor) startCompositor();
     }
@@ -106,6 +112,15 @@ public:
             return !window.isEmpty();
         });
         return window;
+    }
+
+    // Whether a client can open the display.
+    bool answers() const {
+        QProcess probe;
+        probe.setProcessEnvironment(environment());
+        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0"),
+                                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return probe.waitForFinished(15000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
     // Starts openbox and waits until it has announced itself on the root window. On a busy machine
