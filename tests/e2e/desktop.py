@@ -102,15 +102,24 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = f":{number}"
+        # Reported ready, the server now and then still turns the first clients away on a busy machine.
+        poll(lambda: self.run("xprop", "-root", "-len", "0", "_NET_SUPPORTING_WM_CHECK", check=False) != "",
+             "the X server letting a client in")
 
         bus = self.runtime / "bus"
         daemon = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork", f"--address=unix:path={bus}"])
         poll(lambda: bus.exists() or daemon.poll() is not None, "the session bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
 
-        self._spawn("openbox", ["openbox"])
-        poll(lambda: b"window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).encode(),
-             "the window manager")
+        # An openbox that ended before announcing itself (it could not open the display) is started again.
+        for attempt in range(3):
+            openbox = self._spawn("openbox", ["openbox"])
+            if poll(lambda: b"window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                     check=False).encode() or openbox.poll() is not None,
+                    "the window manager") and openbox.poll() is None:
+                break
+        else:
+            raise AssertionError(f"openbox ended {attempt + 1} times before announcing itself")
         self._spawn("xcompmgr", ["xcompmgr"])
         self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                "--height", "24", "--SetDockType", "true", "--expand", "true"])
