@@ -126,7 +126,18 @@ protected:
     // Opens the ring with a real double click on the face when it is closed, then clicks its
     // microphone bubble.
     bool clickMicrophone(int pid) {
-        const QJsonObject widget = world->widget(pid);
+        // The face takes clicks once it shows, at the place it has landed on (same place twice running).
+        QJsonObject widget;
+        std::optional<QPoint> place, last;
+        if (!waitUntil([&] {
+                widget = world->widget(pid);
+                last = std::exchange(place, widget.value(QStringLiteral("shown")).toBool()
+                                                  ? std::optional<QPoint>(QPoint(widget.value(QStringLiteral("x")).toInt(),
+                                                                                 widget.value(QStringLiteral("y")).toInt()))
+                                                  : std::nullopt);
+                return place && place == last;
+            }))
+            return false;
         if (!widget.value(QStringLiteral("ringOpen")).toBool()) {
             const int half = widget.value(QStringLiteral("size")).toInt() / 2;
             world->desktop().run(QStringLiteral("xdotool"),
