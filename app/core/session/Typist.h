@@ -36,8 +36,8 @@ public:
     // A busy window manager may take seconds to bring the terminal forward: the wait gives up on it
     // only after 200 checks, 9.95 s, rather than losing the text to a machine that was merely slow.
     static constexpr int maxChecks = 200;
-    static constexpr int refocusEvery = 10;  // checks between renewed focus attempts
-    static constexpr int refocusAttempts = 2;  // then the focus is left where the user puts it
+    static constexpr int refocusEvery = 10;                  // checks between renewed focus attempts
+    static constexpr int refocusAttempts = 2;                // then the focus is left where the user puts it
     static constexpr Scheduler::Duration pasteDelay{150};    // frontmost to paste
     // A terminal reads the clipboard in its own time after the paste chord. Return and the restore
     // count from that read: counted from the chord, a busy terminal would read the user's old

@@ -19,7 +19,6 @@ QClipboard::Mode modeOf(QtClipboard::Selection selection) {
     return selection == QtClipboard::Selection::primary ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
-
 // Set while this program reads what it offers itself: Qt hands it the offered data directly.
 bool readingOwnOffer = false;
 
@@ -79,7 +78,8 @@ ClipboardContents QtClipboard::save() const {
 }
 
 void QtClipboard::setText(const QString& text, std::function<void()> fetched) {
-    if (QClipboard* board = clipboard()) board->setMimeData(new OfferedText(text, std::move(fetched)), modeOf(m_selection));
+    if (QClipboard* board = clipboard())
+        board->setMimeData(new OfferedText(text, std::move(fetched)), modeOf(m_selection));
 }
 
 void QtClipboard::restore(const ClipboardContents& contents) {

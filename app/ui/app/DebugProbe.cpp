@@ -127,7 +127,8 @@ void DebugProbe::watch(SessionWidget* widget) {
     const int pid = widget->pid();
     connect(&widget->ring(), &RingModel::captionTextChanged, this, [widget, pid] {
         std::fprintf(stderr, "pippet-debug caption pid=%d t=%lld text=%s\n", pid,
-                     static_cast<long long>(monotonicNanoseconds()), qPrintable(widget->ring().captionText()));
+                     static_cast<long long>(monotonicNanoseconds()),
+                     qPrintable(widget->ring().captionText()));
     });
     if (view->presentsDirectly()) {
         // The picture is on its way to the X server once presented.

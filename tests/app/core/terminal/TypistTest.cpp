@@ -42,7 +42,8 @@ struct TypistTest : testing::Test {
         fake.clipboard.copyElsewhere(FakeClipboard::plainText(QStringLiteral("user's text")));
         // The terminal reads the clipboard as soon as its paste chord arrives.
         fake.input.onPress = [this](const KeyChord& chord) {
-            if (chord == pasteChord) pastedTexts.push_back(QString::fromUtf8(fake.clipboard.read().at(0).second));
+            if (chord == pasteChord)
+                pastedTexts.push_back(QString::fromUtf8(fake.clipboard.read().at(0).second));
         };
     }
     pippet::TopLevelWindow& terminalWindow() {
@@ -173,7 +174,8 @@ TEST_F(TypistTest, ATerminalThatNeverComesForwardGivesNoWindowAfterTwoHundredChe
 
 TEST_F(TypistTest, ATerminalThatComesForwardLateIsPasted150MsAfterTheCheckThatSawIt) {
     // A window manager on a busy machine may act on the focus seconds late.
-    for (const auto& [forward, pasted] : {std::pair{220ms, 400}, std::pair{6000ms, 6200}, std::pair{9900ms, 10100}}) {
+    for (const auto& [forward, pasted] :
+         {std::pair{220ms, 400}, std::pair{6000ms, 6200}, std::pair{9900ms, 10100}}) {
         SCOPED_TRACE(forward.count());
         fake.windows.honoursActivation = false;
         fake.windows.setActive(2);

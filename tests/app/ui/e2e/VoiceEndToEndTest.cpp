@@ -131,10 +131,11 @@ protected:
         std::optional<QPoint> place, last;
         if (!waitUntil([&] {
                 widget = world->widget(pid);
-                last = std::exchange(place, widget.value(QStringLiteral("shown")).toBool()
-                                                  ? std::optional<QPoint>(QPoint(widget.value(QStringLiteral("x")).toInt(),
-                                                                                 widget.value(QStringLiteral("y")).toInt()))
-                                                  : std::nullopt);
+                last = std::exchange(
+                    place, widget.value(QStringLiteral("shown")).toBool()
+                               ? std::optional<QPoint>(QPoint(widget.value(QStringLiteral("x")).toInt(),
+                                                              widget.value(QStringLiteral("y")).toInt()))
+                               : std::nullopt);
                 return place && place == last;
             }))
             return false;
@@ -188,15 +189,19 @@ protected:
     // terminal showing it: the phrase may only start once tmux has the client and the xterm's window
     // is up, which takes seconds on a busy machine.
     bool attachTmuxInXterm(const QStringList& tmux) {
-        const QProcess& xterm = world->desktop().start(
-            QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"), QStringLiteral("-e"),
-                                      QStringLiteral("tmux"), tmux[0], tmux[1], QStringLiteral("attach"),
-                                      QStringLiteral("-t"), QStringLiteral("work")});
+        const QProcess& xterm =
+            world->desktop().start(QStringLiteral("xterm"),
+                                   {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0"),
+                                    QStringLiteral("-e"), QStringLiteral("tmux"), tmux[0], tmux[1],
+                                    QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
         return waitUntil([&] {
-            return !world->desktop().run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("list-clients")})
-                        .trimmed()
-                        .isEmpty();
-        }) && !world->desktop().windowOf(xterm.processId()).isEmpty();
+                   return !world->desktop()
+                               .run(QStringLiteral("tmux"),
+                                    tmux + QStringList{QStringLiteral("list-clients")})
+                               .trimmed()
+                               .isEmpty();
+               }) &&
+               !world->desktop().windowOf(xterm.processId()).isEmpty();
     }
     std::optional<AppWorld::Terminal> rawSession(const fs::path& dir,
                                                  const std::function<void(const QStringList&)>& start) {

@@ -118,9 +118,11 @@ public:
     bool answers() const {
         QProcess probe;
         probe.setProcessEnvironment(environment());
-        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0"),
-                                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return probe.waitForFinished(15000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        probe.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0"),
+                     QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return probe.waitForFinished(15000) && probe.exitStatus() == QProcess::NormalExit &&
+               probe.exitCode() == 0;
     }
 
     // Starts openbox and waits until it has announced itself on the root window. On a busy machine
@@ -129,14 +131,15 @@ public:
     // started again.
     void startWindowManager() {
         auto announced = [this] {
-            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            return run(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id"));
         };
         for (int attempt = 0; attempt < 3 && !m_windowManagerAnnounced; ++attempt) {
             m_windowManager = &start(QStringLiteral("openbox"), {});
-            m_windowManagerAnnounced = waitUntil([&] {
-                return announced() || m_windowManager->state() == QProcess::NotRunning;
-            }) && announced();
+            m_windowManagerAnnounced =
+                waitUntil([&] { return announced() || m_windowManager->state() == QProcess::NotRunning; }) &&
+                announced();
             if (!m_windowManagerAnnounced && m_windowManager->state() == QProcess::NotRunning)
                 m_windowManagerFailures += QString::fromLocal8Bit(m_windowManager->readAllStandardError());
             else
@@ -149,17 +152,20 @@ public:
     QString windowManagerTrouble() const {
         if (!m_windowManager) return {};
         QString trouble;
-        if (!m_windowManagerAnnounced) trouble = QStringLiteral("openbox never announced itself on the root window");
+        if (!m_windowManagerAnnounced)
+            trouble = QStringLiteral("openbox never announced itself on the root window");
         if (m_windowManager->state() == QProcess::NotRunning) {
             if (!trouble.isEmpty()) trouble += QStringLiteral("; ");
-            trouble += QStringLiteral("openbox ended (exit code %1, %2)")
-                           .arg(m_windowManager->exitCode())
-                           .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                                                     : QStringLiteral("exited"));
+            trouble +=
+                QStringLiteral("openbox ended (exit code %1, %2)")
+                    .arg(m_windowManager->exitCode())
+                    .arg(m_windowManager->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                              : QStringLiteral("exited"));
         }
         if (!m_windowManagerFailures.isEmpty())
             trouble += QStringLiteral("%1openbox was started again after it ended with: %2")
-                           .arg(trouble.isEmpty() ? QString() : QStringLiteral("; "), m_windowManagerFailures.trimmed());
+                           .arg(trouble.isEmpty() ? QString() : QStringLiteral("; "),
+                                m_windowManagerFailures.trimmed());
         if (!trouble.isEmpty())
             trouble += QStringLiteral("; its output: ") +
                        QString::fromLocal8Bit(m_windowManager->readAllStandardOutput().right(1000) +
