@@ -31,6 +31,16 @@ void refresh(Attachment& record, const HookInput& input) {
     record = std::move(updated);
 }
 
+// The record of the session whose hook this is. Claude Code ends a StopFailure hook's shell about
+// 50 ms after starting it; a hook the machine ran later than that has lost the shell between it and
+// Claude Code, and finds the session from the CLAUDE_PID Claude Code gives every hook.
+std::optional<Attachment> hookOwner(Host& host) {
+    if (auto record = ownerRecord(host)) return record;
+    const auto claude = claudeProcess(host);
+    if (!claude || *claude == host.parentPid()) return std::nullopt;
+    return ownerRecord(host, *claude);
+}
+
 }  // namespace
 
 std::string runHook(const std::optional<HookInput>& maybeInput, Host& host) {
@@ -42,7 +52,7 @@ std::string runHook(const std::optional<HookInput>& maybeInput, Host& host) {
     // Before the slash command's shell line runs: /pippet takes its words from here.
     if (event == "UserPromptSubmit") rememberTypedWords(session, input.prompt);
 
-    auto record = ownerRecord(host);
+    auto record = hookOwner(host);
     if (!record) {
         if (event == "UserPromptSubmit") return emitContext(event, reconcile(session, false, false));
         if (event == "SessionStart") pruneSessions(host);

@@ -38,12 +38,17 @@ public:
     virtual void launchApp() = 0;
 };
 
-// The record of the session that started pipctl, found through the host's process table.
-inline std::optional<Attachment> ownerRecord(Host& host) {
-    return Attachment::owner(host.parentPid(),
+// The record of the session above process `from`, found through the host's process table.
+inline std::optional<Attachment> ownerRecord(Host& host, int32_t from) {
+    return Attachment::owner(from,
                              Attachment::Processes{[&host](int32_t pid) { return host.parentOf(pid); },
                                                    [&host](int32_t pid) { return host.processName(pid); },
                                                    [&host](int32_t pid) { return host.startTime(pid); }});
+}
+
+// The record of the session that started pipctl.
+inline std::optional<Attachment> ownerRecord(Host& host) {
+    return ownerRecord(host, host.parentPid());
 }
 
 }  // namespace pippet

@@ -19,6 +19,16 @@ void leave(int) {
     ::_exit(0);
 }
 
+// Claude Code ends a StopFailure hook with SIGTERM about 50 ms after starting it, whether or not it
+// has finished. On a busy machine that comes before the event is posted, and the face would never
+// show the failure: finish the few milliseconds of work instead. A hook stuck for another reason
+// still ends, on SIGALRM, as long after the request as the plugin's hooks.json allows a hook to run.
+constexpr unsigned hookGraceSeconds = 10;
+
+void finishFirst(int) {
+    ::alarm(hookGraceSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +42,12 @@ int main(int argc, char** argv) {
         ::sigaction(SIGINT, &action, nullptr);
         ::sigaction(SIGTERM, &action, nullptr);
         ::sigaction(SIGHUP, &action, nullptr);
+    } else if (!args.empty() && args.front() == "hook") {
+        struct sigaction action {};
+        action.sa_handler = finishFirst;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
     }
     pippet::SystemHost host;
     return pippet::runPipctl(args, host, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <chrono>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "BridgeTest.h"
 #include "ChildProcess.h"
@@ -135,6 +138,48 @@ TEST_F(PipctlProcessTest, StopWithHalfAnEmojiIsStillSent) {
     UserInfo expected = event("stop", "s", "");
     expected["text"] = "cut \uFFFD end";
     EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{expected});
+}
+
+// True once `pid` waits in read(2) on its standard input, as /proc shows (false after 20 s).
+bool waitUntilReadingInput(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto path = "/proc/" + std::to_string(pid) + "/syscall";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFile(path).value_or("").starts_with("0 0x0 ")) return true;  // read, descriptor 0
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// The one child of `pid`, as /proc lists it (0 when it has none after 20 s).
+pid_t waitForChild(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (const auto child = std::atoi(readFile(path).value_or("").c_str()); child > 0) return child;
+        std::this_thread::yield();
+    }
+    return 0;
+}
+
+// Claude Code runs a hook through a shell and sends SIGTERM to both about 50 ms after starting a
+// StopFailure hook. A hook the machine was too busy to run by then still posts its event, though
+// its shell, the link to Claude Code in the process table, is gone.
+TEST_F(PipctlProcessTest, AHookAskedToEndBeforeItPostedStillPostsItsEvent) {
+    startBus();
+    attachAndRun();
+    Child shell({"/bin/sh", "-c", "\"$0\" hook; exit $?", PIPCTL_PATH},
+                env({"CLAUDE_PID=" + std::to_string(self())}));
+    const pid_t hook = waitForChild(shell.pid());
+    ASSERT_GT(hook, 0);
+    ASSERT_TRUE(waitUntilReadingInput(hook));
+    ::kill(shell.pid(), SIGTERM);
+    ::kill(hook, SIGTERM);
+    EXPECT_EQ(shell.wait(), 128 + SIGTERM);
+    shell.write(readData("hooks/StopFailure.json"));
+    shell.closeInput();
+    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event(
+                                           "stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")});
 }
 
 TEST_F(PipctlProcessTest, SessionStartPrintsContext) {

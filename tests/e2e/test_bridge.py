@@ -104,9 +104,12 @@ class BridgeTest(unittest.TestCase):
         self.assertTrue(runs, "the debug log shows no hook run")
         pipctl = str(self.box.pippet / "pipctl")
         for run in runs:
-            self.assertEqual(run.status, 0, f"{run.event} hook exited with {run.status}")
             if run.ms is None:
-                continue  # StopFailure, SessionEnd: logged without a duration; status 0 means not killed
+                # StopFailure, SessionEnd: logged without a duration. The CLI ends these on its own clock
+                # (50 ms, 1.5 s), and on a busy machine before pipctl has run: that shows as status 1,
+                # and pipctl finishes regardless. The tests check their events arrived.
+                continue
+            self.assertEqual(run.status, 0, f"{run.event} hook exited with {run.status}")
             self.assertIn(pipctl, run.command.replace("/marketplace/plugin/../..", ""),
                           "the hook ran another pipctl than the data directory's")
             self.assertIsNotNone(run.control_ms, f"no control hook run beside {run.event}")
@@ -276,7 +279,7 @@ class Events(BridgeTest):
         self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""), ("prompt", ""),
                                           ("stopFailed", "server_error"), ("sessionEnd", "other")])
         self.assert_signals_from(signals, session.pid, sid)
-        # The CLI kills a StopFailure hook about 50 ms after it starts: ours has finished long before.
+        # The CLI ends a StopFailure hook about 50 ms after it starts; the event above arrives regardless.
         self.assert_hooks_fast(session.debug, expect_events=("StopFailure",))
 
 
