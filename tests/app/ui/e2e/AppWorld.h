@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../shell/PrivateBus.h"
@@ -240,6 +242,23 @@ public:
         for (const QJsonValue& value : widgets())
             if (value.toObject().value(QStringLiteral("pid")).toInt() == pid) return value.toObject();
         return {};
+    }
+    // The face once it shows at the place it has landed on (the same place twice running): it
+    // follows its terminal's window as the window manager places that, and only there takes clicks.
+    std::optional<QRect> settledFace(int pid) {
+        std::optional<QRect> place, last;
+        if (!waitUntil([&] {
+                const QJsonObject face = widget(pid);
+                const int size = face.value(QStringLiteral("size")).toInt();
+                last = std::exchange(place, face.value(QStringLiteral("shown")).toBool()
+                                                ? std::optional<QRect>(QRect(face.value(QStringLiteral("x")).toInt(),
+                                                                             face.value(QStringLiteral("y")).toInt(),
+                                                                             size, size))
+                                                : std::nullopt);
+                return place && place == last;
+            }))
+            return std::nullopt;
+        return place;
     }
     QString send(int pid, const QString& text, bool submit) {
         QDBusMessage call = QDBusMessage::createMethodCall(

@@ -66,13 +66,12 @@ protected:
             world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("80x24+0+0")});
         if (!session || !AppWorld::command(*session, "attach")) return std::nullopt;
         const int pid = session->claudePid;
-        if (!waitUntil([&] { return world->faceSince(pid, 0).has_value(); })) return std::nullopt;
-        const QJsonObject widget = world->widget(pid);
-        const int half = widget.value(QStringLiteral("size")).toInt() / 2;
+        const std::optional<QRect> face = world->settledFace(pid);
+        if (!face) return std::nullopt;
         world->desktop().run(
             QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(widget.value(QStringLiteral("x")).toInt() + half),
-             QString::number(widget.value(QStringLiteral("y")).toInt() + half), QStringLiteral("click"),
+            {QStringLiteral("mousemove"), QString::number(face->center().x()),
+             QString::number(face->center().y()), QStringLiteral("click"),
              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
              QStringLiteral("100"), QStringLiteral("1")});
         // Landed: every bubble fully shown and the ring still.

@@ -76,13 +76,9 @@ TEST_F(ShortcutsEndToEnd, TheOpenTrayAndWidgetMenusTakeTheKeysTheyShow) {
     auto session =
         world->openTerminal("claude", {QStringLiteral("-geometry"), QStringLiteral("60x12+600+400")});
     ASSERT_TRUE(session && AppWorld::command(*session, "attach"));
-    ASSERT_TRUE(waitUntil([&] {
-        return world->widget(session->claudePid).value(QStringLiteral("shown")).toBool();
-    })) << world->appErrors();
-    const QJsonObject widget = world->widget(session->claudePid);
-    const int size = widget.value(QStringLiteral("size")).toInt();
-    const QPoint face(widget.value(QStringLiteral("x")).toInt() + size / 2,
-                      widget.value(QStringLiteral("y")).toInt() + size / 2);
+    const std::optional<QRect> settled = world->settledFace(session->claudePid);
+    ASSERT_TRUE(settled) << world->appErrors();
+    const QPoint face = settled->center();
     const auto trayMenu = [&] { world->desktop().click(12, 12); };
     const auto widgetMenu = [&] { world->desktop().click(face.x(), face.y(), 3); };
 

@@ -126,27 +126,14 @@ protected:
     // Opens the ring with a real double click on the face when it is closed, then clicks its
     // microphone bubble.
     bool clickMicrophone(int pid) {
-        // The face takes clicks once it shows, at the place it has landed on (same place twice running).
-        QJsonObject widget;
-        std::optional<QPoint> place, last;
-        if (!waitUntil([&] {
-                widget = world->widget(pid);
-                last = std::exchange(
-                    place, widget.value(QStringLiteral("shown")).toBool()
-                               ? std::optional<QPoint>(QPoint(widget.value(QStringLiteral("x")).toInt(),
-                                                              widget.value(QStringLiteral("y")).toInt()))
-                               : std::nullopt);
-                return place && place == last;
-            }))
-            return false;
-        if (!widget.value(QStringLiteral("ringOpen")).toBool()) {
-            const int half = widget.value(QStringLiteral("size")).toInt() / 2;
+        const std::optional<QRect> face = world->settledFace(pid);
+        if (!face) return false;
+        if (!world->widget(pid).value(QStringLiteral("ringOpen")).toBool()) {
             world->desktop().run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("mousemove"),
-                                  QString::number(widget.value(QStringLiteral("x")).toInt() + half),
-                                  QString::number(widget.value(QStringLiteral("y")).toInt() + half),
-                                  QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                  QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("1")});
+                                 {QStringLiteral("mousemove"), QString::number(face->center().x()),
+                                  QString::number(face->center().y()), QStringLiteral("click"),
+                                  QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                                  QStringLiteral("100"), QStringLiteral("1")});
         }
         // Landed: at the same place twice running.
         std::optional<QPoint> microphone, before;
