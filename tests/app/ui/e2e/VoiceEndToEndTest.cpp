@@ -405,7 +405,7 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines[0] == QStringLiteral("good morning") ||
                 lines[0].endsWith(QStringLiteral(" good morning")))
-        << lines[0].toStdString();
+        << lines[0].toStdString() << world->appErrors();
     key("key");
     EXPECT_EQ(world->stopApp(), 0);
 }
