@@ -391,13 +391,16 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
                   std::chrono::seconds(20)))
         << QJsonDocument(world->widget(pid)).toJson().toStdString() << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return mic(pid) == 1; }, std::chrono::seconds(30))) << world->appErrors();
+    const qint64 listening = test::monotonicNanoseconds();
     // The room stays quiet for 2 s, then the user speaks: only the user's words are typed.
     const double ended = speaker.recorded();
     const auto quiet = speaker.loudnessAfter(ended + 2.0, ended);
     ASSERT_TRUE(quiet);
     EXPECT_LT(*quiet, 0.005);
     speaker.stop();
-    pulse->speak(wav(QStringLiteral("good morning")));
+    const QString morning = wav(QStringLiteral("good morning"));
+    const qint64 spoken = test::monotonicNanoseconds();
+    pulse->speak(morning);
     ASSERT_TRUE(pulse->spoken());
     ASSERT_TRUE(recognizerLoaded()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
@@ -405,7 +408,8 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines[0] == QStringLiteral("good morning") ||
                 lines[0].endsWith(QStringLiteral(" good morning")))
-        << lines[0].toStdString() << world->appErrors();
+        << lines[0].toStdString() << "\nlistening again at t=" << listening << ", spoken at t=" << spoken << "\n"
+        << world->appErrors();
     key("key");
     EXPECT_EQ(world->stopApp(), 0);
 }
