@@ -127,8 +127,8 @@ public:
 
     // Starts openbox and waits until it has announced itself on the root window. On a busy machine
     // openbox now and then cannot open a display that has just been reported ready ("Failed to open
-    // the display"), although every later client can: one that ends before announcing itself is
-    // started again.
+    // the display"), although every later client can, sometimes only after waiting out the whole
+    // bound: one that ends, or is still waiting, without announcing itself is started again.
     void startWindowManager() {
         auto announced = [this] {
             return run(QStringLiteral("xprop"),
@@ -140,10 +140,12 @@ public:
             m_windowManagerAnnounced =
                 waitUntil([&] { return announced() || m_windowManager->state() == QProcess::NotRunning; }) &&
                 announced();
-            if (!m_windowManagerAnnounced && m_windowManager->state() == QProcess::NotRunning)
-                m_windowManagerFailures += QString::fromLocal8Bit(m_windowManager->readAllStandardError());
-            else
-                break;
+            if (m_windowManagerAnnounced) break;
+            if (m_windowManager->state() != QProcess::NotRunning) {
+                m_windowManager->kill();
+                m_windowManager->waitForFinished();
+            }
+            m_windowManagerFailures += QString::fromLocal8Bit(m_windowManager->readAllStandardError());
         }
     }
 
@@ -163,7 +165,7 @@ public:
                                                                               : QStringLiteral("exited"));
         }
         if (!m_windowManagerFailures.isEmpty())
-            trouble += QStringLiteral("%1openbox was started again after it ended with: %2")
+            trouble += QStringLiteral("%1openbox was started again after it ended or never announced itself, with: %2")
                            .arg(trouble.isEmpty() ? QString() : QStringLiteral("; "),
                                 m_windowManagerFailures.trimmed());
         if (!trouble.isEmpty())
