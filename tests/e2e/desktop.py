@@ -111,15 +111,24 @@ class Desktop:
         poll(lambda: bus.exists() or daemon.poll() is not None, "the session bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
 
-        # An openbox that ended before announcing itself (it could not open the display) is started again.
+        # An openbox that cannot open the display (it ends, or on a busy machine now and then keeps
+        # waiting for it) without announcing itself is started again.
+        def announced():
+            return b"window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).encode()
+
         for attempt in range(3):
             openbox = self._spawn("openbox", ["openbox"])
-            if poll(lambda: b"window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                     check=False).encode() or openbox.poll() is not None,
-                    "the window manager") and openbox.poll() is None:
+            try:
+                poll(lambda: announced() or openbox.poll() is not None, "the window manager")
+            except AssertionError:
+                pass
+            if announced() and openbox.poll() is None:
                 break
+            if openbox.poll() is None:
+                openbox.kill()
+                openbox.wait()
         else:
-            raise AssertionError(f"openbox ended {attempt + 1} times before announcing itself")
+            raise AssertionError(f"openbox ended or kept waiting {attempt + 1} times without announcing itself")
         self._spawn("xcompmgr", ["xcompmgr"])
         self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                "--height", "24", "--SetDockType", "true", "--expand", "true"])
