@@ -406,8 +406,11 @@ TEST_F(VoiceEndToEnd, ConversationReadsTheReplyAloudAndDoesNotTypeItsEcho) {
     ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); })) << world->appErrors();
     const QStringList lines = typed(*session);
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(lines[0] == QStringLiteral("good morning") ||
-                lines[0].endsWith(QStringLiteral(" good morning")))
+    // The user's phrase alone, known by its last word: the recogniser hears all of this synthetic
+    // "good morning", but what it makes of the soft first word ("good", "that", "but") depends on
+    // the reply it adapted to just before and on where its frames fall.
+    const QStringList words = lines[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_TRUE(words.size() <= 3 && words.value(words.size() - 1) == QStringLiteral("morning"))
         << lines[0].toStdString() << "\nlistening again at t=" << listening << ", spoken at t=" << spoken << "\n"
         << world->appErrors();
     key("key");
