@@ -273,13 +273,17 @@ class Events(BridgeTest):
         sid = session.send("/pippet:pippet")["session_id"]
         result = session.send("trouble ahead")
         self.assertTrue(result.get("is_error"), result)
+        # As a user, who sees the error before ending the session. In print mode the CLI ends a
+        # StopFailure hook some 25 ms after starting it; a session closed at once makes the CLI shut
+        # down beside the hook, and on a loaded machine the hook's shell may not start in that time.
+        box.signals.wait_for(lambda seen: any(s.get("kind") == "stopFailed" for s in seen))
         session.close()
 
         signals = box.signals.settle()
         self.assertEqual(kinds(signals), [("attach", ""), ("stop", ""), ("prompt", ""),
                                           ("stopFailed", "server_error"), ("sessionEnd", "other")])
         self.assert_signals_from(signals, session.pid, sid)
-        # The CLI ends a StopFailure hook about 50 ms after it starts; the event above arrives regardless.
+        # The CLI ends a StopFailure hook about 25 ms after it starts; the event above arrives regardless.
         self.assert_hooks_fast(session.debug, expect_events=("StopFailure",))
 
 
