@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,8 +25,16 @@ TEST(X11OutsideClickMonitorTest, ReportsLeftAndRightPressesOutsideOwnWindowsOnly
         desktop.start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), QStringLiteral("30x8+400+0")});
     const WindowId own = desktop.windowOf(ours.processId()).toUInt();
     const WindowId other = desktop.windowOf(theirs.processId()).toUInt();
-    ASSERT_NE(own, 0u);
-    ASSERT_NE(other, 0u);
+    // Whether an xterm whose window never showed still runs, and what it said.
+    auto report = [&desktop](QProcess& xterm) {
+        return (xterm.state() == QProcess::Running ? QStringLiteral("running")
+                                                    : QStringLiteral("ended (exit code %1)").arg(xterm.exitCode())) +
+               QStringLiteral(", its output: ") + QString::fromLocal8Bit(xterm.readAllStandardError()) +
+               QStringLiteral("; the display answers: ") +
+               (desktop.answers() ? QStringLiteral("yes") : QStringLiteral("no"));
+    };
+    ASSERT_NE(own, 0u) << report(ours).toStdString();
+    ASSERT_NE(other, 0u) << report(theirs).toStdString();
 
     auto monitor = X11OutsideClickMonitor::open(desktop.display().toUtf8());
     ASSERT_NE(monitor, nullptr);
