@@ -114,7 +114,7 @@ class Desktop:
         # An openbox that cannot open the display (it ends, or on a busy machine now and then keeps
         # waiting for it) without announcing itself is started again.
         def announced():
-            return b"window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).encode()
+            return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
 
         for attempt in range(3):
             openbox = self._spawn("openbox", ["openbox"])
