@@ -72,7 +72,9 @@ class Desktop:
 
     def start_display(self, compositor=False):
         """Xvfb on a display it picks itself, openbox, and xcompmgr when asked."""
-        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        # -noreset: the server would otherwise reset whenever its last client leaves, turning away
+        # any client that connects meanwhile.
+        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                           stdout=subprocess.PIPE)
         self.env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
         self.start(["openbox"])

@@ -94,15 +94,17 @@ class Desktop:
 
     def _start(self):
         read, write = os.pipe()
-        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                    pass_fds=(write,))
+        # -noreset: by default the server resets when its last client leaves (the probe below, or any
+        # short tool) and closes every client that connects meanwhile ("Can't open display").
+        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(write,))
         os.close(write)
         with os.fdopen(read) as displayfd:
             number = displayfd.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = f":{number}"
-        # Reported ready, the server now and then still turns the first clients away on a busy machine.
+        # Nothing starts until the server has let a client in.
         poll(lambda: self.run("xprop", "-root", "-len", "0", "_NET_SUPPORTING_WM_CHECK", check=False) != "",
              "the X server letting a client in")
 
@@ -111,8 +113,8 @@ class Desktop:
         poll(lambda: bus.exists() or daemon.poll() is not None, "the session bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
 
-        # An openbox that cannot open the display (it ends, or on a busy machine now and then keeps
-        # waiting for it) without announcing itself is started again.
+        # An openbox that ends, or is still waiting at the bound, without announcing itself is started
+        # again.
         def announced():
             return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
 

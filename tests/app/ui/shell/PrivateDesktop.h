@@ -36,18 +36,21 @@ public:
     }
 
     explicit PrivateDesktop(const Options& options = DesktopOptions()) {
+        // -noreset: by default the server resets when its last client leaves (the readiness probe
+        // below, or a test's short tool), and closes any client that connects meanwhile, so the
+        // next program would now and then fail with "Can't open display".
         auto& server =
             start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                   QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("-noreset")},
                   false);
         // The display number arrives once the server accepts connections.
         if (!server.waitForReadyRead(15000)) return;
         const QString number = QString::fromUtf8(server.readLine()).trimmed();
         if (number.isEmpty()) return;
         m_display = QLatin1Char(':') + number;
-        // Reported ready, the server now and then still turns the first clients away on a busy
-        // machine ("unable to open display"): nothing starts until one has been let in.
+        // Nothing starts until the server has let a client in.
         if (!waitUntil([this] { return answers(); })) {
             m_display.clear();
             return;
@@ -125,10 +128,8 @@ public:
                probe.exitCode() == 0;
     }
 
-    // Starts openbox and waits until it has announced itself on the root window. On a busy machine
-    // openbox now and then cannot open a display that has just been reported ready ("Failed to open
-    // the display"), although every later client can, sometimes only after waiting out the whole
-    // bound: one that ends, or is still waiting, without announcing itself is started again.
+    // Starts openbox and waits until it has announced itself on the root window; one that ends, or
+    // is still waiting at the bound, without announcing itself is started again (up to three times).
     void startWindowManager() {
         auto announced = [this] {
             return run(QStringLiteral("xprop"),
