@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,8 +37,9 @@ public:
     }
     bool showing() const { return window().value(QStringLiteral("visible")).toBool(); }
     int windows() const { return window().value(QStringLiteral("windows")).toInt(); }
-    QJsonObject control(const QString& name) const {
-        for (const QJsonValue& value : window().value(QStringLiteral("controls")).toArray())
+    QJsonObject control(const QString& name) const { return controlIn(window(), name); }
+    static QJsonObject controlIn(const QJsonObject& window, const QString& name) {
+        for (const QJsonValue& value : window.value(QStringLiteral("controls")).toArray())
             if (value.toObject().value(QStringLiteral("name")).toString() == name) return value.toObject();
         return {};
     }
@@ -46,10 +49,16 @@ public:
     }
     QRect frame() const { return rectOf(window().value(QStringLiteral("rect"))); }
 
-    // Clicks the middle of a named control once it shows; false when it never does.
+    // Clicks the middle of a named control once it shows and the window is at rest (a pane fading
+    // in or a part unfolding moves what is below it); false when it never does.
     bool click(const QString& name, QPoint offset = {}) {
         QJsonObject found;
-        if (!waitUntil([&] { return !(found = control(name)).isEmpty(); })) return false;
+        if (!waitUntil([&] {
+                const QJsonObject now = window();
+                found = controlIn(now, name);
+                return !found.isEmpty() && now.value(QStringLiteral("settled")).toBool();
+            }))
+            return false;
         const QRect rect = rectOf(found.value(QStringLiteral("rect")));
         QPoint at = rect.center() + offset;
         // A check box or radio button answers on its box and label only, not on the rest of its row.
@@ -148,8 +157,29 @@ protected:
         world.reset();
     }
 
+    // The application's windows that show now: faces, the tray icon, menus, the settings window.
+    QSet<QString> appWindows() const {
+        const QString list = world->desktop().run(
+            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(world->app()->processId())});
+        const QStringList ids = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QSet<QString>(ids.begin(), ids.end());
+    }
+    // Opens a menu with `click` and waits until it shows; tries again while the click came too early.
+    bool openMenu(const std::function<void()>& click) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const QSet<QString> before = appWindows();
+            click();
+            if (waitUntil([&] { return !(m_menu = appWindows() - before).isEmpty(); },
+                          std::chrono::seconds(2)))
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<AppWorld> world;
     std::unique_ptr<SettingsDriver> driver;
+    QSet<QString> m_menu;  // the last menu openMenu saw open
 };
 
 }  // namespace pippet::test

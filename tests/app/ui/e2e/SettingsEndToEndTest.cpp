@@ -60,24 +60,18 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return driver->window().value(QStringLiteral("active")).toBool(); }));
         driver->keys({QStringLiteral("alt+F4")});
     }
-    // Opens a menu and picks "Settings…", `ups` items up from the bottom, with the keyboard; tries
-    // again while the menu was not up yet to take the keys.
+    // Opens a menu and, once it shows, picks "Settings…", `ups` items up from the bottom, with the
+    // keyboard.
     bool fromMenu(const std::function<void()>& open, int ups, bool showingAlready = false) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            open();
-            QStringList keys;
-            for (int i = 0; i < ups; ++i) keys << QStringLiteral("Up");
-            driver->keys(keys << QStringLiteral("Return"));
-            if (waitUntil(
-                    [&] {
-                        const QJsonObject window = driver->window();
-                        return window.value(QStringLiteral("visible")).toBool() &&
-                               (!showingAlready || window.value(QStringLiteral("active")).toBool());
-                    },
-                    std::chrono::seconds(2)))
-                return true;
-        }
-        return false;
+        if (!openMenu(open)) return false;
+        QStringList keys;
+        for (int i = 0; i < ups; ++i) keys << QStringLiteral("Up");
+        driver->keys(keys << QStringLiteral("Return"));
+        return waitUntil([&] {
+            const QJsonObject window = driver->window();
+            return window.value(QStringLiteral("visible")).toBool() &&
+                   (!showingAlready || window.value(QStringLiteral("active")).toBool());
+        });
     }
     int settingsWindowsOnScreen() const {
         return world->desktop()

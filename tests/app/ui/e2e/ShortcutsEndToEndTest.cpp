@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The keys the menus show, pressed as a user presses them: into the open tray and widget menus, and
 // into the settings window.
-#include <QSet>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -21,25 +20,6 @@ namespace fs = std::filesystem;
 
 class ShortcutsEndToEnd : public SettingsWorldTest {
 protected:
-    // The application's windows that show now: faces, the tray icon, menus, the settings window.
-    QSet<QString> appWindows() const {
-        const QString list = world->desktop().run(
-            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(world->app()->processId())});
-        const QStringList ids = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return QSet<QString>(ids.begin(), ids.end());
-    }
-    // Opens a menu with `click` and waits until it shows; tries again while the click came too early.
-    bool openMenu(const std::function<void()>& click) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const QSet<QString> before = appWindows();
-            click();
-            if (waitUntil([&] { return !(m_menu = appWindows() - before).isEmpty(); },
-                          std::chrono::seconds(2)))
-                return true;
-        }
-        return false;
-    }
     bool menuClosed() {
         return waitUntil([&] { return !appWindows().intersects(m_menu); });
     }
@@ -61,8 +41,6 @@ protected:
         return world->app()->waitForFinished(10000) && world->app()->exitStatus() == QProcess::NormalExit &&
                world->app()->exitCode() == 0 && !fs::exists(world->data() / "app.pid");
     }
-
-    QSet<QString> m_menu;  // the open menu's window
 };
 
 TEST_F(ShortcutsEndToEnd, TheOpenTrayAndWidgetMenusTakeTheKeysTheyShow) {
