@@ -74,8 +74,8 @@ class Desktop:
         """Xvfb on a display it picks itself, openbox, and xcompmgr when asked."""
         # -noreset: the server would otherwise reset whenever its last client leaves, turning away
         # any client that connects meanwhile.
-        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
-                          stdout=subprocess.PIPE)
+        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                           "-noreset"], stdout=subprocess.PIPE)
         self.env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
         self.start(["openbox"])
         if compositor:

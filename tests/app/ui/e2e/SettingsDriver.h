@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 

@@ -27,8 +27,9 @@ TEST(X11OutsideClickMonitorTest, ReportsLeftAndRightPressesOutsideOwnWindowsOnly
     const WindowId other = desktop.windowOf(theirs.processId()).toUInt();
     // Whether an xterm whose window never showed still runs, and what it said.
     auto report = [&desktop](QProcess& xterm) {
-        return (xterm.state() == QProcess::Running ? QStringLiteral("running")
-                                                    : QStringLiteral("ended (exit code %1)").arg(xterm.exitCode())) +
+        return (xterm.state() == QProcess::Running
+                    ? QStringLiteral("running")
+                    : QStringLiteral("ended (exit code %1)").arg(xterm.exitCode())) +
                QStringLiteral(", its output: ") + QString::fromLocal8Bit(xterm.readAllStandardError()) +
                QStringLiteral("; the display answers: ") +
                (desktop.answers() ? QStringLiteral("yes") : QStringLiteral("no"));

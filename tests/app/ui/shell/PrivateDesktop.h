@@ -39,12 +39,11 @@ public:
         // -noreset: by default the server resets when its last client leaves (the readiness probe
         // below, or a test's short tool), and closes any client that connects meanwhile, so the
         // next program would now and then fail with "Can't open display".
-        auto& server =
-            start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                   QStringLiteral("-noreset")},
-                  false);
+        auto& server = start(QStringLiteral("Xvfb"),
+                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                             false);
         // The display number arrives once the server accepts connections.
         if (!server.waitForReadyRead(15000)) return;
         const QString number = QString::fromUtf8(server.readLine()).trimmed();
@@ -166,7 +165,8 @@ public:
                                                                               : QStringLiteral("exited"));
         }
         if (!m_windowManagerFailures.isEmpty())
-            trouble += QStringLiteral("%1openbox was started again after it ended or never announced itself, with: %2")
+            trouble += QStringLiteral(
+                           "%1openbox was started again after it ended or never announced itself, with: %2")
                            .arg(trouble.isEmpty() ? QString() : QStringLiteral("; "),
                                 m_windowManagerFailures.trimmed());
         if (!trouble.isEmpty())
