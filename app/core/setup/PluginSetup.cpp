@@ -43,8 +43,30 @@ fs::path installedPluginsFile(const fs::path& home) {
     return home / ".claude" / "plugins" / "installed_plugins.json";
 }
 
-fs::path claudeSettingsFile(const fs::path& home) {
-    return home / ".claude" / "settings.json";
+// What Claude Code's plugin commands write under the home folder, wherever the links on the way lead:
+// its settings (settings.json.lock and a temporary file are made beside them); in the plugins folder
+// the two records, the marketplaces folder and the plugin's copy in the cache (staged in cache/ itself);
+// the backups of ~/.claude.json; ~/.claude.json, with its lock beside it.
+constexpr const char* claudePlaces[] = {
+    ".claude/settings.json",
+    ".claude/plugins/installed_plugins.json",
+    ".claude/plugins/known_marketplaces.json",
+    ".claude/plugins/marketplaces",
+    ".claude/plugins/cache/pippet/pippet",
+    ".claude/backups",
+    ".claude.json",
+};
+// The settings file keeps the name the texts have always given it, ~/.claude included.
+constexpr char settingsPlaceName[] = "settings.json";
+
+// Whether `real`, a path without links, is this user's: the file or folder, or while it does not exist
+// the nearest folder on its way that does, the one it would be made in.
+bool ownedByUser(const fs::path& real) {
+    for (fs::path at = real;; at = at.parent_path()) {
+        struct stat owner {};
+        if (::stat(at.c_str(), &owner) == 0) return owner.st_uid == ::getuid();
+        if (at == at.parent_path()) return false;
+    }
 }
 
 std::optional<Json> readJson(const fs::path& path) {
@@ -114,6 +136,14 @@ QString PluginSetup::State::name() const {
     return {};
 }
 
+PluginSetup::State PluginSetup::State::leftAlone(Kind kind, const Obstacle& obstacle) {
+    State state{kind, {}};
+    state.settingsNotOurs = !obstacle.loop;
+    state.settingsUnreadable = obstacle.loop;
+    state.settingsPlace = obstacle.place;
+    return state;
+}
+
 QString PluginSetup::State::message() const {
     switch (kind) {
         case Kind::working:
@@ -124,19 +154,35 @@ QString PluginSetup::State::message() const {
             return text;
         case Kind::unknown:
         case Kind::installed:
-            if (settingsNotOurs) return settingsNotOursText(kind == Kind::installed);
-            break;
+            return leftAloneText(kind == Kind::installed);
     }
     return {};
 }
 
-QString PluginSetup::State::settingsNotOursText(bool installed) {
-    // Installing writes the plugin's entry into that very file, so it waits for the user's word.
-    return installed
-               ? L(QStringLiteral("Installed, but Claude Code's settings.json belongs to another user, so "
-                                  "Pippet left it unchanged"))
-               : L(QStringLiteral("Not installed, because Claude Code's settings.json belongs to another "
-                                  "user and installing would change it"));
+QString PluginSetup::State::leftAloneText(bool installed) const {
+    const QStringList place{settingsPlace};
+    if (settingsUnreadable)
+        return installed ? L(QStringLiteral("Installed, but Claude Code's %@ cannot be read: its links lead "
+                                            "round in a loop"),
+                             place)
+                         : L(QStringLiteral("Not installed, because Claude Code's %@ cannot be read: its "
+                                            "links lead round in a loop"),
+                             place);
+    if (!settingsNotOurs) return {};
+    // settings.json keeps the texts that name it.
+    if (settingsPlace == QLatin1String(settingsPlaceName))
+        return installed
+                   ? L(QStringLiteral(
+                         "Installed, but Claude Code's settings.json belongs to another user, so "
+                         "Pippet left it unchanged"))
+                   : L(QStringLiteral("Not installed, because Claude Code's settings.json belongs to another "
+                                      "user and installing would change it"));
+    return installed ? L(QStringLiteral("Installed, but Claude Code's %@ belongs to another user, so Pippet "
+                                        "left it unchanged"),
+                         place)
+                     : L(QStringLiteral("Not installed, because Claude Code's %@ belongs to another user and "
+                                        "installing would change it"),
+                         place);
 }
 
 std::vector<fs::path> PluginSetup::claudeCandidates(const fs::path& home) {
@@ -199,13 +245,13 @@ void PluginSetup::run(bool force) {
                           : State::failed(QString::fromLatin1(noPluginText)));
         return;
     }
-    // Claude Code's plugin commands rewrite its settings file, replacing a link with a file of this
-    // user's; one that is another user's is left to the pane's button. Nothing is looked for either:
-    // a login shell for `claude` would run the user's profile for an answer no one uses.
-    if (!force && !settingsAreOurs(m_places.home)) {
-        State left{installed ? State::Kind::installed : State::Kind::unknown, {}};
-        left.settingsNotOurs = true;
-        publish(left);
+    // Claude Code's plugin commands replace its settings, plugin records and ~/.claude.json where the
+    // links lead and fill the folders there: another user's file would become this user's. None starts
+    // while any of it is another user's or cannot be reached, not even from the pane's button. Nothing
+    // is looked for either: a login shell for `claude` would run the user's profile for an answer no one
+    // uses.
+    if (const auto left = obstacle(m_places.home)) {
+        publish(State::leftAlone(installed ? State::Kind::installed : State::Kind::unknown, *left));
         return;
     }
     if (!force && installed == shipped) {
@@ -233,9 +279,8 @@ void PluginSetup::run(bool force) {
         publish(State::failed(failureText(result.output)));
         return;
     }
-    State done{State::Kind::installed, {}};
-    done.settingsNotOurs = !allowEmote(m_places.home);
-    publish(done);
+    const auto left = allowEmote(m_places.home);
+    publish(left ? State::leftAlone(State::Kind::installed, *left) : State{State::Kind::installed, {}});
 }
 
 std::optional<QString> PluginSetup::installedVersion(const fs::path& home) {
@@ -331,13 +376,13 @@ std::optional<QString> PluginSetup::copyMarketplace(const Places& places) {
     return failure;
 }
 
-std::optional<fs::path> PluginSetup::settingsTarget(const fs::path& home) {
+std::optional<fs::path> PluginSetup::realPlace(const fs::path& path) {
     std::error_code error;
-    const fs::path file = fs::absolute(claudeSettingsFile(home), error);
+    const fs::path file = fs::absolute(path, error);
     if (error) return std::nullopt;
     // Every link on the way is followed, ~/.claude itself and links inside what a link names too, the
-    // way the kernel walks a path: the file is edited, and Claude Code writes beside it, where it
-    // really is. By hand, since weakly_canonical takes a link to a missing place for the place itself.
+    // way the kernel walks a path: Claude Code writes where the file really is. By hand, since
+    // weakly_canonical takes a link to a missing place for the place itself.
     const fs::path parts = file.relative_path();
     std::deque<fs::path> pending(parts.begin(), parts.end());
     fs::path real = file.root_path();
@@ -364,33 +409,40 @@ std::optional<fs::path> PluginSetup::settingsTarget(const fs::path& home) {
     return real;
 }
 
-bool PluginSetup::settingsAreOurs(const fs::path& home) {
-    return ownedByUser(settingsTarget(home));
-}
-
-bool PluginSetup::ownedByUser(const std::optional<fs::path>& target) {
-    if (!target) return true;  // a link that leads nowhere (a loop) has no owner to respect
-    // The file, or while it does not exist the nearest folder on its real way that does: the one
-    // Claude Code would create it (and its backups and plugins) in.
-    for (fs::path at = *target;; at = at.parent_path()) {
-        struct stat owner {};
-        if (::stat(at.c_str(), &owner) == 0) return owner.st_uid == ::getuid();
-        if (at == at.parent_path()) return false;
+std::optional<PluginSetup::Obstacle> PluginSetup::placeObstacle(const fs::path& home,
+                                                                const fs::path& relative, const char* name) {
+    // Each folder on the way too: a linked ~/.claude or plugins/cache takes the files below it along.
+    fs::path at = home;
+    fs::path shown = "~";
+    for (const fs::path& part : relative) {
+        at /= part;
+        shown /= part;
+        const auto real = realPlace(at);
+        if (real && ownedByUser(*real)) continue;
+        return Obstacle{!real, name ? QString::fromLatin1(name) : qpath(shown)};
     }
+    return std::nullopt;
 }
 
-bool PluginSetup::allowEmote(const fs::path& home) {
-    const auto found = settingsTarget(home);
-    if (!ownedByUser(found)) return false;
-    if (!found) return true;
+std::optional<PluginSetup::Obstacle> PluginSetup::obstacle(const fs::path& home) {
+    for (const char* place : claudePlaces)
+        if (auto found = placeObstacle(home, place, place == claudePlaces[0] ? settingsPlaceName : nullptr))
+            return found;
+    return std::nullopt;
+}
+
+std::optional<PluginSetup::Obstacle> PluginSetup::allowEmote(const fs::path& home) {
+    if (auto left = placeObstacle(home, claudePlaces[0], settingsPlaceName)) return left;
+    const auto found = realPlace(home / claudePlaces[0]);
+    if (!found) return Obstacle{true, QString::fromLatin1(settingsPlaceName)};  // a loop made meanwhile
     const fs::path& target = *found;
     std::error_code error;
     Json settings = Json::object();
     if (const auto text = readFile(target)) {
         settings = Json::parse(*text, nullptr, false);
-        if (settings.is_discarded() || !settings.is_object()) return true;
+        if (settings.is_discarded() || !settings.is_object()) return std::nullopt;
     } else if (fs::exists(fs::symlink_status(target, error))) {
-        return true;  // there but unreadable: not ours to replace
+        return std::nullopt;  // there but unreadable: not ours to replace
     }
     Json permissions = settings.contains("permissions") && settings["permissions"].is_object()
                            ? settings["permissions"]
@@ -405,7 +457,7 @@ bool PluginSetup::allowEmote(const fs::path& home) {
             }
     }
     for (const Json& item : allow)
-        if (item == emotePermission) return true;
+        if (item == emotePermission) return std::nullopt;
     allow.push_back(emotePermission);
     permissions["allow"] = std::move(allow);
     settings["permissions"] = std::move(permissions);
@@ -413,7 +465,7 @@ bool PluginSetup::allowEmote(const fs::path& home) {
     const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
     fs::create_directories(target.parent_path(), error);
     writeFileAtomically(target, settings.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", mode);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace pippet

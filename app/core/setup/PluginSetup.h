@@ -24,24 +24,40 @@ class PluginSetup : public QObject {
     Q_OBJECT
 
 public:
+    // Why Pippet leaves Claude Code's files alone: one of the places its plugin commands write (or a
+    // folder on the way there), where the links on its way lead, is another user's, or cannot be
+    // reached because those links lead round in a loop.
+    struct Obstacle {
+        bool loop = false;  // else another user's
+        QString place;      // as the texts name it: "settings.json", "~/.claude/plugins", "~/.claude.json"
+        bool operator==(const Obstacle&) const = default;
+    };
+
     struct State {
         enum class Kind { unknown, working, installed, noClaude, failed };
         Kind kind = Kind::unknown;
         QString text;  // failed only: ready to show
-        // Claude Code's settings file, where the links on its way lead (or, not there yet, the folder
-        // that would hold it), belongs to another user, so Pippet left it alone: with installed, the
-        // emote tool was not allowed there; at launch (installed or unknown), no plugin command ran.
+        // Claude Code's settings (the files and folders its plugin commands write: settings.json, the
+        // plugins and backups folders, ~/.claude.json) were left alone because one of them, named by
+        // settingsPlace, is another user's (settingsNotOurs) or its links lead round in a loop
+        // (settingsUnreadable). At launch and from the pane's button alike, no plugin command ran
+        // (kind installed or unknown); after an install, the emote tool was not allowed.
         bool settingsNotOurs = false;
+        bool settingsUnreadable = false;
+        QString settingsPlace = {};
 
         static State failed(const QString& text) { return {Kind::failed, text}; }
+        // kind (installed or unknown), with the settings left alone for `obstacle`.
+        static State leftAlone(Kind kind, const Obstacle& obstacle);
         bool operator==(const State&) const = default;
         // The state's name, for logs: "installed", "noClaude", ...
         QString name() const;
         // What the state tells the user: "Installing…", "Claude Code not found", the failure's text,
         // why Claude Code's settings were left; empty when installed or unknown otherwise.
         QString message() const;
-        // Why Claude Code's settings were left alone, for a plugin that is installed or not.
-        static QString settingsNotOursText(bool installed);
+        // Why Claude Code's settings were left alone, for a plugin that is installed or not; empty when
+        // they were not.
+        QString leftAloneText(bool installed) const;
     };
 
     // Where the installer looks; systemPlaces() reads them from the environment.
@@ -79,14 +95,17 @@ public:
     // The plugin version the install tree ships, if its manifest reads.
     static std::optional<QString> shippedVersion(const std::filesystem::path& bundleMarketplace);
     static std::optional<std::filesystem::path> findClaude(const Places& places);
-    // Whether Claude Code's user settings file is this user's, every link on its way followed
-    // (~/.claude itself may be one): the real file, or while there is none the real folder that would
-    // hold it (the nearest one that exists).
-    static bool settingsAreOurs(const std::filesystem::path& home);
+    // What keeps Claude Code's plugin commands from running: the first of the places they write under
+    // `home` (settings.json and the lock and temporary file beside it, the plugins folder down to the
+    // plugin's cached copy, the backups folder, ~/.claude.json), or of the folders on the way there,
+    // that is another user's or cannot be reached. Every link on the way is followed (~/.claude itself
+    // may be one): what counts is the real file or folder, or before it exists the nearest real folder
+    // it would be made in.
+    static std::optional<Obstacle> obstacle(const std::filesystem::path& home);
     // Adds the emote permission to Claude Code's user settings, keeping every other key and their
-    // order. A settings file that is not a JSON object is left alone. False when the settings are not
-    // this user's (settingsAreOurs): they are left alone too.
-    static bool allowEmote(const std::filesystem::path& home);
+    // order. A settings file that is not a JSON object is left alone. Settings that are another user's
+    // or cannot be reached, checked as obstacle() does, are left alone too: their obstacle then.
+    static std::optional<Obstacle> allowEmote(const std::filesystem::path& home);
     // Copies the bundle's marketplace into the data directory, replacing the old copy in one step.
     // An error's description on failure.
     static std::optional<QString> copyMarketplace(const Places& places);
@@ -98,11 +117,12 @@ signals:
     void stateChanged(const pippet::PluginSetup::State& state);
 
 private:
-    // Where Claude Code's settings file really is, every link on the way followed; none when the
-    // links lead round in a loop.
-    static std::optional<std::filesystem::path> settingsTarget(const std::filesystem::path& home);
-    // Whether `target`, the settings file's real place, is this user's (settingsAreOurs).
-    static bool ownedByUser(const std::optional<std::filesystem::path>& target);
+    // Where `path` really is, every link on the way followed; none when the links lead round in a loop.
+    static std::optional<std::filesystem::path> realPlace(const std::filesystem::path& path);
+    // What keeps Pippet from writing `relative` (under `home`), checked from the first folder below
+    // `home` down to it; named `name`, or by the first one found so ("~/.claude/plugins").
+    static std::optional<Obstacle> placeObstacle(const std::filesystem::path& home,
+                                                 const std::filesystem::path& relative, const char* name);
     void run(bool force);
     void publish(const State& state);
 

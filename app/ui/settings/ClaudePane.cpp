@@ -174,10 +174,10 @@ void ClaudePane::showPlugin() {
         case Kind::installed:
             text = installed ? L(QStringLiteral("Installed")) : L(QStringLiteral("Not installed"));
             warn = !installed;
-            if (state.settingsNotOurs) {
-                // The emote tool then asks before each face, or the plugin waits for the button: the user
+            if (const QString left = state.leftAloneText(installed); !left.isEmpty()) {
+                // The emote tool then asks before each face, or the plugin is not installed: the user
                 // should know why. Whether it is installed is read now, as for the plain texts.
-                text = PluginSetup::State::settingsNotOursText(installed);
+                text = left;
                 warn = true;
             }
             break;

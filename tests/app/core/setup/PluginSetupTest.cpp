@@ -35,28 +35,52 @@ std::string text(const fs::path& path) {
     return readFile(path).value_or("<missing>");
 }
 
-// Stands in for `claude`: logs every call, installs by writing the installed-plugins file with the
-// marketplace's version, and fails where a file next to it says so.
+// Stands in for `claude`: logs every call and fails where a file next to it says so. Like Claude Code, it
+// replaces files where the links on their way lead: adding the marketplace backs up and rewrites
+// ~/.claude.json and writes the known marketplaces; installing copies the plugin into the cache and
+// records it with the marketplace's version, then rewrites the settings and ~/.claude.json.
 std::string fakeClaude(const fs::path& home, const fs::path& dir) {
-    return "#!/bin/sh\n"
-           "d='" +
-           dir.string() +
-           "'\n"
-           "echo \"$*\" >> \"$d/calls.log\"\n"
-           "case \"$1 $2 $3\" in\n"
-           "'plugin marketplace add') [ -f \"$d/add.fails\" ] && exit 1; exit 0 ;;\n"
-           "'plugin install pippet@pippet')\n"
-           "  if [ -f \"$d/install.fails\" ]; then cat \"$d/install.fails\"; exit 1; fi\n"
-           "  mkdir -p '" +
-           (home / ".claude/plugins").string() +
-           "'\n"
-           "  printf '{\"version\":2,\"plugins\":{\"pippet@pippet\":[{\"version\":\"%s\"}]}}' \"$(cat "
-           "\"$d/ships\")\" "
-           "> '" +
-           (home / ".claude/plugins/installed_plugins.json").string() +
-           "'\n"
-           "  echo installed ;;\n"
-           "esac\n";
+    std::string script = R"sh(#!/bin/sh
+d='@DIR@' h='@HOME@'
+echo "$*" >> "$d/calls.log"
+replace() {  # the file, its new text (else it keeps its bytes, or is made {})
+  real=$(readlink -m "$1") && mkdir -p "${real%/*}" || exit 1
+  if [ $# -gt 1 ]; then printf '%s' "$2"; elif [ -f "$real" ]; then cat "$real"; else echo '{}'; fi > "$real.new" || exit 1
+  mv -f "$real.new" "$real" || exit 1
+}
+case "$1 $2 $3" in
+'plugin marketplace add')
+  [ -f "$d/add.fails" ] && exit 1
+  if [ -f "$h/.claude.json" ]; then
+    mkdir -p "$h/.claude/backups" && cp "$h/.claude.json" "$h/.claude/backups/.claude.json.backup.$$" || exit 1
+  fi
+  replace "$h/.claude.json"
+  replace "$h/.claude/plugins/known_marketplaces.json" '{"pippet":{}}' ;;
+'plugin install pippet@pippet')
+  if [ -f "$d/install.fails" ]; then cat "$d/install.fails"; exit 1; fi
+  v=$(cat "$d/ships")
+  mkdir -p "$h/.claude/plugins/cache/pippet/pippet/$v" || exit 1
+  replace "$h/.claude/plugins/installed_plugins.json" "{\"version\":2,\"plugins\":{\"pippet@pippet\":[{\"version\":\"$v\"}]}}"
+  replace "$h/.claude/settings.json"
+  replace "$h/.claude.json"
+  echo installed ;;
+esac
+)sh";
+    script.replace(script.find("@DIR@"), 5, dir.string());
+    script.replace(script.find("@HOME@"), 6, home.string());
+    return script;
+}
+
+// The texts for Claude Code's settings left alone: `place` another user's, or its links in a loop.
+QString leftText(const QString& place, bool installed, bool loop) {
+    if (loop)
+        return (installed ? QStringLiteral("Installed, but") : QStringLiteral("Not installed, because")) +
+               QStringLiteral(" Claude Code's ") + place +
+               QStringLiteral(" cannot be read: its links lead round in a loop");
+    return installed ? QStringLiteral("Installed, but Claude Code's ") + place +
+                           QStringLiteral(" belongs to another user, so Pippet left it unchanged")
+                     : QStringLiteral("Not installed, because Claude Code's ") + place +
+                           QStringLiteral(" belongs to another user and installing would change it");
 }
 
 class PluginSetupTest : public ::testing::Test {
@@ -106,6 +130,26 @@ protected:
         while (!deadline.hasExpired() && (states.empty() || states.back().kind == Kind::working))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return states;
+    }
+
+    // A launch and the pane's button alike start no `claude`, copy no plugin and publish the one state
+    // that says why Claude Code's files were left alone.
+    void expectNothingStarts(const PluginSetup::Obstacle& obstacle, bool installed) {
+        EXPECT_EQ(PluginSetup::obstacle(m_places.home), obstacle);
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(force ? "the pane's button" : "launch");
+            const auto states = run(force);
+            ASSERT_EQ(states.size(), 1u);
+            EXPECT_EQ(states[0],
+                      PluginSetup::State::leftAlone(installed ? Kind::installed : Kind::unknown, obstacle))
+                << states[0].name().toStdString() << ": " << states[0].message().toStdString();
+            EXPECT_EQ(states[0].settingsUnreadable, obstacle.loop);
+            EXPECT_EQ(states[0].settingsNotOurs, !obstacle.loop);
+            EXPECT_EQ(states[0].message().toStdString(),
+                      leftText(obstacle.place, installed, obstacle.loop).toStdString());
+            EXPECT_EQ(calls(), "");
+            EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace"));
+        }
     }
 
     fs::path m_root, m_claude;
@@ -257,11 +301,6 @@ TEST_F(PluginSetupTest, TheEmotePermissionKeepsWhatTheUserHas) {
     struct stat info {};
     ASSERT_EQ(::stat(settingsFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // Links that lead round in a loop are given up on; nothing is written.
-    fs::remove_all(m_places.home / ".claude");
-    fs::create_symlink(".claude", m_places.home / ".claude");
-    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
-    EXPECT_TRUE(fs::is_symlink(m_places.home / ".claude"));
 }
 
 // Every entry under `folder` (the folder, or the file, itself too) with its owner, inode and bytes.
@@ -283,139 +322,198 @@ std::string snapshot(const fs::path& folder) {
     return out;
 }
 
-// Claude Code's plugin commands rewrite its settings file, replacing a link with a file of their own,
-// and write backups and plugins beside it. Settings that are another user's (a file, or a folder
-// that would hold it, wherever the links on the way lead) therefore start no `claude` at launch and
-// are left as they are; the pane's button still installs on purpose.
-TEST_F(PluginSetupTest, SettingsOfAnotherUserStartNoClaudeAtLaunch) {
+// Claude Code's plugin commands replace its settings, plugin records, ~/.claude.json and their backups
+// where the links on the way lead, and fill the plugins folder: another user's file would become this
+// user's (root's, run as root). When any of them, or a folder on the way, is another user's, no `claude`
+// starts, at launch or from the pane's button, and every entry of theirs keeps its owner, inode and bytes.
+TEST_F(PluginSetupTest, FilesOfAnotherUserStartNoClaudeAtLaunchNorFromTheButton) {
     if (::getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-    const fs::path shared = m_root / "shared" / "settings.json";
-    const fs::path foreign = m_root / "foreign";  // nobody's
-    enum class Layout {
-        fileLink,        // settings.json links to nobody's file
-        danglingLink,    // settings.json links into nobody's folder, at no file
-        folderLink,      // ~/.claude links to nobody's folder, which holds no settings.json
-        folderWithFile,  // the same, and the folder holds nobody's settings.json
-        linkInTheMiddle  // ~/.claude links, relatively, through a link to nobody's folder
-    };
+    const fs::path home = m_places.home;
+    const fs::path nobody = m_root / "nobody";  // another user's folder
+    const std::string record = R"({"version":2,"plugins":{"pippet@pippet":[{"version":"1.1.0"}]}})";
     struct Case {
         const char* name;
-        Layout layout;
-        std::optional<std::string> installed;
+        std::vector<std::pair<fs::path, fs::path>> links;  // where, to what
+        // Files of nobody's with their text, or folders.
+        std::vector<std::pair<fs::path, std::optional<std::string>>> theirs;
+        std::optional<std::string> installed;  // recorded in our own plugins folder
+        const char* place;                     // named in the texts
     };
-    // `claude` is found only by a login shell, which says so in the log.
-    m_places.claudeCandidates = {m_root / "nowhere" / "claude"};
-    put(m_places.shell.toStdString(),
-        "#!/bin/sh\necho 'login shell' >> '" + (m_root / "bin" / "calls.log").string() + "'\necho " +
-            m_claude.string() + "\n",
-        0755);
     const Case cases[] = {
-        {"a file of another user's, none installed", Layout::fileLink, std::nullopt},
-        {"a file of another user's, an older one installed", Layout::fileLink, "1.1.0"},
-        {"a file of another user's, this one installed", Layout::fileLink, "1.2.0"},
-        {"a link into another user's folder, none installed", Layout::danglingLink, std::nullopt},
-        {"~/.claude linked to another user's folder without settings.json", Layout::folderLink, std::nullopt},
-        {"~/.claude linked to another user's folder with settings.json", Layout::folderWithFile,
-         std::nullopt},
-        {"~/.claude linked through a link in the middle", Layout::linkInTheMiddle, std::nullopt},
+        {"settings.json linked to their file, none installed",
+         {{home / ".claude/settings.json", nobody / "settings.json"}},
+         {{nobody / "settings.json", "{}"}},
+         std::nullopt,
+         "settings.json"},
+        {"settings.json linked to their file, an older one installed",
+         {{home / ".claude/settings.json", nobody / "settings.json"}},
+         {{nobody / "settings.json", "{}"}},
+         "1.1.0",
+         "settings.json"},
+        {"settings.json linked to their file, this one installed",
+         {{home / ".claude/settings.json", nobody / "settings.json"}},
+         {{nobody / "settings.json", "{}"}},
+         "1.2.0",
+         "settings.json"},
+        {"settings.json linked into their folder, at no file",
+         {{home / ".claude/settings.json", nobody / "settings.json"}},
+         {},
+         std::nullopt,
+         "settings.json"},
+        {"~/.claude linked to their folder without settings.json",
+         {{home / ".claude", nobody}},
+         {},
+         std::nullopt,
+         "settings.json"},
+        {"~/.claude linked to their folder with settings.json",
+         {{home / ".claude", nobody}},
+         {{nobody / "settings.json", "{}"}},
+         std::nullopt,
+         "settings.json"},
+        {"~/.claude linked, relatively, through a link in the middle",
+         {{home / ".claude", "../middle/claude"}, {m_root / "middle", nobody}},
+         {{nobody / "claude", std::nullopt}},
+         std::nullopt,
+         "settings.json"},
+        {"~/.claude/plugins linked to their folder with their records",
+         {{home / ".claude/plugins", nobody}},
+         {{nobody / "installed_plugins.json", record}, {nobody / "known_marketplaces.json", "{}"}},
+         std::nullopt,
+         "~/.claude/plugins"},
+        {"~/.claude/plugins/cache linked to their folder",
+         {{home / ".claude/plugins/cache", nobody}},
+         {},
+         std::nullopt,
+         "~/.claude/plugins/cache"},
+        {"their installed_plugins.json in our plugins folder",
+         {},
+         {{home / ".claude/plugins/installed_plugins.json", record}},
+         std::nullopt,
+         "~/.claude/plugins/installed_plugins.json"},
+        {"~/.claude/backups linked to their folder",
+         {{home / ".claude/backups", nobody}},
+         {},
+         "1.1.0",
+         "~/.claude/backups"},
+        {"~/.claude.json linked to their file",
+         {{home / ".claude.json", nobody / ".claude.json"}},
+         {{nobody / ".claude.json", R"({"hasCompletedOnboarding":true})"}},
+         "1.1.0",
+         "~/.claude.json"},
     };
-    const fs::path claudeFolder = m_places.home / ".claude";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(claudeFolder);
-        fs::remove_all(m_places.dataDir);
-        fs::remove_all(shared.parent_path());
-        fs::remove_all(foreign);
-        fs::remove(m_root / "middle");
-        fs::remove(m_root / "bin" / "calls.log");
+        for (const fs::path& made : {home / ".claude", home / ".claude.json", m_places.dataDir, nobody,
+                                     m_root / "middle", m_root / "bin" / "calls.log"})
+            fs::remove_all(made);
+        fs::create_directories(home / ".claude");
+        put(home / ".claude.json", "{}");
         if (c.installed) recordInstalled(*c.installed);
-        fs::create_directories(foreign);
-        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-        fs::path observed = foreign;  // what belongs to another user
-        fs::path real;                // where the settings file really is
-        fs::path link;
-        switch (c.layout) {
-            case Layout::fileLink:
-                put(shared, "{}");
-                ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
-                observed = real = shared;
-                link = settingsFile();
-                break;
-            case Layout::danglingLink:
-                real = foreign / "settings.json";
-                link = settingsFile();
-                break;
-            case Layout::folderWithFile:
-                put(foreign / "settings.json", "{}");
-                ASSERT_EQ(::chown((foreign / "settings.json").c_str(), 65534, 65534), 0);
-                [[fallthrough]];
-            case Layout::folderLink:
-                real = foreign / "settings.json";
-                link = claudeFolder;
-                break;
-            case Layout::linkInTheMiddle:
-                fs::create_directories(foreign / "claude");
-                ASSERT_EQ(::chown((foreign / "claude").c_str(), 65534, 65534), 0);
-                fs::create_symlink(foreign, m_root / "middle");
-                real = foreign / "claude" / "settings.json";
-                link = claudeFolder;
-                break;
+        fs::create_directories(nobody);
+        ASSERT_EQ(::chown(nobody.c_str(), 65534, 65534), 0);
+        for (const auto& [path, text] : c.theirs) {
+            if (text)
+                put(path, *text);
+            else
+                fs::create_directories(path);
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
         }
-        if (link == settingsFile()) {
-            fs::create_directories(claudeFolder);
-            fs::create_symlink(real, link);
-        } else if (c.layout == Layout::linkInTheMiddle) {
-            fs::create_symlink("../middle/claude", link);
-        } else {
-            fs::create_symlink(foreign, link);
+        for (const auto& [at, to] : c.links) {
+            fs::remove_all(at);
+            fs::create_directories(at.parent_path());
+            fs::create_symlink(to, at);
         }
-        const std::string before = snapshot(observed);
-        const auto settings = readFile(real);
-
-        EXPECT_FALSE(PluginSetup::settingsAreOurs(m_places.home));
-        const auto states = run(false);
-        ASSERT_EQ(states.size(), 1u);
-        EXPECT_EQ(states[0].kind, c.installed ? Kind::installed : Kind::unknown);
-        EXPECT_TRUE(states[0].settingsNotOurs);
-        EXPECT_EQ(states[0].message(),
-                  c.installed
-                      ? QStringLiteral("Installed, but Claude Code's settings.json belongs to another "
-                                       "user, so Pippet left it unchanged")
-                      : QStringLiteral("Not installed, because Claude Code's settings.json belongs to "
-                                       "another user and installing would change it"));
-        EXPECT_EQ(calls(), "");
-        EXPECT_FALSE(fs::exists(m_places.dataDir / "marketplace"));
-        EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(snapshot(observed), before);
-
-        // The pane's button: the whole sequence, and the settings still untouched by Pippet itself.
-        const auto forced = run(true);
-        ASSERT_FALSE(forced.empty());
-        EXPECT_EQ(forced.back().kind, Kind::installed);
-        EXPECT_TRUE(forced.back().settingsNotOurs);
-        EXPECT_TRUE(calls().starts_with("login shell\n")) << calls();
-        EXPECT_NE(calls().find("plugin install pippet@pippet\n"), std::string::npos);
-        EXPECT_EQ(readFile(real), settings);
+        auto theirs = [&] {
+            std::string all = snapshot(nobody);
+            for (const auto& [path, text] : c.theirs) all += snapshot(path);
+            return all;
+        };
+        const std::string before = theirs();
+        const PluginSetup::Obstacle obstacle{false, c.place};
+        expectNothingStarts(obstacle, PluginSetup::installedVersion(home).has_value());
+        EXPECT_EQ(theirs(), before);
+        for (const auto& [at, to] : c.links) {
+            std::error_code error;  // none when the link was replaced
+            EXPECT_EQ(fs::read_symlink(at, error), to) << at;
+        }
+        // Pippet's own edit of the settings follows the same rule.
+        if (c.place == std::string("settings.json")) {
+            EXPECT_EQ(PluginSetup::allowEmote(home), obstacle);
+            EXPECT_EQ(theirs(), before);
+        }
     }
 
-    // The same links to a file or folder of this user's: edited where it lives.
-    fs::remove_all(claudeFolder);
-    put(shared, "{}");
-    fs::create_directories(claudeFolder);
-    fs::create_symlink(shared, settingsFile());
-    EXPECT_TRUE(PluginSetup::settingsAreOurs(m_places.home));
-    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
-    EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
-    EXPECT_TRUE(fs::is_symlink(settingsFile()));
+    // The same links to files and folders of this user's: nothing stands in the way, and the settings
+    // are edited where they live.
+    for (const fs::path& made : {home / ".claude", home / ".claude.json", nobody}) fs::remove_all(made);
+    const fs::path shared = m_root / "shared";
+    put(shared / "settings.json", "{}");
+    fs::create_directories(shared / "plugins");
+    fs::create_directories(home / ".claude");
+    fs::create_symlink(shared / "settings.json", home / ".claude/settings.json");
+    fs::create_symlink(shared / "plugins", home / ".claude/plugins");
+    fs::create_symlink(shared / ".claude.json", home / ".claude.json");
+    EXPECT_EQ(PluginSetup::obstacle(home), std::nullopt);
+    EXPECT_EQ(PluginSetup::allowEmote(home), std::nullopt);
+    EXPECT_NE(text(shared / "settings.json").find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(home / ".claude/settings.json"));
 
-    fs::remove_all(claudeFolder);
-    fs::remove_all(shared.parent_path());
-    fs::create_directories(shared.parent_path());
-    fs::create_symlink(shared.parent_path(), claudeFolder);
-    EXPECT_TRUE(PluginSetup::settingsAreOurs(m_places.home));
-    EXPECT_TRUE(PluginSetup::allowEmote(m_places.home));
-    EXPECT_NE(text(shared).find("mcp__plugin_pippet_pippet__emote"), std::string::npos);
-    EXPECT_TRUE(fs::is_symlink(claudeFolder));
+    fs::remove_all(home / ".claude");
+    fs::create_symlink(shared, home / ".claude");
+    EXPECT_EQ(PluginSetup::obstacle(home), std::nullopt);
+    EXPECT_EQ(run(false).back().kind, Kind::installed);
+    EXPECT_EQ(PluginSetup::installedVersion(home), QStringLiteral("1.2.0"));
+    EXPECT_TRUE(fs::is_symlink(home / ".claude"));
+}
+
+// Links that lead round in a loop make Claude Code fail to read its settings after it has written half
+// of what it writes: no `claude` starts, at launch or from the pane's button, the links stay, and the
+// pane says which file cannot be read.
+TEST_F(PluginSetupTest, LinksInALoopStartNoClaudeAndSayTheSettingsCannotBeRead) {
+    const fs::path home = m_places.home;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<fs::path, fs::path>> links;
+        bool installed;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"settings.json to a to settings.json",
+         {{home / ".claude/settings.json", "a"}, {home / ".claude/a", "settings.json"}},
+         false,
+         "settings.json"},
+        {"the same, the plugin installed",
+         {{home / ".claude/settings.json", "a"}, {home / ".claude/a", "settings.json"}},
+         true,
+         "settings.json"},
+        {"~/.claude to itself", {{home / ".claude", ".claude"}}, false, "settings.json"},
+        {"~/.claude to a folder whose link leads back",
+         {{home / ".claude", m_root / "loop" / "claude"}, {m_root / "loop", home / ".claude"}},
+         false,
+         "settings.json"},
+        {"~/.claude/plugins to itself", {{home / ".claude/plugins", "plugins"}}, false, "~/.claude/plugins"},
+        {"~/.claude.json to itself", {{home / ".claude.json", ".claude.json"}}, false, "~/.claude.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& made : {home / ".claude", home / ".claude.json", m_places.dataDir,
+                                     m_root / "loop", m_root / "bin" / "calls.log"})
+            fs::remove_all(made);
+        if (c.installed) recordInstalled("1.2.0");
+        for (const auto& [at, to] : c.links) {
+            fs::create_directories(at.parent_path());
+            fs::create_symlink(to, at);
+        }
+        const PluginSetup::Obstacle obstacle{true, c.place};
+        expectNothingStarts(obstacle, c.installed);
+        for (const auto& [at, to] : c.links) {
+            std::error_code error;  // none when the link was replaced
+            EXPECT_EQ(fs::read_symlink(at, error), to) << at;
+        }
+        if (c.place == std::string("settings.json")) {
+            EXPECT_EQ(PluginSetup::allowEmote(home), obstacle);
+        }
+    }
 }
 
 // On a file system without the exchange the marketplace is refreshed with two renames; a kill after
