@@ -147,47 +147,92 @@ class FirstRun(unittest.TestCase):
                          EMOTE in json.dumps(self.claude_settings()))
 
     def test_settings_of_another_user_start_no_plugin_command(self):
-        if os.geteuid() != 0:
-            self.skipTest("giving a file or folder to another user (nobody, uid 65534) needs root")
+        """The real CLI writes settings.json, ~/.claude.json, the plugins and backups folders where the links
+        lead, replacing what is there with files of the user who runs it. When any of them is another user's
+        (nobody, uid 65534), or its links lead round in a loop, neither the launch nor the pane's button
+        starts it, and every entry of the other user's keeps its owner, inode and bytes."""
         self.put_claude()
-        claude_folder = self.box.home / ".claude"
-        # settings.json linked to nobody's file, or into nobody's folder at no file; ~/.claude itself
-        # linked to nobody's folder, without or with a settings.json of nobody's.
-        for case in ("file", "dangling", "folder", "folder with settings"):
+        home = self.box.home
+        claude_folder = home / ".claude"
+        state = (home / ".claude.json").read_bytes()  # what the CLI's first-run screens recorded
+        nobody = self.box.root / "nobody"  # another user's folder, outside HOME
+        # (case, {link: what it names}, {file of nobody's: its bytes, or None for a folder} or None for a
+        # loop, the place the pane names)
+        cases = [
+            ("settings.json linked to their file", {claude_folder / "settings.json": nobody / "settings.json"},
+             {nobody / "settings.json": b'{"theme": "dark"}'}, "settings.json"),
+            ("settings.json linked into their folder, at no file",
+             {claude_folder / "settings.json": nobody / "settings.json"}, {}, "settings.json"),
+            ("~/.claude linked to their folder", {claude_folder: nobody}, {}, "settings.json"),
+            ("~/.claude linked to their folder with settings.json", {claude_folder: nobody},
+             {nobody / "settings.json": b'{"theme": "dark"}'}, "settings.json"),
+            ("~/.claude/plugins linked to their folder with their records", {claude_folder / "plugins": nobody},
+             {nobody / "installed_plugins.json": b'{"version": 2, "plugins": {}}',
+              nobody / "known_marketplaces.json": b"{}"}, "~/.claude/plugins"),
+            ("~/.claude/backups linked to their folder", {claude_folder / "backups": nobody}, {},
+             "~/.claude/backups"),
+            ("~/.claude.json linked to their file", {home / ".claude.json": nobody / "x" / ".claude.json"},
+             {nobody / "x": None, nobody / "x" / ".claude.json": state}, "~/.claude.json"),
+            ("settings.json to a to settings.json, a loop",
+             {claude_folder / "settings.json": Path("a"), claude_folder / "a": Path("settings.json")}, None,
+             "settings.json"),
+            ("~/.claude to itself, a loop", {claude_folder: Path(".claude")}, None, "settings.json"),
+        ]
+        for case, links, theirs, place in cases:
             with self.subTest(case):
-                # Outside HOME: the file's folder, or nobody's folder, whose every entry must stay.
-                folder = self.box.root / ("shared" if case == "file" else "nobody-" + case.replace(" ", "-"))
-                folder.mkdir()
-                target = folder / "settings.json"
-                if case != "file":
-                    os.chown(folder, NOBODY, NOBODY)
-                if case in ("file", "folder with settings"):
-                    target.write_text(json.dumps({"theme": "dark"}), encoding="utf-8")
-                    os.chown(target, NOBODY, NOBODY)
-                if claude_folder.is_symlink():
-                    claude_folder.unlink()
-                if case.startswith("folder"):
-                    shutil.rmtree(claude_folder, ignore_errors=True)
-                    link, linked = claude_folder, folder
-                else:
-                    claude_folder.mkdir(exist_ok=True)
-                    link, linked = claude_folder / "settings.json", target
-                    link.unlink(missing_ok=True)
-                link.symlink_to(linked)
-                before = entries(folder)
+                loop = theirs is None
+                if not loop and os.geteuid() != 0:
+                    self.skipTest("giving a file or folder to another user (nobody, uid 65534) needs root")
+                for path in (claude_folder, home / ".claude.json", nobody, self.calls):
+                    if path.is_symlink() or path.is_file():
+                        path.unlink()
+                    elif path.exists():
+                        shutil.rmtree(path)
+                claude_folder.mkdir()
+                (home / ".claude.json").write_bytes(state)
+                if not loop:
+                    nobody.mkdir()
+                    os.chown(nobody, NOBODY, NOBODY)
+                    for path, data in theirs.items():
+                        if data is None:
+                            path.mkdir()
+                        else:
+                            path.write_bytes(data)
+                        os.chown(path, NOBODY, NOBODY)
+                for link, linked in links.items():
+                    if link.is_symlink() or link.is_file():
+                        link.unlink()
+                    elif link.exists():
+                        link.rmdir()
+                    link.symlink_to(linked)
+                before = entries(nobody) if not loop else None
 
                 self.start_app()
+                why = "cannot be read: its links lead round in a loop" if loop else (
+                    "belongs to another user and installing would change it")
+                text = f"Not installed, because Claude Code's {place} {why}"
                 # The first state published after the initial one is the run's whole outcome.
                 wait_until(lambda: len(self.plugin_states()) >= 2, what="a plugin state after launch")
-                text = ("Not installed, because Claude Code's settings.json belongs to another user and "
-                        "installing would change it")
                 self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}"],
                                  self.errors()[-2000:])
+                # The pane's button: the run says so again, and publishes nothing new.
+                self.wait_for_told(text, 1)
+                subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=dev.hollin.pippet",
+                                "/dev/hollin/pippet/debug", "dev.hollin.pippet.Debug.InstallPlugin"],
+                               env=self.env, check=True, capture_output=True, timeout=WAIT)
+                self.wait_for_told(text, 2)
                 self.stop_app()
+                self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}"])
                 self.assertEqual(self.calls_made(), [])
                 self.assertFalse((self.box.pippet / "marketplace").exists())
-                self.assertEqual(os.readlink(link), str(linked))
-                self.assertEqual(entries(folder), before)
+                self.assertEqual({link: link.readlink() for link in links}, links)
+                if not loop:
+                    self.assertEqual(entries(nobody), before)
+
+    def wait_for_told(self, text, count):
+        """Waits until standard error has told `count` times why Claude Code's files were left alone."""
+        wait_until(lambda: self.errors().count(f"Pippet: plugin: {text}\n") >= count,
+                   what=f"{count} report(s) of {text!r} ({self.errors()[-2000:]})")
 
 
 def entries(folder):

@@ -221,6 +221,10 @@ void PluginSetup::ensure(bool force) {
 }
 
 void PluginSetup::publish(const State& state) {
+    // Files left alone are told at every run that left them, the pane's button too, though the state
+    // it publishes is the one already shown.
+    if (state.settingsNotOurs || state.settingsUnreadable)
+        std::fprintf(stderr, "Pippet: plugin: %s\n", state.message().toUtf8().constData());
     QMetaObject::invokeMethod(
         this,
         [this, state] {
