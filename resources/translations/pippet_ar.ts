@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>إبقاء عاطفة الرد لمدة</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>مثبّت، لكن %@ الخاص بـ Claude Code يخص مستخدمًا آخر، لذا تركه Pippet دون تغيير</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>مثبّت، لكن تعذّرت قراءة %@ الخاص بـ Claude Code: روابطه تدور في حلقة</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>غير مثبّت، لأن %@ الخاص بـ Claude Code يخص مستخدمًا آخر والتثبيت سيغيّره</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>غير مثبّت، لأنه تعذّرت قراءة %@ الخاص بـ Claude Code: روابطه تدور في حلقة</translation>
+    </message>
 </context>
 </TS>

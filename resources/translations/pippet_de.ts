@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Emotion der Antwort halten</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installiert, aber %@ von Claude Code gehört einem anderen Benutzer, daher hat Pippet es nicht geändert</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Installiert, aber %@ von Claude Code lässt sich nicht lesen: seine Verknüpfungen führen im Kreis</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Nicht installiert, weil %@ von Claude Code einem anderen Benutzer gehört und die Installation es ändern würde</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Nicht installiert, weil sich %@ von Claude Code nicht lesen lässt: seine Verknüpfungen führen im Kreis</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Mantener la emoción de la respuesta</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, pero %@ de Claude Code pertenece a otro usuario, así que Pippet no lo modificó</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Instalado, pero %@ de Claude Code no se puede leer: sus enlaces forman un bucle</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>No instalado, porque %@ de Claude Code pertenece a otro usuario y la instalación lo modificaría</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>No instalado, porque %@ de Claude Code no se puede leer: sus enlaces forman un bucle</translation>
+    </message>
 </context>
 </TS>

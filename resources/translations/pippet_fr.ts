@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Garder l’émotion de la réponse</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installé, mais %@ de Claude Code appartient à un autre utilisateur : Pippet ne l’a pas modifié</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Installé, mais %@ de Claude Code est illisible : ses liens tournent en boucle</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Non installé, car %@ de Claude Code appartient à un autre utilisateur et l’installation le modifierait</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Non installé, car %@ de Claude Code est illisible : ses liens tournent en boucle</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Mantieni l’emozione della risposta</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Installato, ma %@ di Claude Code appartiene a un altro utente, quindi Pippet non l’ha modificato</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Installato, ma %@ di Claude Code non è leggibile: i suoi collegamenti formano un ciclo</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Non installato, perché %@ di Claude Code appartiene a un altro utente e l’installazione lo modificherebbe</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Non installato, perché %@ di Claude Code non è leggibile: i suoi collegamenti formano un ciclo</translation>
+    </message>
 </context>
 </TS>

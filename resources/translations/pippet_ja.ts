@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>返信の感情を保つ時間</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>インストール済みですが、Claude Code の %@ は別のユーザーのものなので、Pippet は変更していません</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>インストール済みですが、Claude Code の %@ を読み取れません: リンクが循環しています</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Claude Code の %@ は別のユーザーのもので、インストールすると変更されてしまうため、未インストールのままです</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Claude Code の %@ を読み取れないため、未インストールのままです: リンクが循環しています</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>답변 감정 유지 시간</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>설치되었지만 Claude Code의 %@이(가) 다른 사용자의 것이라 Pippet이 변경하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>설치되었지만 Claude Code의 %@을(를) 읽을 수 없습니다: 링크가 순환합니다</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Claude Code의 %@이(가) 다른 사용자의 것이라 설치하면 변경되므로 설치하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Claude Code의 %@을(를) 읽을 수 없어 설치하지 않았습니다: 링크가 순환합니다</translation>
+    </message>
 </context>
 </TS>

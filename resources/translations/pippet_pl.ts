@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Zachowaj emocję odpowiedzi przez</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Zainstalowano, ale %@ Claude Code należy do innego użytkownika, więc Pippet tego nie zmienił</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Zainstalowano, ale nie można odczytać %@ Claude Code: jego dowiązania tworzą pętlę</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Nie zainstalowano, ponieważ %@ Claude Code należy do innego użytkownika, a instalacja by to zmieniła</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Nie zainstalowano, ponieważ nie można odczytać %@ Claude Code: jego dowiązania tworzą pętlę</translation>
+    </message>
 </context>
 </TS>

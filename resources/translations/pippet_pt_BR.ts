@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Manter a emoção da resposta por</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Instalado, mas %@ do Claude Code pertence a outro usuário, então o Pippet não o alterou</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Instalado, mas %@ do Claude Code não pode ser lido: seus links formam um ciclo</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Não instalado, porque %@ do Claude Code pertence a outro usuário e a instalação o alteraria</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Não instalado, porque %@ do Claude Code não pode ser lido: seus links formam um ciclo</translation>
+    </message>
 </context>
 </TS>

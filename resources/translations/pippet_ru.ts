@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Держать эмоцию ответа</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Установлено, но %@ Claude Code принадлежит другому пользователю, поэтому Pippet не стал это менять</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Установлено, но %@ Claude Code не удаётся прочитать: его ссылки образуют петлю</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Не установлено: %@ Claude Code принадлежит другому пользователю, а установка изменила бы это</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Не установлено: %@ Claude Code не удаётся прочитать, его ссылки образуют петлю</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Yanıtın duygusunu koruma süresi</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Yüklendi, ancak Claude Code&apos;un %@ öğesi başka bir kullanıcıya ait olduğundan Pippet onu değiştirmedi</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Yüklendi, ancak Claude Code&apos;un %@ öğesi okunamıyor: bağlantıları bir döngü oluşturuyor</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Yüklü değil, çünkü Claude Code&apos;un %@ öğesi başka bir kullanıcıya ait ve yükleme onu değiştirirdi</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Yüklü değil, çünkü Claude Code&apos;un %@ öğesi okunamıyor: bağlantıları bir döngü oluşturuyor</translation>
+    </message>
 </context>
 </TS>

@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>Тримати емоцію відповіді</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>Встановлено, але %@ Claude Code належить іншому користувачеві, тому Pippet цього не змінював</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Встановлено, але %@ Claude Code не вдається прочитати: його посилання утворюють петлю</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>Не встановлено: %@ Claude Code належить іншому користувачеві, а встановлення змінило б це</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>Не встановлено: %@ Claude Code не вдається прочитати, його посилання утворюють петлю</translation>
+    </message>
 </context>
 </TS>

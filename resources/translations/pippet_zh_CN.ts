@@ -563,5 +563,21 @@
         <source>Keep the reply&apos;s emotion for</source>
         <translation>回复情绪保持时长</translation>
     </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ belongs to another user, so Pippet left it unchanged</source>
+        <translation>已安装，但 Claude Code 的 %@ 属于其他用户，因此 Pippet 未作更改</translation>
+    </message>
+    <message>
+        <source>Installed, but Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>已安装，但无法读取 Claude Code 的 %@：其链接形成了循环</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ belongs to another user and installing would change it</source>
+        <translation>未安装，因为 Claude Code 的 %@ 属于其他用户，安装会更改它</translation>
+    </message>
+    <message>
+        <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation>未安装，因为无法读取 Claude Code 的 %@：其链接形成了循环</translation>
+    </message>
 </context>
 </TS>

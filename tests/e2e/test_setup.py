@@ -215,14 +215,16 @@ class FirstRun(unittest.TestCase):
                 wait_until(lambda: len(self.plugin_states()) >= 2, what="a plugin state after launch")
                 self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}"],
                                  self.errors()[-2000:])
-                # The pane's button: the run says so again, and publishes nothing new.
+                # The pane's button: the run shows it was heard, then says why again.
                 self.wait_for_told(text, 1)
                 subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=dev.hollin.pippet",
                                 "/dev/hollin/pippet/debug", "dev.hollin.pippet.Debug.InstallPlugin"],
                                env=self.env, check=True, capture_output=True, timeout=WAIT)
                 self.wait_for_told(text, 2)
+                wait_until(lambda: len(self.plugin_states()) >= 4, what="the button's outcome")
                 self.stop_app()
-                self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}"])
+                self.assertEqual(self.plugin_states(), ["state=unknown text=", f"state=unknown text={text}",
+                                                        "state=working text=Installing…", f"state=unknown text={text}"])
                 self.assertEqual(self.calls_made(), [])
                 self.assertFalse((self.box.pippet / "marketplace").exists())
                 self.assertEqual({link: link.readlink() for link in links}, links)

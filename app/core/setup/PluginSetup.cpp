@@ -253,7 +253,8 @@ void PluginSetup::run(bool force) {
     // links lead and fill the folders there: another user's file would become this user's. None starts
     // while any of it is another user's or cannot be reached, not even from the pane's button. Nothing
     // is looked for either: a login shell for `claude` would run the user's profile for an answer no one
-    // uses.
+    // uses. The button's run shows that it was heard before it says why nothing was installed.
+    if (force) publish({State::Kind::working, {}});
     if (const auto left = obstacle(m_places.home)) {
         publish(State::leftAlone(installed ? State::Kind::installed : State::Kind::unknown, *left));
         return;

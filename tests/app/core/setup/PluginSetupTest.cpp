@@ -138,7 +138,13 @@ protected:
         EXPECT_EQ(PluginSetup::obstacle(m_places.home), obstacle);
         for (const bool force : {false, true}) {
             SCOPED_TRACE(force ? "the pane's button" : "launch");
-            const auto states = run(force);
+            auto states = run(force);
+            // The button's run says at once that it was heard.
+            if (force) {
+                ASSERT_FALSE(states.empty());
+                EXPECT_EQ(states.front().kind, Kind::working);
+                states.erase(states.begin());
+            }
             ASSERT_EQ(states.size(), 1u);
             EXPECT_EQ(states[0],
                       PluginSetup::State::leftAlone(installed ? Kind::installed : Kind::unknown, obstacle))

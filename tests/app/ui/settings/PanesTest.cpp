@@ -586,14 +586,19 @@ TEST_F(PanesTest, ClaudePaneSaysWhenClaudeCodesSettingsAreAnotherUsers) {
     EXPECT_TRUE(shown(pane, "pluginInstall"));
     EXPECT_EQ(button->text(), QStringLiteral("Install"));
 
+    // The button starts nothing either: Claude Code would write through the link, and the other
+    // user's file would become ours. It shows that it was heard, then says why again.
+    std::vector<PluginSetup::State::Kind> seen;
+    QObject::connect(&plugin, &PluginSetup::stateChanged,
+                     [&](const PluginSetup::State& state) { seen.push_back(state.kind); });
     button->click();
-    settle(PluginSetup::State::Kind::installed);
-    EXPECT_EQ(status->text(),
-              QStringLiteral(
-                  "Installed, but Claude Code's settings.json belongs to another user, so Pippet left it "
-                  "unchanged"));
-    EXPECT_NE(read(m_root / "bin" / "claude.log").find("plugin install pippet@pippet"), std::string::npos);
-    EXPECT_EQ(button->text(), QStringLiteral("Reinstall"));
+    const QDeadlineTimer deadline(30000);
+    while (seen.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(seen, (std::vector{PluginSetup::State::Kind::working, PluginSetup::State::Kind::unknown}));
+    EXPECT_EQ(status->text(), QStringLiteral("Not installed, because Claude Code's settings.json belongs to "
+                                             "another user and installing would change it"));
+    EXPECT_FALSE(fs::exists(m_root / "bin" / "claude.log"));
     EXPECT_EQ(read(shared), "{}");
 }
 
