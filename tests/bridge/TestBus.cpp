@@ -128,4 +128,17 @@ bool TestBus::waitForOwner() {
     return pumpUntil([&] { return m_owners > 0; });
 }
 
+std::string TestBus::startService() {
+    if (!m_listener) return "no bus";
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call_method(m_listener, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "StartServiceByName", &error, &reply, "su",
+                                     "dev.hollin.pippet", 0u);
+    const std::string name = r >= 0 ? "" : error.name ? error.name : "failed";
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return name;
+}
+
 }  // namespace pippet::test

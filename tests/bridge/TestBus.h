@@ -31,6 +31,8 @@ public:
     const std::vector<UserInfo>& waitForEvents(std::size_t count);
     // Waits until someone has owned the name dev.hollin.pippet (at most 20 s).
     bool waitForOwner();
+    // Asks the bus to start dev.hollin.pippet, as pipctl does; the error's name, "" when it started.
+    std::string startService();
 
 private:
     void dispatch();
