@@ -175,6 +175,10 @@ std::string Child::readLine() {
     }
 }
 
+void Child::signal(int signal) {
+    if (m_pid > 0) ::kill(m_pid, signal);
+}
+
 int Child::wait() {
     if (m_pid <= 0) return -1;
     const int status = waitFor(m_pid, deadlineMs);

@@ -35,6 +35,8 @@ public:
     // The exit status (128 + signal when killed), or -1 when it did not end within 20 s.
     int wait();
     pid_t pid() const { return m_pid; }
+    // Sends `signal` while the program runs; nothing once it has been waited for.
+    void signal(int signal);
 
 private:
     pid_t m_pid = -1;

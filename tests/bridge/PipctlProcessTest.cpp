@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The real pipctl binary, run as Claude Code runs it, on a private session bus.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
 #include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -178,8 +179,37 @@ TEST_F(PipctlProcessTest, AHookAskedToEndBeforeItPostedStillPostsItsEvent) {
     EXPECT_EQ(shell.wait(), 128 + SIGTERM);
     shell.write(readData("hooks/StopFailure.json"));
     shell.closeInput();
-    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event(
-                                           "stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")});
+    EXPECT_EQ(
+        m_bus->waitForEvents(1),
+        std::vector<UserInfo>{event("stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")});
+}
+
+// True once `pid` waits in ppoll(2), as /proc shows: pipctl does so only for the bus (false after 20 s).
+bool waitUntilWaitingForTheBus(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto path = "/proc/" + std::to_string(pid) + "/syscall";
+    const std::string ppoll = std::to_string(SYS_ppoll) + " ";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFile(path).value_or("").starts_with(ppoll)) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// A session bus too busy to answer at once (here: stopped) when Claude Code asks the hook to end: the
+// hook waits for it still, and the event arrives once the bus goes on.
+TEST_F(PipctlProcessTest, AHookAskedToEndWhileTheBusIsSlowStillPostsItsEvent) {
+    startBus();
+    attachAndRun();
+    ASSERT_TRUE(m_bus->freeze());
+    Child hook({PIPCTL_PATH, "hook"}, env());
+    hook.write(R"({"hook_event_name":"StopFailure","session_id":"s","error":"server_error"})");
+    hook.closeInput();
+    ASSERT_TRUE(waitUntilWaitingForTheBus(hook.pid()));
+    hook.signal(SIGTERM);
+    m_bus->thaw();
+    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event("stopFailed", "s", "server_error")});
+    EXPECT_EQ(hook.wait(), 0);
 }
 
 TEST_F(PipctlProcessTest, SessionStartPrintsContext) {

@@ -74,6 +74,7 @@ TestBus::TestBus(const std::filesystem::path& folder, const std::filesystem::pat
 }
 
 TestBus::~TestBus() {
+    thaw();
     if (m_listener) sd_bus_flush_close_unref(m_listener);
     if (m_daemon > 0) {
         ::kill(m_daemon, SIGTERM);
@@ -126,6 +127,16 @@ const std::vector<TestBus::UserInfo>& TestBus::waitForEvents(std::size_t count) 
 
 bool TestBus::waitForOwner() {
     return pumpUntil([&] { return m_owners > 0; });
+}
+
+bool TestBus::freeze() {
+    if (m_daemon > 0 && !m_frozen) m_frozen = ::kill(m_daemon, SIGSTOP) == 0;
+    return m_frozen;
+}
+
+void TestBus::thaw() {
+    if (m_daemon > 0 && m_frozen) ::kill(m_daemon, SIGCONT);
+    m_frozen = false;
 }
 
 std::string TestBus::startService() {
