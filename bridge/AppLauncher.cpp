@@ -25,8 +25,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Shell-like words as D-Bus splits Exec=: '...' literal, "..." with \ before " \ $ ` and newline,
-// a backslash elsewhere keeps the next character. Nothing for an unterminated quote.
+// Shell-like words as dbus-daemon 1.14 splits Exec=: '...' literal, "..." with \ before " \ $ ` and
+// newline, a backslash elsewhere keeps the next character. An unquoted '#' ends the command, even
+// inside a word, and the word it cuts (or the one after a blank at the end) is given even when empty.
+// Nothing for an open quote, which to the bus includes a backslash or a '#' as the last character.
 std::optional<std::vector<std::string>> splitWords(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -37,6 +39,9 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
             if (inWord) words.push_back(std::move(word));
             word.clear();
             inWord = false;
+        } else if (c == '#') {
+            if (i + 1 == text.size()) return std::nullopt;
+            break;
         } else if (c == '\'') {
             const auto close = text.find('\'', i + 1);
             if (close == std::string_view::npos) return std::nullopt;
@@ -54,7 +59,8 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
             if (j >= text.size()) return std::nullopt;
             i = j;
             inWord = true;
-        } else if (c == '\\' && i + 1 < text.size()) {
+        } else if (c == '\\') {
+            if (i + 1 == text.size()) return std::nullopt;
             word.push_back(text[++i]);
             inWord = true;
         } else {
@@ -62,7 +68,7 @@ std::optional<std::vector<std::string>> splitWords(std::string_view text) {
             inWord = true;
         }
     }
-    if (inWord) words.push_back(std::move(word));
+    words.push_back(std::move(word));
     return words;
 }
 
@@ -171,15 +177,16 @@ std::optional<std::vector<std::string>> serviceCommand(std::string_view text) {
     // Nothing from a file the bus would refuse, or one that names another service.
     const auto entry = readServiceFile(text);
     if (!entry || entry->name != Support::bundleID) return std::nullopt;
-    // Blanks around the command only part words; a line break or other control character in a path
-    // is no command anybody meant.
-    std::string_view exec = entry->exec;
-    while (!exec.empty() && isBlank(exec.front())) exec.remove_prefix(1);
-    while (!exec.empty() && isBlank(exec.back())) exec.remove_suffix(1);
-    const auto value = unescapeKeyFileValue(exec);
-    if (!value || holdsControlCharacter(*value)) return std::nullopt;
+    // A line break or other control character in a word is no command anybody meant; a tab between
+    // words is a blank like a space.
+    const auto value = unescapeKeyFileValue(entry->exec);
+    if (!value) return std::nullopt;
+    std::string outside = *value;
+    std::erase(outside, '\t');
+    if (holdsControlCharacter(outside)) return std::nullopt;
     const auto command = splitWords(*value);
-    if (!command || command->empty() || command->front().empty() || command->front().front() != '/')
+    if (!command || command->front().empty() || command->front().front() != '/' ||
+        std::any_of(command->begin(), command->end(), holdsControlCharacter))
         return std::nullopt;
     return command;
 }

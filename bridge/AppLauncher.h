@@ -19,10 +19,10 @@ inline constexpr uint64_t activationTimeoutUsec = 1000000;
 std::filesystem::path serviceFile();
 
 // The Exec= command of a D-Bus service file split into arguments, read as dbus-daemon reads it: the
-// first of each key in the first [D-BUS Service] group, escapes, quotes and backslashes as the bus
-// takes them. Nothing from a file the bus refuses (a syntax error anywhere, no Name= or no Exec=),
-// one whose Name= is not ours, a command holding a control character, or a program that is not an
-// absolute path.
+// first of each key in the first [D-BUS Service] group, escapes, quotes, backslashes, comments and
+// blanks as the bus takes them. Nothing from a file the bus refuses (a syntax error anywhere, no Name=
+// or no Exec=), one whose Name= is not ours, a command holding a control character other than a tab
+// between words, or a program that is not an absolute path.
 std::optional<std::vector<std::string>> serviceCommand(std::string_view serviceFileText);
 
 // Of an environment ("NAME=value" entries), what a desktop application needs, as the bus would

@@ -23,6 +23,7 @@ struct Api {
     decltype(&sd_bus_message_close_container) closeContainer = nullptr;
     decltype(&sd_bus_send) send = nullptr;
     decltype(&sd_bus_message_unref) unrefMessage = nullptr;
+    decltype(&sd_bus_flush) flush = nullptr;
     decltype(&sd_bus_flush_close_unref) flushCloseUnref = nullptr;
     decltype(&sd_bus_set_method_call_timeout) setMethodCallTimeout = nullptr;
     decltype(&sd_bus_call_method) callMethod = nullptr;
@@ -31,7 +32,7 @@ struct Api {
 
     bool complete() const {
         return openUser && newSignal && openContainer && append && closeContainer && send && unrefMessage &&
-               flushCloseUnref && setMethodCallTimeout && callMethod && errorFree && errorHasNames;
+               flush && flushCloseUnref && setMethodCallTimeout && callMethod && errorFree && errorHasNames;
     }
 };
 
@@ -52,6 +53,7 @@ const Api* api() {
         bind(library, functions.closeContainer, "sd_bus_message_close_container");
         bind(library, functions.send, "sd_bus_send");
         bind(library, functions.unrefMessage, "sd_bus_message_unref");
+        bind(library, functions.flush, "sd_bus_flush");
         bind(library, functions.flushCloseUnref, "sd_bus_flush_close_unref");
         bind(library, functions.setMethodCallTimeout, "sd_bus_set_method_call_timeout");
         bind(library, functions.callMethod, "sd_bus_call_method");
@@ -79,7 +81,11 @@ bool sendEvent(const Event::UserInfo& info) {
     if (r >= 0) r = sd->closeContainer(message);
     if (r >= 0) r = sd->send(bus, message, nullptr);
     sd->unrefMessage(message);
-    // Waits until the signal is written, so it is not lost when we exit right after.
+    // Waits until the signal is written, so it is not lost when we exit right after. sd-bus gives up
+    // its wait when a signal handler runs: a hook asked to end (SIGTERM) while the bus is slow to
+    // answer still sends, until its clock runs out.
+    while (r >= 0 && sd->flush(bus) == -EINTR) {
+    }
     sd->flushCloseUnref(bus);
     return r >= 0;
 }

@@ -22,11 +22,14 @@ void leave(int) {
 // Claude Code ends a StopFailure hook with SIGTERM about 50 ms after starting it, whether or not it
 // has finished. On a busy machine that comes before the event is posted, and the face would never
 // show the failure: finish the few milliseconds of work instead. A hook stuck for another reason
-// still ends, on SIGALRM, as long after the request as the plugin's hooks.json allows a hook to run.
-constexpr unsigned hookGraceSeconds = 10;
+// still ends, on SIGALRM, as long after the first request as the plugin's hooks.json allows a hook to
+// run: a later SIGTERM must not push that end further away.
+volatile sig_atomic_t askedToEnd = 0;
 
 void finishFirst(int) {
-    ::alarm(hookGraceSeconds);
+    if (askedToEnd) return;
+    askedToEnd = 1;
+    ::alarm(pippet::hookGraceSeconds);
 }
 
 }  // namespace

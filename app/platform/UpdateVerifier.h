@@ -46,10 +46,18 @@ public:
     struct Result {
         std::filesystem::path tree;      // the verified tree, when there is no failure
         std::optional<Failure> failure;  // one of the verifier's own failures
-        std::string error;               // else a system error's text, when the check could not run
+        // With a failure, what lies behind it when known (a full disk while unpacking); else a system
+        // error's text, when the check could not run.
+        std::string error;
         std::shared_ptr<const Staged> staged = nullptr;  // the verified tree, open
 
         bool ok() const { return !failure && error.empty(); }
+        // What the user is told: the failure's fixed text first and whole, so that what looks for it
+        // still finds it, then what lay behind it in brackets.
+        std::string text() const {
+            if (!failure) return error;
+            return error.empty() ? describe(*failure) : describe(*failure) + (" (" + error + ")");
+        }
     };
 
     static const char* describe(Failure failure) {

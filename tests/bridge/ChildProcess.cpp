@@ -41,24 +41,29 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
-// Waits for the process with a deadline, through a pidfd so no test sleeps or polls in a loop.
-int waitFor(pid_t pid, int timeoutMs) {
+// The exit status once the process ended within `timeoutMs`, none while it runs; waited for through a
+// pidfd, so no test sleeps or polls in a loop.
+std::optional<int> exitWithin(pid_t pid, int timeoutMs) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd >= 0) {
         pollfd item{pidfd, POLLIN, 0};
         const int ready = ::poll(&item, 1, timeoutMs);
         ::close(pidfd);
-        if (ready == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            return -1;
-        }
+        if (ready == 0) return std::nullopt;
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Waits for the process with a deadline; one still running then is killed.
+int waitFor(pid_t pid, int timeoutMs) {
+    if (const auto status = exitWithin(pid, timeoutMs)) return *status;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
     return -1;
 }
 
@@ -179,6 +184,17 @@ int Child::wait() {
     if (m_pid <= 0) return -1;
     const int status = waitFor(m_pid, deadlineMs);
     m_pid = -1;
+    return status;
+}
+
+void Child::signal(int signal) {
+    if (m_pid > 0) ::kill(m_pid, signal);
+}
+
+std::optional<int> Child::exitWithin(std::chrono::milliseconds timeout) {
+    if (m_pid <= 0) return -1;
+    const auto status = pippet::test::exitWithin(m_pid, static_cast<int>(timeout.count()));
+    if (status) m_pid = -1;
     return status;
 }
 

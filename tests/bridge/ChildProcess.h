@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +36,11 @@ public:
     std::string readLine();
     // The exit status (128 + signal when killed), or -1 when it did not end within 20 s.
     int wait();
+    // The exit status when it ends within `timeout`; none while it still runs.
+    std::optional<int> exitWithin(std::chrono::milliseconds timeout);
     pid_t pid() const { return m_pid; }
+    // Sends `signal` while the program runs; nothing once it has been waited for.
+    void signal(int signal);
 
 private:
     pid_t m_pid = -1;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The real pipctl binary, run as Claude Code runs it, on a private session bus.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
 #include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +22,18 @@ namespace {
 
 using nlohmann::json;
 using UserInfo = TestBus::UserInfo;
+
+// True once `pid` waits in ppoll(2), as /proc shows: pipctl does so only for the bus (false after 20 s).
+bool waitUntilWaitingForTheBus(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto path = "/proc/" + std::to_string(pid) + "/syscall";
+    const std::string ppoll = std::to_string(SYS_ppoll) + " ";
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFile(path).value_or("").starts_with(ppoll)) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 class PipctlProcessTest : public ::testing::Test {
 protected:
@@ -65,6 +78,18 @@ protected:
         return runChild(args, env(std::move(extra)), input);
     }
     static int32_t self() { return static_cast<int32_t>(::getpid()); }
+    // A hook of the attached session given `input`, held up sending: the bus does not answer (its daemon
+    // is stopped). None when it never got that far.
+    std::unique_ptr<Child> hookHeldUpByTheBus(std::string_view input) {
+        startBus();
+        attachAndRun();
+        if (!m_bus || !m_bus->freeze()) return nullptr;
+        auto hook = std::make_unique<Child>(std::vector<std::string>{PIPCTL_PATH, "hook"}, env());
+        hook->write(input);
+        hook->closeInput();
+        if (!waitUntilWaitingForTheBus(hook->pid())) return nullptr;
+        return hook;
+    }
 
     std::filesystem::path m_root;
     std::unique_ptr<TestBus> m_bus;
@@ -178,8 +203,41 @@ TEST_F(PipctlProcessTest, AHookAskedToEndBeforeItPostedStillPostsItsEvent) {
     EXPECT_EQ(shell.wait(), 128 + SIGTERM);
     shell.write(readData("hooks/StopFailure.json"));
     shell.closeInput();
-    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event(
-                                           "stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")});
+    EXPECT_EQ(
+        m_bus->waitForEvents(1),
+        std::vector<UserInfo>{event("stopFailed", "6f7723c1-9566-4833-968b-2776f3b30d67", "server_error")});
+}
+
+// A session bus too busy to answer at once (here: stopped) when Claude Code asks the hook to end: the
+// hook waits for it still, and the event arrives once the bus goes on.
+TEST_F(PipctlProcessTest, AHookAskedToEndWhileTheBusIsSlowStillPostsItsEvent) {
+    const auto hook =
+        hookHeldUpByTheBus(R"({"hook_event_name":"StopFailure","session_id":"s","error":"server_error"})");
+    ASSERT_TRUE(hook);
+    hook->signal(SIGTERM);
+    m_bus->thaw();
+    EXPECT_EQ(m_bus->waitForEvents(1), std::vector<UserInfo>{event("stopFailed", "s", "server_error")});
+    EXPECT_EQ(hook->wait(), 0);
+}
+
+// A hook held up by a session bus that does not answer, asked to end again and again: it ends when
+// the clock the first request started runs out, however often the request comes after.
+TEST_F(PipctlProcessTest, AHookAskedToEndAgainAndAgainEndsOnTheFirstRequestsClock) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    const auto hook =
+        hookHeldUpByTheBus(R"({"hook_event_name":"PreToolUse","session_id":"s","tool_name":"Bash"})");
+    ASSERT_TRUE(hook);
+    const auto grace = std::chrono::seconds(hookGraceSeconds);
+    const auto first = Clock::now();
+    hook->signal(SIGTERM);
+    // Asked again four times a second, until well past the end the first request allows.
+    std::optional<int> status;
+    while (!(status = hook->exitWithin(250ms)) && Clock::now() < first + grace + 5s) hook->signal(SIGTERM);
+    const auto took = Clock::now() - first;
+    EXPECT_EQ(status, 128 + SIGALRM);
+    EXPECT_GE(took, grace) << "a request to end lets the hook finish first";
+    EXPECT_LT(took, grace + 5s);
 }
 
 TEST_F(PipctlProcessTest, SessionStartPrintsContext) {

@@ -74,6 +74,7 @@ TestBus::TestBus(const std::filesystem::path& folder, const std::filesystem::pat
 }
 
 TestBus::~TestBus() {
+    thaw();
     if (m_listener) sd_bus_flush_close_unref(m_listener);
     if (m_daemon > 0) {
         ::kill(m_daemon, SIGTERM);
@@ -126,6 +127,29 @@ const std::vector<TestBus::UserInfo>& TestBus::waitForEvents(std::size_t count) 
 
 bool TestBus::waitForOwner() {
     return pumpUntil([&] { return m_owners > 0; });
+}
+
+bool TestBus::freeze() {
+    if (m_daemon > 0 && !m_frozen) m_frozen = ::kill(m_daemon, SIGSTOP) == 0;
+    return m_frozen;
+}
+
+void TestBus::thaw() {
+    if (m_daemon > 0 && m_frozen) ::kill(m_daemon, SIGCONT);
+    m_frozen = false;
+}
+
+std::string TestBus::startService() {
+    if (!m_listener) return "no bus";
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call_method(m_listener, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "StartServiceByName", &error, &reply, "su",
+                                     "dev.hollin.pippet", 0u);
+    const std::string name = r >= 0 ? "" : error.name ? error.name : "failed";
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    return name;
 }
 
 }  // namespace pippet::test

@@ -58,25 +58,32 @@ std::optional<QString> writeProgram(const std::filesystem::path& path, std::stri
     return std::nullopt;
 }
 
+// Why the helper copy failed last, as printed; none while it works. The launch retries every few
+// seconds while the data folder cannot be written: the same failure is printed once.
+std::optional<QString> lastHelperFailure;
+
+// Why the copy failed; none when the data directory's copy is current.
+std::optional<QString> tryCopyHelper(const std::filesystem::path& source) {
+    const std::filesystem::path target = Support::helper();
+    const std::filesystem::path temp = Support::dir() / "pipctl.new";
+    const auto bytes = readFile(source);
+    if (!bytes) return describe(source, errno);
+    if (const auto current = readFile(target); current && *current == *bytes) return std::nullopt;
+    ::unlink(temp.c_str());
+    auto failure = writeProgram(temp, *bytes);
+    // rename() replaces the old copy in one step: a hook starting now runs the old or the new one.
+    if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = describe(target, errno);
+    if (failure) ::unlink(temp.c_str());
+    return failure;
+}
+
 void copyHelper() {
     const std::filesystem::path source = Bundle::helper();
     if (!isRegularFile(source)) return;
-    const std::filesystem::path target = Support::helper();
-    const std::filesystem::path temp = Support::dir() / "pipctl.new";
-
-    std::optional<QString> failure;
-    const auto bytes = readFile(source);
-    if (!bytes) {
-        failure = describe(source, errno);
-    } else {
-        if (const auto current = readFile(target); current && *current == *bytes) return;
-        ::unlink(temp.c_str());
-        failure = writeProgram(temp, *bytes);
-        // rename() replaces the old copy in one step: a hook starting now runs the old or the new one.
-        if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) failure = describe(target, errno);
-        if (failure) ::unlink(temp.c_str());
-    }
-    if (failure) std::fprintf(stderr, "Pippet: helper copy failed: %s\n", failure->toLocal8Bit().constData());
+    const auto failure = tryCopyHelper(source);
+    if (failure && failure != lastHelperFailure)
+        std::fprintf(stderr, "Pippet: helper copy failed: %s\n", failure->toLocal8Bit().constData());
+    lastHelperFailure = failure;
 }
 
 void copyCatalog() {

@@ -12,7 +12,8 @@ struct Catalog;
 
 // Brings what pipctl and Claude Code read from the data directory up to date with the install tree
 // at every launch, and keeps "app.pid" while the application runs. Main thread, synchronous; every
-// failure is swallowed, and only the helper copy reports one, on standard error.
+// failure is swallowed, and only the helper copy reports one, on standard error: once, and again when
+// its reason changes or after the copy worked in between.
 class Installer {
 public:
     Installer() = delete;

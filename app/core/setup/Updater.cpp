@@ -351,10 +351,8 @@ void Updater::verify(const QString& sha256, const Release& release, const std::s
          version = release.version.toStdString(), bundle = m_env.bundleID.toStdString(),
          team] { return verifier.unpackAndVerify(zip, into, sha, version, bundle, team); },
         [this](UpdateVerifier::Result result) {
-            if (result.failure)
-                fail(QString::fromLatin1(UpdateVerifier::describe(*result.failure)));
-            else if (!result.ok())
-                fail(QString::fromStdString(result.error));
+            if (!result.ok())
+                fail(QString::fromStdString(result.text()));
             else
                 replaceAndRelaunch(result);
         });

@@ -64,7 +64,8 @@ UpdateVerifier::Result SignedTreeVerifier::unpackAndVerify(const fs::path& zip, 
     if (!digest) return {{}, std::nullopt, "cannot read " + zip.string()};
     if (*digest != expected) return {{}, Failure::checksum, {}};
     const fs::path unpacked = into / "unpacked";
-    if (m_unpacker.unpack(zip, unpacked)) return {{}, Failure::unpack, {}};
+    // The unpacker's reason goes with the failure: a full cache is not a broken archive.
+    if (auto refused = m_unpacker.unpack(zip, unpacked)) return {{}, Failure::unpack, std::move(*refused)};
     // The tree is opened once, as a real folder, and that descriptor is what gets checked and moved.
     const int parent = TreeSignature::openFolder(unpacked);
     if (parent < 0) return {{}, std::nullopt, "cannot open " + unpacked.string()};

@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "app/AppMenus.h"
@@ -74,10 +73,9 @@ bool isOwnWindow(WindowId id) {
 }  // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
-    : QObject(parent),
-      m_services(std::move(services)),
-      m_hotKey(m_services.shortcut),
-      m_intake([this] { QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection); }) {}
+    : QObject(parent), m_services(std::move(services)), m_hotKey(m_services.shortcut), m_intake([this] {
+          QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection);
+      }) {}
 
 AppDelegate::~AppDelegate() {
     // The window first: a shortcut still being recorded gives the hot key back while all is here.
@@ -172,10 +170,11 @@ AppDelegate::Launch AppDelegate::launch() {
 void AppDelegate::publishPid(const Catalog& catalog) {
     if (Installer::writePid()) return;
     const int error = errno;
+    // Why, in the words the Claude Code pane uses: the system's own text would not be translated.
     const QString message =
-        L(QStringLiteral("Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it "
-                         "until it can. It tries again every few seconds."),
-          {QString::fromStdString(Support::dir().string()), QString::fromLocal8Bit(std::strerror(error))});
+        L(QStringLiteral("%@. Claude Code sessions cannot reach Pippet until it can write "
+                         "there. It tries again every few seconds."),
+          {PluginSetup::dataFolderFailure(Support::dir(), error)});
     std::fprintf(stderr, "Pippet: %s\n", qPrintable(message));
     if (m_statusItem && QSystemTrayIcon::supportsMessages())
         m_statusItem->trayIcon().showMessage(QStringLiteral("Pippet"), message, QSystemTrayIcon::Warning);
@@ -219,11 +218,13 @@ void AppDelegate::drainEvents() {
     // Handled one after another in arrival order.
     for (const QVariantMap& info : m_intake.take(batch))
         if (m_sessions) m_sessions->handle(info);
-    if (m_intake.waiting() > 0) QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection);
+    if (m_intake.waiting() > 0)
+        QMetaObject::invokeMethod(this, &AppDelegate::drainEvents, Qt::QueuedConnection);
 }
 
 void AppDelegate::settingsChanged(const Settings& previous) {
-    if (m_model) m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
+    if (m_model)
+        m_services.typist.setPasteChordSetting(QString::fromStdString(m_model->settings().pasteChord));
     if (m_sessions) m_sessions->applySettings();
     const Settings current = settings();
     if (current.hotKeyCode != previous.hotKeyCode || current.hotKeyModifiers != previous.hotKeyModifiers)

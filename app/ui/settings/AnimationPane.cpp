@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QSpinBox>
 
 #include "i18n/L.h"
 #include "settings/Form.h"
@@ -15,7 +16,8 @@ AnimationPane::AnimationPane(SettingsServices& services, QWidget* parent) : Pane
 
 void AnimationPane::build(Form& form) {
     QFormLayout* play = form.section();
-    toggle(*play, QStringLiteral("playOnce"), L(QStringLiteral("Play each animation once")), &Settings::playOnce);
+    toggle(*play, QStringLiteral("playOnce"), L(QStringLiteral("Play each animation once")),
+           &Settings::playOnce);
     form.footer(L(QStringLiteral(
         "Like stickers in Telegram: the emoji plays and stops on its last frame. Hover to play it again.")));
 
@@ -27,8 +29,11 @@ void AnimationPane::build(Form& form) {
                                {L(QStringLiteral("Often")), qlonglong(2)}},
                               &Settings::idleFrequency);
     follow([this, often] { often->setEnabled(settings().idleFun); });
-    stepper(*idle, QStringLiteral("sleepAfterMinutes"), PaneValues::sleepScale, &Settings::sleepAfterMinutes,
-            &PaneValues::sleepText, PaneValues::Unit::minutes);
+    QSpinBox* sleep =
+        stepper(*idle, QStringLiteral("sleepAfterMinutes"), PaneValues::sleepScale,
+                &Settings::sleepAfterMinutes, &PaneValues::sleepText, PaneValues::Unit::minutes);
+    // 0 is no time at all: the box says so beside "Never fall asleep" rather than "0 min".
+    sleep->setSpecialValueText(L(QStringLiteral("never")));
     stepper(*idle, QStringLiteral("holdDoneSeconds"), PaneValues::holdScale, &Settings::holdDoneSeconds,
             &PaneValues::holdText, PaneValues::Unit::seconds);
 }

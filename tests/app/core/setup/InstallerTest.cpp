@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,6 +169,41 @@ TEST_F(InstallerTest, AFailedHelperCopyIsReportedAndLeavesNoTemporary) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
     EXPECT_FALSE(fs::exists(m_dir / "pipctl.new"));
     EXPECT_TRUE(fs::exists(m_dir / "catalog.json"));  // the other steps still ran
+}
+
+// While the data folder cannot be written the launch prepares it again every few seconds: a failure
+// is printed once, and again only when its reason changes or after the copy worked in between.
+TEST_F(InstallerTest, AHelperCopyFailureIsPrintedOncePerChangeOfItsReason) {
+    const auto line = [](const fs::path& path, int error) {
+        return "Pippet: helper copy failed: " + path.string() + ": " + std::strerror(error) + "\n";
+    };
+    const std::string folderInTheWay = line(m_dir / "pipctl", EISDIR);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string printed;
+    } steps[] = {
+        {"a folder where the copy goes", [&] { fs::create_directories(m_dir / "pipctl" / "in-the-way"); },
+         folderInTheWay},
+        {"the same again", [] {}, ""},
+        {"another reason", [&] { fs::create_directories(m_dir / "pipctl.new" / "in-the-way"); },
+         line(m_dir / "pipctl.new", EEXIST)},
+        {"the first reason again", [&] { fs::remove_all(m_dir / "pipctl.new"); }, folderInTheWay},
+        {"the copy works", [&] { fs::remove_all(m_dir / "pipctl"); }, ""},
+        {"the same failure after the copy worked",
+         [&] {
+             fs::remove(m_dir / "pipctl");
+             fs::create_directories(m_dir / "pipctl" / "in-the-way");
+         },
+         folderInTheWay},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        testing::internal::CaptureStderr();
+        Installer::prepare(faces);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), step.printed);
+    }
 }
 
 TEST_F(InstallerTest, ThePidFileNamesThisProcessUntilItEnds) {

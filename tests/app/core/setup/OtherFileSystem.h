@@ -2,9 +2,13 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,5 +29,32 @@ inline std::optional<std::filesystem::path> folderOnAnotherFileSystem(const std:
     }
     return std::nullopt;
 }
+
+// A tmpfs of `size` (such as "512k") on the folder `at`, made as needed, while this lives: a cache with
+// little room. Mounting needs root; `why` says what kept it from being mounted.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::filesystem::path& at, const char* size) : m_at(at) {
+        std::error_code error;
+        std::filesystem::create_directories(at, error);
+        if (::getuid() != 0) {
+            m_why = "mounting a small file system needs root";
+        } else if (::mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) {
+            m_why = std::string("no tmpfs here: ") + std::strerror(errno);
+        }
+    }
+    ~SmallFileSystem() {
+        if (mounted()) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return m_why.empty(); }
+    const std::string& why() const { return m_why; }
+
+private:
+    std::filesystem::path m_at;
+    std::string m_why;
+};
 
 }  // namespace pippet::test

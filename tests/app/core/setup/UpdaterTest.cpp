@@ -6,13 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "LocalHttpsServer.h"
+#include "OtherFileSystem.h"
 #include "common/VirtualClock.h"
 #include "common/VirtualScheduler.h"
 #include "platform/UpdateVerifier.h"
@@ -55,6 +53,7 @@ class FakeVerifier : public UpdateVerifier {
 public:
     std::optional<std::string> team = "f00d";
     std::optional<Failure> failure;
+    std::string reason;  // what lies behind the failure
     mutable std::vector<std::string> calls;
     // Where the hashing ran; the main thread must never be among them.
     mutable std::atomic<int> onMainThread{0};
@@ -91,7 +90,7 @@ public:
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onMainThread;
         calls.push_back(readFile(zip).value_or("<none>") + " " + sha256 + " " + version + " " + bundleID +
                         " " + teamID);
-        if (failure) return {{}, failure, {}};
+        if (failure) return {{}, failure, reason};
         const fs::path tree = into / "unpacked" / treeFolder;
         put(tree / "bin" / "pippet", "new");
         return {tree, std::nullopt, {}};
@@ -410,6 +409,7 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
         std::optional<F> failure;
         QString bundleID;
         const char* text;
+        const char* reason = "";
     };
     const Case cases[] = {
         {"missing on the server", "gone.zip", {}, "dev.hollin.pippet", serverText},
@@ -420,6 +420,10 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
         {"checksum", "Pippet-2.0.zip", F::checksum, "dev.hollin.pippet",
          "the download does not match its checksum"},
         {"unpack", "Pippet-2.0.zip", F::unpack, "dev.hollin.pippet", "the download could not be unpacked"},
+        // The fixed text first, then the unpacker's reason: a full cache is not a broken download.
+        {"unpack on a full disk", "Pippet-2.0.zip", F::unpack, "dev.hollin.pippet",
+         "the download could not be unpacked (Pippet/padding: No space left on device)",
+         "Pippet/padding: No space left on device"},
         {"content", "Pippet-2.0.zip", F::content, "dev.hollin.pippet",
          "the download is not this app's new version"},
         {"signature", "Pippet-2.0.zip", F::signature, "dev.hollin.pippet",
@@ -428,6 +432,7 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_verifier.failure = c.failure;
+        m_verifier.reason = c.reason;
         m_env.bundleID = c.bundleID;
         auto updater = withRelease(c.zip);
         updater->install();
@@ -444,15 +449,8 @@ TEST_F(UpdaterTest, EveryFailureLeavesTheInstalledTreeAndNoStaging) {
 // The user's cache on a file system with 4 KiB left: the download says it could not be written,
 // whether the disk filled while the archive streamed in or only with its last bytes.
 TEST_F(UpdaterTest, ADownloadThatCannotBeWrittenSaysWhy) {
-    if (::getuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-    const fs::path cache = m_root / "cache";
-    fs::create_directories(cache);
-    if (::mount("tmpfs", cache.c_str(), "tmpfs", 0, "size=4k") != 0)
-        GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        fs::path at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{cache};
+    const test::SmallFileSystem cache(m_root / "cache", "4k");
+    if (!cache.mounted()) GTEST_SKIP() << cache.why();
     for (const int bytes : {10'000, 1'000'000}) {
         SCOPED_TRACE(bytes);
         m_server->route("/download/Pippet-2.0.zip", {200, QByteArray(bytes, 'z'), {}});

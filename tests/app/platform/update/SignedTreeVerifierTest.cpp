@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -334,6 +336,26 @@ TEST_F(SignedTreeVerifierTest, TheDigestListKeepsTheFormEarlierReleasesRead) {
     EXPECT_EQ(readFile(release / TreeSignature::modeListFile),
               "0755  bin/pippet\n0755  libexec/pippet/pipctl\n0644  share/pippet/Info.json\n"
               "0644  share/pippet/files.modes\n0644  share/pippet/publisher.pem\n");
+}
+
+// A 4.4 KB archive in a cache with 512 KiB free that unpacks to 4 MiB: the failure says the disk is
+// full, in the words of the system, after the text the failure always had.
+TEST_F(SignedTreeVerifierTest, AnArchiveWhoseContentsDoNotFitTheCacheSaysSo) {
+    const fs::path cache = m_root / "cache";
+    const test::SmallFileSystem small(cache, "512k");
+    if (!small.mounted()) GTEST_SKIP() << small.why();
+    // Compressed, as a packer writes it: 4 MiB of zeros in a few kilobytes.
+    put(m_root / "bomb" / "Pippet" / "padding", std::string(4 << 20, '\0'));
+    ASSERT_TRUE(run("cd " + (m_root / "bomb").string() + " && cmake -E tar cf " +
+                    (cache / "Pippet.zip").string() + " --format=zip Pippet"));
+    ASSERT_LT(fs::file_size(cache / "Pippet.zip"), 8u << 10);
+    const std::string digest = TreeSignature::fileDigest(cache / "Pippet.zip").value_or("");
+    const auto result = SignedTreeVerifier().unpackAndVerify(cache / "Pippet.zip", cache, digest, "1.1",
+                                                             "dev.hollin.pippet", "f00d");
+    ASSERT_EQ(result.failure, Failure::unpack) << result.text();
+    EXPECT_EQ(result.text(), std::string("the download could not be unpacked (Pippet/padding: ") +
+                                 std::strerror(ENOSPC) + ")");
+    EXPECT_FALSE(fs::exists(cache / "unpacked")) << "nothing half unpacked stays in the cache";
 }
 
 TEST_F(SignedTreeVerifierTest, SizeBoundsAndChecksumComeFirst) {

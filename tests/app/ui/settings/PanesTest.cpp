@@ -144,14 +144,19 @@ TEST_F(PanesTest, AnimationPaneGreysOutFrequencyAndStepsWithinRange) {
     EXPECT_EQ(often->currentData().toLongLong(), 2);
     EXPECT_EQ(stored().idleFrequency, 2);
 
+    // At 0 the box says "never" beside "Never fall asleep", not "0 min".
     QSpinBox* sleep = child<QSpinBox>(pane, "sleepAfterMinutes");
     EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(), QStringLiteral("Never fall asleep"));
+    EXPECT_EQ(sleep->text(), QStringLiteral("never"));
     sleep->stepDown();
     EXPECT_EQ(sleep->value(), 0);
     sleep->stepUp();
     EXPECT_EQ(stored().sleepAfterMinutes, 5);
     EXPECT_EQ(child<QLabel>(pane, "sleepAfterMinutesLabel")->text(), QStringLiteral("Fall asleep after"));
     EXPECT_EQ(sleep->text(), QStringLiteral("5 min"));
+    sleep->stepDown();
+    EXPECT_EQ(stored().sleepAfterMinutes, 0);
+    EXPECT_EQ(sleep->text(), QStringLiteral("never"));
     QSpinBox* hold = child<QSpinBox>(pane, "holdDoneSeconds");
     hold->stepUp();
     EXPECT_EQ(hold->value(), 300);

@@ -127,10 +127,11 @@ TEST_F(RightToLeftTest, ArabicTextsReadRightToLeftAndWhatIsTypedOrNamedInThemLef
         {"New sessions and /clear get it at once; open sessions pick it up with the next message.",
          {},
          {"/clear"}},
-        {"Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until "
-         "it can. It tries again every few seconds.",
-         {"/home/ana/.local/share/Pippet", "Permission denied"},
-         {"/home/ana/.local/share/Pippet", "Permission denied"}},
+        {"%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few "
+         "seconds.",
+         {L(QStringLiteral("Pippet is not allowed to write to its data folder %@"),
+            {QStringLiteral("/home/ana/.local/share/Pippet")})},
+         {"/home/ana/.local/share/Pippet"}},
         {"Pippet cannot make its data folder %@: a file is in the way",
          {"/home/ana/.local/share/Pippet"},
          {"/home/ana/.local/share/Pippet"}},

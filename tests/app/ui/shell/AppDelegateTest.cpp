@@ -141,8 +141,10 @@ protected:
     FakeSpeechModels m_models;
     FakeVoicePermissions m_permissions;
     SilentReplyVoice m_speaker;
-    VoiceInput m_input{{&m_microphone, &m_models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
-                       m_scheduler, VoiceInput::Threads::none};
+    VoiceInput m_input{
+        {&m_microphone, &m_models, [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+        m_scheduler,
+        VoiceInput::Threads::none};
     VoiceController m_controller{[this] {
         VoiceController::Services services(m_input, m_speaker, m_permissions, m_scheduler, m_clock);
         services.supportedLocales = [this] { return m_models.supportedLocales(); };
@@ -266,15 +268,27 @@ TEST_F(AppDelegateTest, AnUnwritableDataFolderIsReportedAndUsedOnceItCanBeWritte
     AppDelegate& app = launched();
     // The launch's plugin set-up has nowhere to put the plugin, and says why in words.
     ASSERT_TRUE(waitUntil([&] { return m_plugin->state().kind == Kind::failed; }));
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Pippet cannot write to its data folder " + m_data.string()), std::string::npos)
-        << errors;
-    EXPECT_EQ(m_plugin->state().text.toStdString(),
-              "Pippet cannot make its data folder " + m_data.string() + ": a file is in the way");
+    const std::string reason =
+        "Pippet cannot make its data folder " + m_data.string() + ": a file is in the way";
+    EXPECT_EQ(m_plugin->state().text.toStdString(), reason);
     EXPECT_FALSE(app.dataWritable());
-
+    m_scheduler.advance(AppDelegate::dataRetryInterval);
     m_scheduler.advance(AppDelegate::dataRetryInterval);
     EXPECT_FALSE(app.dataWritable());
+    // The desktop's message gives the same reason in the same words, not the system's untranslated
+    // text; the helper copy that fails at every retry says so once.
+    std::istringstream errors(testing::internal::GetCapturedStderr());
+    std::vector<std::string> told, helper;
+    for (std::string line; std::getline(errors, line);) {
+        if (line.starts_with("Pippet: Pippet ")) told.push_back(line);
+        if (line.starts_with("Pippet: helper copy failed: ")) helper.push_back(line);
+    }
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Pippet: " + reason +
+                                       ". Claude Code sessions cannot reach Pippet until it can write there. "
+                                       "It tries again every few seconds."});
+    EXPECT_EQ(helper.size(), 1u) << ::testing::PrintToString(helper);
+
     fs::remove(m_data);
     m_scheduler.advance(AppDelegate::dataRetryInterval);
     EXPECT_TRUE(app.dataWritable());
@@ -447,7 +461,8 @@ TEST_F(AppDelegateTest, HotKeyIsRegisteredAgainOnlyWhenItChangesAndPausesForTheR
     const int grabs = m_shortcut.grabs;
     app.updateSettings([](Settings& settings) { settings.silenceSeconds = 2; });
     EXPECT_EQ(m_shortcut.grabs, grabs);
-    app.updateSettings([](Settings& settings) { settings.hotKeyModifiers = HotKey::control | HotKey::shift; });
+    app.updateSettings(
+        [](Settings& settings) { settings.hotKeyModifiers = HotKey::control | HotKey::shift; });
     EXPECT_EQ(m_shortcut.grabs, grabs + 1);
     EXPECT_EQ(m_shortcut.grabbed->second, std::uint32_t(GlobalShortcut::control | GlobalShortcut::shift));
 
