@@ -40,10 +40,6 @@
         <translation>لا يوجد صوت للنظام: speech-dispatcher غير متاح.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>لا يستطيع Pippet الكتابة في مجلد بياناته ⁦%@⁩ (⁨%@⁩): لن تتمكن جلسات Claude Code من الوصول إليه حتى يتمكن من ذلك. سيحاول مجددًا كل بضع ثوانٍ.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>إنهاء Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>غير مثبّت، لأنه تعذّرت قراءة %@ الخاص بـ Claude Code: روابطه تدور في حلقة</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>⁨%@⁩. لن تتمكن جلسات Claude Code من الوصول إلى Pippet حتى يتمكن من الكتابة هناك. سيحاول مجددًا كل بضع ثوانٍ.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>أبدًا</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>Keine Systemstimme: speech-dispatcher ist nicht verfügbar.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet kann nicht in seinen Datenordner %@ schreiben (%@): Bis dahin erreichen ihn keine Claude-Code-Sitzungen. Pippet versucht es alle paar Sekunden erneut.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Pippet beenden</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Nicht installiert, weil sich %@ von Claude Code nicht lesen lässt: seine Verknüpfungen führen im Kreis</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Bis Pippet dort schreiben kann, erreichen ihn keine Claude-Code-Sitzungen. Pippet versucht es alle paar Sekunden erneut.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
     </message>
 </context>
 </TS>

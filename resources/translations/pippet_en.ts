@@ -48,10 +48,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation type="unfinished"></translation>
     </message>
@@ -577,6 +573,14 @@
     </message>
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>never</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

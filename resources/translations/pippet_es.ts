@@ -40,10 +40,6 @@
         <translation>No hay voz del sistema: speech-dispatcher no está disponible.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet no puede escribir en su carpeta de datos %@ (%@): hasta entonces, las sesiones de Claude Code no pueden comunicarse con él. Lo vuelve a intentar cada pocos segundos.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Salir de Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>No instalado, porque %@ de Claude Code no se puede leer: sus enlaces forman un bucle</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Hasta que Pippet pueda escribir allí, las sesiones de Claude Code no pueden comunicarse con él. Lo vuelve a intentar cada pocos segundos.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nunca</translation>
     </message>
 </context>
 </TS>

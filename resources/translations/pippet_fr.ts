@@ -40,10 +40,6 @@
         <translation>Aucune voix système : speech-dispatcher n’est pas disponible.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet ne peut pas écrire dans son dossier de données %@ (%@) : les sessions Claude Code ne peuvent pas le joindre d’ici là. Nouvel essai toutes les quelques secondes.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Quitter Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Non installé, car %@ de Claude Code est illisible : ses liens tournent en boucle</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Les sessions Claude Code ne peuvent pas joindre Pippet tant qu’il ne peut pas y écrire. Nouvel essai toutes les quelques secondes.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>jamais</translation>
     </message>
 </context>
 </TS>

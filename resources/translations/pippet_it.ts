@@ -40,10 +40,6 @@
         <translation>Nessuna voce di sistema: speech-dispatcher non è disponibile.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet non può scrivere nella sua cartella dati %@ (%@): finché non ci riesce, le sessioni di Claude Code non possono raggiungerlo. Riprova ogni pochi secondi.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Esci da Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Non installato, perché %@ di Claude Code non è leggibile: i suoi collegamenti formano un ciclo</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Finché Pippet non riesce a scriverci, le sessioni di Claude Code non possono raggiungerlo. Riprova ogni pochi secondi.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>mai</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>システム音声がありません: speech-dispatcher を利用できません。</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet がデータフォルダ %@ に書き込めません（%@）。書き込めるようになるまで、Claude Code のセッションは Pippet に接続できません。数秒ごとに再試行します。</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Pippet を終了</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Claude Code の %@ を読み取れないため、未インストールのままです: リンクが循環しています</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@。書き込めるようになるまで、Claude Code のセッションは Pippet に接続できません。数秒ごとに再試行します。</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>しない</translation>
     </message>
 </context>
 </TS>

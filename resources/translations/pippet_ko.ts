@@ -40,10 +40,6 @@
         <translation>시스템 음성 없음: speech-dispatcher를 사용할 수 없습니다.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet이 데이터 폴더 %@에 쓸 수 없습니다(%@). 쓸 수 있을 때까지 Claude Code 세션이 Pippet에 연결할 수 없습니다. 몇 초마다 다시 시도합니다.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Pippet 종료</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Claude Code의 %@을(를) 읽을 수 없어 설치하지 않았습니다: 링크가 순환합니다</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Pippet이 그곳에 쓸 수 있을 때까지 Claude Code 세션이 Pippet에 연결할 수 없습니다. 몇 초마다 다시 시도합니다.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>안 함</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>Brak głosu systemowego: speech-dispatcher jest niedostępny.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet nie może zapisywać w swoim folderze danych %@ (%@): do tego czasu sesje Claude Code nie mogą się z nim połączyć. Ponawia próbę co kilka sekund.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Zakończ Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Nie zainstalowano, ponieważ nie można odczytać %@ Claude Code: jego dowiązania tworzą pętlę</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Dopóki Pippet nie może tam zapisywać, sesje Claude Code nie mogą się z nim połączyć. Ponawia próbę co kilka sekund.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nigdy</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>Sem voz do sistema: o speech-dispatcher não está disponível.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>O Pippet não consegue gravar na pasta de dados %@ (%@): até conseguir, as sessões do Claude Code não chegam até ele. Ele tenta de novo a cada poucos segundos.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Encerrar o Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Não instalado, porque %@ do Claude Code não pode ser lido: seus links formam um ciclo</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Até o Pippet conseguir gravar lá, as sessões do Claude Code não chegam até ele. Ele tenta de novo a cada poucos segundos.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nunca</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>Нет системного голоса: speech-dispatcher недоступен.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet не может записывать в свою папку данных %@ (%@): пока это так, сеансы Claude Code не могут к нему обратиться. Pippet повторяет попытку каждые несколько секунд.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Выйти из Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Не установлено: %@ Claude Code не удаётся прочитать, его ссылки образуют петлю</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Пока Pippet не может туда записывать, сеансы Claude Code не могут к нему обратиться. Pippet повторяет попытку каждые несколько секунд.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>никогда</translation>
     </message>
 </context>
 </TS>

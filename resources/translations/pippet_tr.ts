@@ -40,10 +40,6 @@
         <translation>Sistem sesi yok: speech-dispatcher kullanılamıyor.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet veri klasörüne yazamıyor: %@ (%@). Yazabilene kadar Claude Code oturumları ona ulaşamaz. Birkaç saniyede bir yeniden dener.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Pippet&apos;ten çık</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Yüklü değil, çünkü Claude Code&apos;un %@ öğesi okunamıyor: bağlantıları bir döngü oluşturuyor</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Pippet oraya yazabilene kadar Claude Code oturumları ona ulaşamaz. Birkaç saniyede bir yeniden dener.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>asla</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>Немає системного голосу: speech-dispatcher недоступний.</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet не може записувати до своєї теки даних %@ (%@): доки так є, сеанси Claude Code не можуть до нього звернутися. Pippet повторює спробу кожні кілька секунд.</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>Вийти з Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>Не встановлено: %@ Claude Code не вдається прочитати, його посилання утворюють петлю</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@. Доки Pippet не може туди записувати, сеанси Claude Code не можуть до нього звернутися. Pippet повторює спробу кожні кілька секунд.</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>ніколи</translation>
     </message>
 </context>
 </TS>

@@ -40,10 +40,6 @@
         <translation>没有系统语音：speech-dispatcher 不可用。</translation>
     </message>
     <message>
-        <source>Pippet cannot write to its data folder %@ (%@): Claude Code sessions cannot reach it until it can. It tries again every few seconds.</source>
-        <translation>Pippet 无法写入其数据文件夹 %@（%@）：在恢复之前，Claude Code 会话无法连接到它。它会每隔几秒重试一次。</translation>
-    </message>
-    <message>
         <source>Quit Pippet</source>
         <translation>退出 Pippet</translation>
     </message>
@@ -578,6 +574,14 @@
     <message>
         <source>Not installed, because Claude Code&apos;s %@ cannot be read: its links lead round in a loop</source>
         <translation>未安装，因为无法读取 Claude Code 的 %@：其链接形成了循环</translation>
+    </message>
+    <message>
+        <source>%@. Claude Code sessions cannot reach Pippet until it can write there. It tries again every few seconds.</source>
+        <translation>%@。在 Pippet 能够写入之前，Claude Code 会话无法连接到它。它会每隔几秒重试一次。</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>从不</translation>
     </message>
 </context>
 </TS>
