@@ -172,6 +172,18 @@ std::optional<ScreenWindow> screenWindowOf(const ProcessTable& processes, int32_
 
 }  // namespace
 
+QString tmuxCalls(const QString& socket) {
+    return QStringLiteral("tmux ") + socket;
+}
+
+QString screenCalls(const ScreenWindow& window) {
+    return QStringLiteral("screen %1/%2").arg(window.folder, window.session);
+}
+
+QString terminalCalls(int32_t pid) {
+    return QStringLiteral("terminal %1").arg(pid);
+}
+
 std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudePid) {
     std::optional<HostApp> found;
     lookUp(
@@ -223,7 +235,7 @@ void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
         done(make(services, claudePid, tty, windows, found.host->first, found.shell, found.host->second));
     };
     if (queued) {
-        runTerminalCalls(services, std::move(ask), std::move(answer));
+        runTerminalCalls(services, tmuxCalls(server->socket), std::move(ask), std::move(answer));
     } else {
         answer(ask());
     }
@@ -275,15 +287,16 @@ void HostApp::focus() const {
         windows.activate(target);
     };
     // Off the main thread: the terminal's own interfaces and the process table, nothing else.
-    auto showTab = [&services, tab = m_tab, own, activate] {
+    auto showTab = [&services, tab = m_tab, own, terminal = m_pid, activate] {
         runTerminalCalls(
-            services, [tab, own] { return tab ? tab->show(own) : TabFocus{}; }, activate);
+            services, terminalCalls(terminal), [tab, own] { return tab ? tab->show(own) : TabFocus{}; },
+            activate);
     };
     if (!m_tmux && !m_screen) return showTab();
     // Inside tmux or screen the session's pane or window becomes current first, then the tab of the
     // terminal that shows it; a server that did not answer is the end of it.
     runTerminalCalls(
-        services,
+        services, m_tmux ? tmuxCalls(m_tmux->socket) : screenCalls(*m_screen),
         [&services, tmux = m_tmux, screen = m_screen] {
             return tmux ? selectPane(services.tmux, *tmux) : selectScreenWindow(services.remote, *screen);
         },

@@ -9,7 +9,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "common/SerialQueue.h"
+#include "common/KeyedSerialQueue.h"
 #include "platform/TerminalServices.h"
 #include "session/TerminalTab.h"
 
@@ -94,9 +94,9 @@ public:
     // (inside GNU screen its window); then the session's tab is made current through the terminal's
     // own interface where it has one (TerminalTab), and the window that shows it activated; else the
     // terminal's frontmost window. A window is never chosen by its title: any program sets its own.
-    // Returns at once: the calls into the terminal run on the services' queue (tmux or screen first,
-    // then the terminal showing it), and the window is activated on the main thread when they are
-    // done (in the order the focuses were asked).
+    // Returns at once: the calls into the terminal run on the services' queue for that terminal
+    // (tmux or screen first, then the terminal showing it), and the window is activated on the main
+    // thread when they are done (in the order the focuses were asked).
     void focus() const;
 
     // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
@@ -133,13 +133,19 @@ private:
     std::shared_ptr<FocusState> m_focus = std::make_shared<FocusState>();
 };
 
-// Runs `work`, calls into terminals that may each take up to their time limit, on the services'
-// queue for them, then `done` with its result on the main thread, queued; both at once when the
-// services have no queue.
+// The queues calls into terminals run on, one per terminal: a tmux server by its socket, a GNU
+// screen session by its folder and name, any other terminal by its process.
+QString tmuxCalls(const QString& socket);
+QString screenCalls(const ScreenWindow& window);
+QString terminalCalls(int32_t pid);
+
+// Runs `work`, calls into one terminal that may each take up to their time limit, on the services'
+// queue for that terminal (`terminal`, named as above), then `done` with its result on the main
+// thread, queued; both at once when the services have no queues.
 template <typename Work, typename Done>
-void runTerminalCalls(TerminalServices& services, Work work, Done done) {
+void runTerminalCalls(TerminalServices& services, const QString& terminal, Work work, Done done) {
     if (services.calls) {
-        services.calls->async(std::move(work), std::move(done));
+        services.calls->async(terminal, std::move(work), std::move(done));
     } else if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
         work();
         done();

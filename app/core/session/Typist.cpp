@@ -173,7 +173,7 @@ void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host
     };
     if (const auto& pane = host.tmux()) {
         runTerminalCalls(
-            m_services,
+            m_services, tmuxCalls(pane->socket),
             [&tmux = m_services.tmux, text, pane = *pane] { return pasteIntoTmux(tmux, text, pane); },
             std::move(pasted));
         return;
@@ -186,7 +186,7 @@ void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host
         return;
     }
     runTerminalCalls(
-        m_services,
+        m_services, screenCalls(*host.screen()),
         [&remote = m_services.remote, name = file->fileName(), window = *host.screen()] {
             return pasteIntoScreen(remote, name, window);
         },
@@ -201,7 +201,7 @@ void Typist::pressEnterDirectly(const HostApp& host) {
     later(returnDelay, [this, host] {
         if (const auto& pane = host.tmux()) {
             runTerminalCalls(
-                m_services,
+                m_services, tmuxCalls(pane->socket),
                 [&tmux = m_services.tmux, socket = pane->socket, target = pane->pane] {
                     tmux.run({QStringLiteral("-S"), socket, QStringLiteral("send-keys"), QStringLiteral("-t"),
                               target, QStringLiteral("Enter")});
@@ -209,7 +209,7 @@ void Typist::pressEnterDirectly(const HostApp& host) {
                 [] {});
         } else if (const auto& window = host.screen()) {
             runTerminalCalls(
-                m_services,
+                m_services, screenCalls(*window),
                 [&remote = m_services.remote, window = *window] {
                     remote.run(QStringLiteral("screen"),
                                {QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,

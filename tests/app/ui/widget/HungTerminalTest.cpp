@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "WidgetFixture.h"
-#include "common/SerialQueue.h"
+#include "common/KeyedSerialQueue.h"
 #include "emotion/EmojiView.h"
 #include "ring/RingModel.h"
 #include "tests/app/platform/terminal/Desktop.h"
@@ -37,7 +37,8 @@ struct HungTerminalTest : WidgetTest {
     bool released = false;
     bool timedOut = false;
     int waiting = 0;  // calls inside the stand-in now
-    std::unique_ptr<SerialQueue> calls = std::make_unique<SerialQueue>(QStringLiteral("terminal calls"));
+    std::unique_ptr<KeyedSerialQueue> calls =
+        std::make_unique<KeyedSerialQueue>(QStringLiteral("terminal calls"));
 
     void SetUp() override {
         withTerminal();
@@ -84,10 +85,11 @@ struct HungTerminalTest : WidgetTest {
             },
             20000);
     }
-    // Lets every call queued so far come back.
-    void drain() {
+    // Lets every call queued so far on `terminal`'s queue come back.
+    void drain(const QString& terminal) {
         bool drained = false;
-        calls->async([] {}, [&drained] { drained = true; });
+        calls->async(
+            terminal, [] {}, [&drained] { drained = true; });
         while (!drained) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     bool callWaiting() {
@@ -165,7 +167,8 @@ TEST_F(HungTerminalTest, AWidgetInsideAHungTmuxPlaysItsFaceAndFindsItsTerminalLa
 
     release();
     for (int step = 0; step < 20 && !sent; ++step) {
-        drain();
+        drain(tmuxCalls(QStringLiteral("/tmp/tmux-0/default")));
+        drain(terminalCalls(100));
         advance(50ms);
     }
     EXPECT_EQ(sent, SendResult::sent);
