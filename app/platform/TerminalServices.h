@@ -10,7 +10,7 @@
 
 namespace pippet {
 
-class SerialQueue;
+class KeyedSerialQueue;
 
 // What finding, focusing and typing into a session's terminal needs from the system. The services
 // belong to the composition root (or a test) and outlive every HostApp and Typist that use them.
@@ -23,9 +23,10 @@ struct TerminalServices {
     // The primary selection (what a middle click or Shift+Insert pastes in most terminals).
     Clipboard& primary;
     TerminalRemote& remote;
-    // Where calls into terminals (`remote`, `tmux`) run, one after another, off the main thread: a
-    // terminal that hangs holds them up to their time limit. None: they run where they are made.
-    SerialQueue* calls = nullptr;
+    // Where calls into terminals (`remote`, `tmux`) run off the main thread: a queue per terminal,
+    // its calls one after another, so a terminal that hangs holds up its own calls up to their time
+    // limit and no other terminal's. None: they run where they are made.
+    KeyedSerialQueue* calls = nullptr;
 };
 
 }  // namespace pippet

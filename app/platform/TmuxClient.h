@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <optional>
+
+#include "platform/TerminalReply.h"
 
 namespace pippet {
 
@@ -14,8 +15,9 @@ public:
     virtual ~TmuxClient() = default;
 
     // Runs `tmux <arguments>` with `input` on its standard input and waits for it (bounded).
-    // Its standard output when it exits with status 0; nothing otherwise.
-    virtual std::optional<QString> run(const QStringList& arguments, const QByteArray& input = {}) = 0;
+    // Its standard output when it exits with status 0; nothing otherwise; silence when it had not
+    // exited within the time limit (a server that hangs keeps its clients waiting).
+    virtual TerminalReply<QString> run(const QStringList& arguments, const QByteArray& input = {}) = 0;
 };
 
 }  // namespace pippet

@@ -69,18 +69,20 @@ std::vector<QStringList> rows(const std::optional<QString>& output, qsizetype fi
 
 // Inside tmux the process tree ends at the server: the terminal is the one running a client that
 // shows the session's pane. Clients of the pane's session come first, the most recently used first.
+// `answered` turns false when tmux did not answer in time (nothing more is asked of it then).
 std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services, const TmuxServer& server,
                                                      const std::optional<QString>& tty,
                                                      const std::optional<std::string>& paneVariable,
-                                                     const std::set<int32_t>& owners, int32_t* shell) {
+                                                     const std::set<int32_t>& owners, int32_t* shell,
+                                                     bool& answered) {
     TmuxPane pane;
     pane.socket = server.socket;
-    const auto panes =
-        rows(services.tmux.run(tmuxArguments(
-                 server.socket, {QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
-                                 QStringLiteral("#{pane_tty}\t#{pane_id}\t"
-                                                "#{window_id}\t#{session_id}")})),
-             4);
+    const auto listing = services.tmux.run(tmuxArguments(
+        server.socket, {QStringLiteral("list-panes"), QStringLiteral("-a"), QStringLiteral("-F"),
+                        QStringLiteral("#{pane_tty}\t#{pane_id}\t"
+                                       "#{window_id}\t#{session_id}")}));
+    answered = listing.answered();
+    const auto panes = rows(listing, 4);
     const QString paneId = paneVariable ? QString::fromStdString(*paneVariable) : QString();
     const auto match = std::find_if(panes.begin(), panes.end(), [&](const QStringList& row) {
         return tty ? row[0] == *tty : (!paneId.isEmpty() && row[1] == paneId);
@@ -90,11 +92,12 @@ std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services,
     pane.window = (*match)[2];
     pane.session = (*match)[3];
 
-    auto clients = rows(services.tmux.run(tmuxArguments(
-                            server.socket, {QStringLiteral("list-clients"), QStringLiteral("-F"),
-                                            QStringLiteral("#{client_pid}\t#{client_tty}\t#{session_id}\t"
-                                                           "#{client_activity}")})),
-                        4);
+    const auto clientList = services.tmux.run(
+        tmuxArguments(server.socket, {QStringLiteral("list-clients"), QStringLiteral("-F"),
+                                      QStringLiteral("#{client_pid}\t#{client_tty}\t#{session_id}\t"
+                                                     "#{client_activity}")}));
+    answered = clientList.answered();
+    auto clients = rows(clientList, 4);
     std::stable_sort(clients.begin(), clients.end(), [&](const QStringList& a, const QStringList& b) {
         const bool aHere = a[2] == pane.session;
         const bool bHere = b[2] == pane.session;
@@ -112,6 +115,37 @@ std::optional<std::pair<int32_t, TmuxPane>> tmuxHost(TerminalServices& services,
         }
     }
     return std::nullopt;
+}
+
+// The pane's window and pane become current in its session; a client that shows another session
+// is switched over. False as soon as tmux did not answer: nothing more is asked of it.
+bool selectPane(TmuxClient& tmux, const TmuxPane& pane) {
+    const auto run = [&](const QStringList& command) {
+        return tmux.run(tmuxArguments(pane.socket, command));
+    };
+    if (!run({QStringLiteral("select-window"), QStringLiteral("-t"), pane.window}).answered() ||
+        !run({QStringLiteral("select-pane"), QStringLiteral("-t"), pane.pane}).answered())
+        return false;
+    const auto shown = run({QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-c"),
+                            pane.clientTty, QStringLiteral("#{session_id}")});
+    if (!shown.answered()) return false;
+    if (shown && shown->trimmed() != pane.session)
+        return run({QStringLiteral("switch-client"), QStringLiteral("-c"), pane.clientTty,
+                    QStringLiteral("-t"), pane.session})
+            .answered();
+    return true;
+}
+
+// The display attached to the session shows the session's window. -Q waits for screen's reply
+// (-X would return before the server has read the command): a server that hangs is not taken for
+// one that obeyed. False when screen did not answer in time.
+bool selectScreenWindow(TerminalRemote& remote, const ScreenWindow& window) {
+    return remote
+        .run(QStringLiteral("screen"),
+             {QStringLiteral("-S"), window.session, QStringLiteral("-Q"), QStringLiteral("select"),
+              window.window},
+             window.environment())
+        .answered();
 }
 
 // The screen window of a session whose STY names a screen server among its ancestors: a variable
@@ -138,20 +172,33 @@ std::optional<ScreenWindow> screenWindowOf(const ProcessTable& processes, int32_
 
 }  // namespace
 
+QString tmuxCalls(const QString& socket) {
+    return QStringLiteral("tmux ") + socket;
+}
+
+QString screenCalls(const ScreenWindow& window) {
+    return QStringLiteral("screen %1/%2").arg(window.folder, window.session);
+}
+
+QString terminalCalls(int32_t pid) {
+    return QStringLiteral("terminal %1").arg(pid);
+}
+
 std::optional<HostApp> HostApp::find(TerminalServices& services, int32_t claudePid) {
     std::optional<HostApp> found;
     lookUp(
-        services, claudePid, [&](std::optional<HostApp> host) { found = std::move(host); }, false);
+        services, claudePid, [&](std::optional<HostApp> host) { found = std::move(host); }, {}, false);
     return found;
 }
 
 void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
-                     std::function<void(std::optional<HostApp>)> done) {
-    lookUp(services, claudePid, std::move(done), true);
+                     std::function<void(std::optional<HostApp>)> done, std::function<void()> unanswered) {
+    lookUp(services, claudePid, std::move(done), std::move(unanswered), true);
 }
 
 void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
-                     std::function<void(std::optional<HostApp>)> done, bool queued) {
+                     std::function<void(std::optional<HostApp>)> done, std::function<void()> unanswered,
+                     bool queued) {
     std::optional<QString> tty;
     if (const auto path = services.processes.tty(claudePid)) tty = QString::fromStdString(*path);
     if (!services.windows.available()) return done(std::nullopt);
@@ -173,19 +220,22 @@ void HostApp::lookUp(TerminalServices& services, int32_t claudePid,
     struct Found {
         std::optional<std::pair<int32_t, TmuxPane>> host;
         int32_t shell = 0;
+        bool answered = true;
     };
     auto ask = [&services, server = *server, tty,
                 paneVariable = services.processes.environment(claudePid, "TMUX_PANE"), owners] {
         Found found;
-        found.host = tmuxHost(services, server, tty, paneVariable, owners, &found.shell);
+        found.host = tmuxHost(services, server, tty, paneVariable, owners, &found.shell, found.answered);
         return found;
     };
-    auto answer = [&services, claudePid, tty, windows = std::move(windows), done](const Found& found) {
+    auto answer = [&services, claudePid, tty, windows = std::move(windows), done,
+                   unanswered = std::move(unanswered)](const Found& found) {
+        if (!found.answered && unanswered) return unanswered();
         if (!found.host) return done(std::nullopt);
         done(make(services, claudePid, tty, windows, found.host->first, found.shell, found.host->second));
     };
     if (queued) {
-        runTerminalCalls(services, std::move(ask), std::move(answer));
+        runTerminalCalls(services, tmuxCalls(server->socket), std::move(ask), std::move(answer));
     } else {
         answer(ask());
     }
@@ -221,45 +271,39 @@ void HostApp::focus() const {
     ++state->pending;
     const uint64_t asked = ++state->latest;
 
-    // Off the main thread: the terminal's own interfaces and the process table, nothing else.
-    auto calls = [&services, tmux = m_tmux, screen = m_screen, tab = m_tab, own] {
-        if (tmux) {
-            // The pane's window and pane become current in its session; a client that shows another
-            // session is switched over.
-            services.tmux.run(tmuxArguments(
-                tmux->socket, {QStringLiteral("select-window"), QStringLiteral("-t"), tmux->window}));
-            services.tmux.run(tmuxArguments(
-                tmux->socket, {QStringLiteral("select-pane"), QStringLiteral("-t"), tmux->pane}));
-            const auto shown = services.tmux.run(tmuxArguments(
-                tmux->socket, {QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-c"),
-                               tmux->clientTty, QStringLiteral("#{session_id}")}));
-            if (shown && shown->trimmed() != tmux->session)
-                services.tmux.run(
-                    tmuxArguments(tmux->socket, {QStringLiteral("switch-client"), QStringLiteral("-c"),
-                                                 tmux->clientTty, QStringLiteral("-t"), tmux->session}));
-        }
-        if (screen) {
-            // The display attached to the session shows the session's window.
-            services.remote.run(QStringLiteral("screen"),
-                                {QStringLiteral("-S"), screen->session, QStringLiteral("-X"),
-                                 QStringLiteral("select"), screen->window},
-                                screen->environment());
-        }
-        return tab ? tab->show(own) : TabFocus{};
-    };
     auto activate = [&windows = services.windows, state, asked, own](const TabFocus& shown) {
         --state->pending;
         // A newer focus is on its way: its answer decides what shows.
         if (asked != state->latest) return;
         state->window.reset();
         state->tabHidden = shown.outcome == TabFocus::Outcome::shared;
-        // The terminal brought the tab's window forward itself: activating another would hide it.
-        if (shown.outcome == TabFocus::Outcome::raised || own.empty()) return;
+        state->answered = shown.outcome != TabFocus::Outcome::unanswered;
+        // The terminal brought the tab's window forward itself: activating another would hide it. One
+        // that did not answer shows who knows what, and its window coming forward a time limit after
+        // the click would take the focus from whatever the user has turned to since.
+        if (shown.outcome == TabFocus::Outcome::raised || !state->answered || own.empty()) return;
         const WindowId target = shown.window.value_or(own.front().id);
         state->window = target;
         windows.activate(target);
     };
-    runTerminalCalls(services, std::move(calls), std::move(activate));
+    // Off the main thread: the terminal's own interfaces and the process table, nothing else.
+    auto showTab = [&services, tab = m_tab, own, terminal = m_pid, activate] {
+        runTerminalCalls(
+            services, terminalCalls(terminal), [tab, own] { return tab ? tab->show(own) : TabFocus{}; },
+            activate);
+    };
+    if (!m_tmux && !m_screen) return showTab();
+    // Inside tmux or screen the session's pane or window becomes current first, then the tab of the
+    // terminal that shows it; a server that did not answer is the end of it.
+    runTerminalCalls(
+        services, m_tmux ? tmuxCalls(m_tmux->socket) : screenCalls(*m_screen),
+        [&services, tmux = m_tmux, screen = m_screen] {
+            return tmux ? selectPane(services.tmux, *tmux) : selectScreenWindow(services.remote, *screen);
+        },
+        [showTab, activate](bool answered) {
+            if (answered) return showTab();
+            activate(TabFocus{TabFocus::Outcome::unanswered, std::nullopt});
+        });
 }
 
 QString HostApp::folderName(const QString& cwd) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "common/SerialQueue.h"
+#include "common/KeyedSerialQueue.h"
 #include "platform/TerminalServices.h"
 #include "session/TerminalTab.h"
 
@@ -54,9 +54,11 @@ public:
     // Looks the terminal up at once, every call into tmux on the calling thread.
     static std::optional<HostApp> find(TerminalServices& services, int32_t claudePid);
     // The same, with the calls into tmux (a session inside tmux) on the services' queue: `done` gets
-    // the terminal on the main thread, before lookUp returns when no call was needed.
+    // the terminal on the main thread, before lookUp returns when no call was needed. When tmux
+    // did not answer in time, `unanswered` runs instead, or `done` with none when it is empty.
     static void lookUp(TerminalServices& services, int32_t claudePid,
-                       std::function<void(std::optional<HostApp>)> done);
+                       std::function<void(std::optional<HostApp>)> done,
+                       std::function<void()> unanswered = {});
 
     // The terminal's process id.
     int32_t pid() const { return m_pid; }
@@ -79,9 +81,12 @@ public:
     // Whether the last focus could not make the session's tab current in a window it shares with
     // other tabs: text sent now would reach another tab.
     bool tabHidden() const { return m_focus->tabHidden; }
-    // Whether a focus still waits for the terminal's answer; until it comes, focusedWindow() and
-    // tabHidden() tell of the one before.
+    // Whether a focus still waits for the terminal's answer; until it comes, focusedWindow(),
+    // tabHidden() and focusAnswered() tell of the one before.
     bool focusPending() const { return m_focus->pending > 0; }
+    // Whether the terminal answered the last focus in time. When it did not, nothing more was asked
+    // of it and no window was activated: it may be hung, and would act on anything sent when it wakes.
+    bool focusAnswered() const { return m_focus->answered; }
 
     // Whether the terminal's process still exists.
     bool running() const;
@@ -89,8 +94,9 @@ public:
     // (inside GNU screen its window); then the session's tab is made current through the terminal's
     // own interface where it has one (TerminalTab), and the window that shows it activated; else the
     // terminal's frontmost window. A window is never chosen by its title: any program sets its own.
-    // Returns at once: the calls into the terminal run on the services' queue, and the window is
-    // activated on the main thread when they are done (in the order the focuses were asked).
+    // Returns at once: the calls into the terminal run on the services' queue for that terminal
+    // (tmux or screen first, then the terminal showing it), and the window is activated on the main
+    // thread when they are done (in the order the focuses were asked).
     void focus() const;
 
     // The last path component: "/a/b/" gives "b", "/" gives "/", "" gives "".
@@ -99,7 +105,8 @@ public:
 private:
     HostApp(TerminalServices& services, int32_t pid) : m_services(&services), m_pid(pid) {}
     static void lookUp(TerminalServices& services, int32_t claudePid,
-                       std::function<void(std::optional<HostApp>)> done, bool queued);
+                       std::function<void(std::optional<HostApp>)> done, std::function<void()> unanswered,
+                       bool queued);
     static HostApp make(TerminalServices& services, int32_t claudePid, const std::optional<QString>& tty,
                         const std::vector<TopLevelWindow>& windows, int32_t terminal, int32_t shell,
                         std::optional<TmuxPane> pane);
@@ -119,19 +126,26 @@ private:
     struct FocusState {
         std::optional<WindowId> window;
         bool tabHidden = false;
+        bool answered = true;
         int pending = 0;
         uint64_t latest = 0;  // the newest focus asked for
     };
     std::shared_ptr<FocusState> m_focus = std::make_shared<FocusState>();
 };
 
-// Runs `work`, calls into terminals that may each take up to their time limit, on the services'
-// queue for them, then `done` with its result on the main thread, queued; both at once when the
-// services have no queue.
+// The queues calls into terminals run on, one per terminal: a tmux server by its socket, a GNU
+// screen session by its folder and name, any other terminal by its process.
+QString tmuxCalls(const QString& socket);
+QString screenCalls(const ScreenWindow& window);
+QString terminalCalls(int32_t pid);
+
+// Runs `work`, calls into one terminal that may each take up to their time limit, on the services'
+// queue for that terminal (`terminal`, named as above), then `done` with its result on the main
+// thread, queued; both at once when the services have no queues.
 template <typename Work, typename Done>
-void runTerminalCalls(TerminalServices& services, Work work, Done done) {
+void runTerminalCalls(TerminalServices& services, const QString& terminal, Work work, Done done) {
     if (services.calls) {
-        services.calls->async(std::move(work), std::move(done));
+        services.calls->async(terminal, std::move(work), std::move(done));
     } else if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
         work();
         done();

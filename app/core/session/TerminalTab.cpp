@@ -34,6 +34,8 @@ QByteArray kittyCommand(const char* command, const QJsonObject& payload = {}) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+const TabFocus unanswered{TabFocus::Outcome::unanswered, std::nullopt};
+
 // kitty answers {"ok": true, "data": ...}; a refusal (remote control off, a password asked for)
 // is {"ok": false, "error": ...}.
 std::optional<QJsonValue> kittyAnswer(const std::optional<QByteArray>& answer) {
@@ -41,6 +43,13 @@ std::optional<QJsonValue> kittyAnswer(const std::optional<QByteArray>& answer) {
     const QJsonObject object = QJsonDocument::fromJson(*answer).object();
     if (!object.value(QStringLiteral("ok")).toBool()) return std::nullopt;
     return object.value(QStringLiteral("data"));
+}
+
+// A terminal whose own action brings the tab and its window forward.
+std::optional<TabFocus> raisedBy(const TerminalReply<QVariantList>& reply) {
+    if (!reply.answered()) return unanswered;
+    if (!reply) return std::nullopt;
+    return TabFocus{TabFocus::Outcome::raised, std::nullopt};
 }
 
 }  // namespace
@@ -169,6 +178,7 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
                                          QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                          QStringLiteral("Introspect"),
                                          {}});
+    if (!introspect.answered()) return unanswered;
     if (!introspect || introspect->isEmpty()) return std::nullopt;
     QStringList windows;
     static const QRegularExpression node(QStringLiteral("<node name=\"(\\d+)\""));
@@ -178,8 +188,10 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
     if (const auto born = shellVariable("KONSOLE_DBUS_WINDOW"); born && windows.removeAll(*born) > 0)
         windows.prepend(*born);
 
-    // A konsole that stops answering is given up at its first silence, not once per session.
+    // A konsole that stops answering, or refuses, is given up at its first such reply, not once per
+    // session.
     bool answering = true;
+    bool silent = false;
     const auto processOf = [&](const QString& session) -> int32_t {
         if (!answering) return 0;
         const auto reply = remote.call({service,
@@ -188,28 +200,30 @@ std::optional<TabFocus> TerminalTab::showInKonsole(const std::vector<TopLevelWin
                                         QStringLiteral("processId"),
                                         {}});
         answering = reply.has_value();
+        silent = !reply.answered();
         return reply && !reply->isEmpty() ? reply->first().toInt() : 0;
     };
     for (const QString& window : windows) {
         const auto sessions =
             remote.call({service, window, konsoleWindowInterface, QStringLiteral("sessionList"), {}});
+        if (!sessions.answered()) return unanswered;
         if (!sessions) return std::nullopt;
         if (sessions->isEmpty()) continue;
         const QStringList list = sessions->first().toStringList();
         const auto ours = std::find_if(list.begin(), list.end(),
                                        [&](const QString& session) { return processOf(session) == m_shell; });
+        if (silent) return unanswered;
         if (!answering) return std::nullopt;
         if (ours == list.end()) continue;
-        if (!remote.call({service,
-                          window,
-                          konsoleWindowInterface,
-                          QStringLiteral("setCurrentSession"),
-                          {ours->toInt()}}))
-            return std::nullopt;
+        const auto made = remote.call(
+            {service, window, konsoleWindowInterface, QStringLiteral("setCurrentSession"), {ours->toInt()}});
+        if (!made.answered()) return unanswered;
+        if (!made) return std::nullopt;
         // konsole does not raise the window: its X window is the WINDOWID of a tab born in it.
         std::optional<WindowId> target;
         for (const QString& session : list) {
             const int32_t shell = processOf(session);
+            if (silent) return unanswered;
             if (shell <= 0 ||
                 m_services->processes.environment(shell, "KONSOLE_DBUS_WINDOW") != window.toStdString())
                 continue;
@@ -231,7 +245,9 @@ std::optional<TabFocus> TerminalTab::showInKitty() const {
     const auto address = shellVariable("KITTY_LISTEN_ON");
     if (!address) return std::nullopt;
     TerminalRemote& remote = m_services->remote;
-    const auto listing = kittyAnswer(remote.kittyCommand(*address, kittyCommand("ls")));
+    const auto answer = remote.kittyCommand(*address, kittyCommand("ls"));
+    if (!answer.answered()) return unanswered;
+    const auto listing = kittyAnswer(answer);
     if (!listing) return std::nullopt;
     // "data" holds the listing as JSON text: OS windows, their tabs, the tabs' windows (panes).
     const QJsonArray osWindows = QJsonDocument::fromJson(listing->toString().toUtf8()).array();
@@ -240,9 +256,10 @@ std::optional<TabFocus> TerminalTab::showInKitty() const {
             for (const QJsonValue& window : tab[QStringLiteral("windows")].toArray()) {
                 if (window[QStringLiteral("pid")].toInteger() != m_shell) continue;
                 const QString match = QStringLiteral("id:%1").arg(window[QStringLiteral("id")].toInteger());
-                if (!kittyAnswer(remote.kittyCommand(
-                        *address, kittyCommand("focus-window", {{QStringLiteral("match"), match}}))))
-                    return std::nullopt;
+                const auto focused = remote.kittyCommand(
+                    *address, kittyCommand("focus-window", {{QStringLiteral("match"), match}}));
+                if (!focused.answered()) return unanswered;
+                if (!kittyAnswer(focused)) return std::nullopt;
                 const qint64 platformWindow = osWindow[QStringLiteral("platform_window_id")].toInteger();
                 if (platformWindow <= 0 || platformWindow > 0xffffffffLL)
                     return TabFocus{TabFocus::Outcome::raised, std::nullopt};
@@ -258,13 +275,12 @@ std::optional<TabFocus> TerminalTab::showInTilix() const {
     const QString service = QStringLiteral("com.gexperts.Tilix");
     if (!id || !ownsBusName(service)) return std::nullopt;
     // The application action finds the terminal in whichever window it is now, and raises that.
-    if (!m_services->remote.call({service,
-                                  QStringLiteral("/com/gexperts/Tilix"),
-                                  gtkActions,
-                                  QStringLiteral("Activate"),
-                                  {QStringLiteral("activate-terminal"), QVariantList{*id}, QVariantMap{}}}))
-        return std::nullopt;
-    return TabFocus{TabFocus::Outcome::raised, std::nullopt};
+    return raisedBy(
+        m_services->remote.call({service,
+                                 QStringLiteral("/com/gexperts/Tilix"),
+                                 gtkActions,
+                                 QStringLiteral("Activate"),
+                                 {QStringLiteral("activate-terminal"), QVariantList{*id}, QVariantMap{}}}));
 }
 
 std::optional<TabFocus> TerminalTab::showInGnomeTerminal() const {
@@ -276,13 +292,11 @@ std::optional<TabFocus> TerminalTab::showInGnomeTerminal() const {
     QString uuid = screen->section(u'/', -1);
     uuid.replace(u'_', u'-');
     if (uuid.isEmpty()) return std::nullopt;
-    if (!m_services->remote.call({service,
-                                  QStringLiteral("/org/gnome/Terminal/SearchProvider"),
-                                  QStringLiteral("org.gnome.Shell.SearchProvider2"),
-                                  QStringLiteral("ActivateResult"),
-                                  {uuid, QStringList{}, 0u}}))
-        return std::nullopt;
-    return TabFocus{TabFocus::Outcome::raised, std::nullopt};
+    return raisedBy(m_services->remote.call({service,
+                                             QStringLiteral("/org/gnome/Terminal/SearchProvider"),
+                                             QStringLiteral("org.gnome.Shell.SearchProvider2"),
+                                             QStringLiteral("ActivateResult"),
+                                             {uuid, QStringList{}, 0u}}));
 }
 
 }  // namespace pippet

@@ -13,10 +13,11 @@ namespace pippet {
 // What bringing a session's tab forward achieved.
 struct TabFocus {
     enum class Outcome {
-        untried,  // a terminal without tabs that names no window: its frontmost window is the one
-        shown,    // the tab is current in `window` (or alone in it): activate that window
-        raised,   // the terminal made the tab current and brought its window forward itself
-        shared,   // the tab shares its window with others and nothing could make it current
+        untried,     // a terminal without tabs that names no window: its frontmost window is the one
+        shown,       // the tab is current in `window` (or alone in it): activate that window
+        raised,      // the terminal made the tab current and brought its window forward itself
+        shared,      // the tab shares its window with others and nothing could make it current
+        unanswered,  // the terminal did not answer in time: nothing more was asked of it
     };
     Outcome outcome = Outcome::untried;
     std::optional<WindowId> window;

@@ -61,8 +61,14 @@ void Typist::send(const QString& text, bool submit, FocusHost focusHost, Done do
         return;
     }
     // Whatever the text says, it arrives as text: Return only when `submit` asks for it.
-    auto delivery = std::unique_ptr<Delivery>(new Delivery{
-        TypedText::plain(text), submit, std::move(focusHost), std::move(done), std::move(*host), 0, {}, ++m_lastId});
+    auto delivery = std::unique_ptr<Delivery>(new Delivery{TypedText::plain(text),
+                                                           submit,
+                                                           std::move(focusHost),
+                                                           std::move(done),
+                                                           std::move(*host),
+                                                           0,
+                                                           {},
+                                                           ++m_lastId});
     Delivery& current = *delivery;
     m_deliveries.push_back(std::move(delivery));
     check(current);
@@ -82,6 +88,12 @@ void Typist::check(Delivery& delivery) {
     // counted (each of its calls has a time limit of its own).
     if (delivery.host.focusPending()) {
         delivery.next = m_scheduler.after(checkInterval, [this, &delivery] { check(delivery); });
+        return;
+    }
+    // The terminal did not answer the focus in time: asking it again, or typing, would only pile
+    // more on a terminal that may act on all of it when it wakes.
+    if (!delivery.host.focusAnswered()) {
+        finish(delivery, SendResult::noAnswer);
         return;
     }
     ++delivery.checks;
@@ -120,14 +132,12 @@ void Typist::deliver(Delivery& delivery) {
                              : SendResult::noPermission);
         return;
     }
-    // A tmux or screen server that no longer answers is a terminal gone, not a missing permission.
     pasteDirectly(delivery.text, delivery.submit, host,
-                  [this, alive = std::weak_ptr<int>(m_alive), id = delivery.id](bool pasted) {
+                  [this, alive = std::weak_ptr<int>(m_alive), id = delivery.id](SendResult result) {
                       if (alive.expired()) return;
                       const auto found = std::find_if(m_deliveries.begin(), m_deliveries.end(),
                                                       [&](const auto& item) { return item->id == id; });
-                      if (found != m_deliveries.end())
-                          finish(**found, pasted ? SendResult::sent : SendResult::noWindow);
+                      if (found != m_deliveries.end()) finish(**found, result);
                   });
 }
 
@@ -138,26 +148,33 @@ void Typist::finish(Delivery& delivery, SendResult result) {
     if (done) done(result);
 }
 
-void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host,
-                           std::function<void(bool)> done) {
+void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host, Done done) {
     auto pasted = [this, alive = std::weak_ptr<int>(m_alive), text, submit, host,
-                   done = std::move(done)](bool direct) {
+                   done = std::move(done)](Direct outcome) {
         if (alive.expired()) return;
-        if (direct) {
-            if (submit) pressEnterDirectly(host);
-            done(true);
-            return;
+        switch (outcome) {
+            case Direct::pasted:
+                if (submit) pressEnterDirectly(host);
+                return done(SendResult::sent);
+            case Direct::unanswered:
+                // The server may be hung: it would take the text, or keys typed into the terminal
+                // showing it, whenever it wakes. Nothing goes after them.
+                return done(SendResult::noAnswer);
+            case Direct::refused:
+                break;
         }
         // tmux refused: the clipboard reaches the pane only through the terminal's window showing it,
         // and never through whichever window has the focus now. A screen that refuses may show
-        // another of its windows: the clipboard would paste there.
+        // another of its windows: the clipboard would paste there. A refusing server is a terminal
+        // gone, not a missing permission.
         const bool viaWindow = host.tmux() && !host.tabHidden() && host.running() && frontmost(host);
-        done(viaWindow && pasteThroughClipboard(text, submit, host));
+        done(viaWindow && pasteThroughClipboard(text, submit, host) ? SendResult::sent
+                                                                    : SendResult::noWindow);
     };
-    if (host.tmux()) {
+    if (const auto& pane = host.tmux()) {
         runTerminalCalls(
-            m_services,
-            [&tmux = m_services.tmux, text, pane = *host.tmux()] { return pasteIntoTmux(tmux, text, pane); },
+            m_services, tmuxCalls(pane->socket),
+            [&tmux = m_services.tmux, text, pane = *pane] { return pasteIntoTmux(tmux, text, pane); },
             std::move(pasted));
         return;
     }
@@ -165,18 +182,18 @@ void Typist::pasteDirectly(const QString& text, bool submit, const HostApp& host
     // session's window: no command line carries the text, and the user's paste buffer stays.
     auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pippet-paste-XXXXXX"));
     if (!file->open() || file->write(text.toUtf8()) != text.toUtf8().size() || !file->flush()) {
-        done(false);
+        pasted(Direct::refused);
         return;
     }
     runTerminalCalls(
-        m_services,
+        m_services, screenCalls(*host.screen()),
         [&remote = m_services.remote, name = file->fileName(), window = *host.screen()] {
             return pasteIntoScreen(remote, name, window);
         },
-        [this, alive = std::weak_ptr<int>(m_alive), file, pasted = std::move(pasted)](bool ok) {
+        [this, alive = std::weak_ptr<int>(m_alive), file, pasted = std::move(pasted)](Direct outcome) {
             // The server reads the file after `screen -X` has returned: it stays a while longer.
             if (!alive.expired()) later(restoreDelay, [file] { file->remove(); });
-            pasted(ok);
+            pasted(outcome);
         });
 }
 
@@ -184,7 +201,7 @@ void Typist::pressEnterDirectly(const HostApp& host) {
     later(returnDelay, [this, host] {
         if (const auto& pane = host.tmux()) {
             runTerminalCalls(
-                m_services,
+                m_services, tmuxCalls(pane->socket),
                 [&tmux = m_services.tmux, socket = pane->socket, target = pane->pane] {
                     tmux.run({QStringLiteral("-S"), socket, QStringLiteral("send-keys"), QStringLiteral("-t"),
                               target, QStringLiteral("Enter")});
@@ -192,7 +209,7 @@ void Typist::pressEnterDirectly(const HostApp& host) {
                 [] {});
         } else if (const auto& window = host.screen()) {
             runTerminalCalls(
-                m_services,
+                m_services, screenCalls(*window),
                 [&remote = m_services.remote, window = *window] {
                     remote.run(QStringLiteral("screen"),
                                {QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
@@ -204,30 +221,33 @@ void Typist::pressEnterDirectly(const HostApp& host) {
     });
 }
 
-bool Typist::pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane) {
+Typist::Direct Typist::pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane) {
     const QStringList server{QStringLiteral("-S"), pane.socket};
-    if (!tmux.run(server + QStringList{QStringLiteral("load-buffer"), QStringLiteral("-b"), tmuxBuffer,
-                                       QStringLiteral("-")},
-                  text.toUtf8()))
-        return false;
+    const auto loaded = tmux.run(server + QStringList{QStringLiteral("load-buffer"), QStringLiteral("-b"),
+                                                      tmuxBuffer, QStringLiteral("-")},
+                                 text.toUtf8());
+    if (!loaded) return loaded.answered() ? Direct::refused : Direct::unanswered;
     // -p: bracketed paste when the program in the pane asked for it; -d: the buffer goes after use.
-    if (!tmux.run(server + QStringList{QStringLiteral("paste-buffer"), QStringLiteral("-p"),
-                                       QStringLiteral("-d"), QStringLiteral("-b"), tmuxBuffer,
-                                       QStringLiteral("-t"), pane.pane})) {
-        tmux.run(server + QStringList{QStringLiteral("delete-buffer"), QStringLiteral("-b"), tmuxBuffer});
-        return false;
-    }
-    return true;
+    const auto pasted = tmux.run(server + QStringList{QStringLiteral("paste-buffer"), QStringLiteral("-p"),
+                                                      QStringLiteral("-d"), QStringLiteral("-b"), tmuxBuffer,
+                                                      QStringLiteral("-t"), pane.pane});
+    if (pasted) return Direct::pasted;
+    if (!pasted.answered()) return Direct::unanswered;
+    tmux.run(server + QStringList{QStringLiteral("delete-buffer"), QStringLiteral("-b"), tmuxBuffer});
+    return Direct::refused;
 }
 
-bool Typist::pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window) {
+Typist::Direct Typist::pasteIntoScreen(TerminalRemote& remote, const QString& file,
+                                       const ScreenWindow& window) {
     const QStringList target{QStringLiteral("-S"), window.session, QStringLiteral("-p"), window.window,
                              QStringLiteral("-X")};
     const QStringList environment = window.environment();
-    return remote.run(QStringLiteral("screen"),
-                      target + QStringList{QStringLiteral("readreg"), screenRegister, file}, environment) &&
-           remote.run(QStringLiteral("screen"), target + QStringList{QStringLiteral("paste"), screenRegister},
-                      environment);
+    for (const QStringList& command : {QStringList{QStringLiteral("readreg"), screenRegister, file},
+                                       QStringList{QStringLiteral("paste"), screenRegister}}) {
+        const auto reply = remote.run(QStringLiteral("screen"), target + command, environment);
+        if (!reply) return reply.answered() ? Direct::refused : Direct::unanswered;
+    }
+    return Direct::pasted;
 }
 
 bool Typist::pasteThroughClipboard(const QString& text, bool submit, const HostApp& host) {

@@ -18,6 +18,7 @@ enum class SendResult {
     sent,
     noPermission,  // this program may not post keyboard events
     noWindow,      // no terminal, or it did not come to the front in time
+    noAnswer,      // a call into the terminal ran out its time: nothing was typed, nothing will be
 };
 
 // Types text into a session's terminal as if the user had: the terminal is brought to the front,
@@ -36,9 +37,9 @@ public:
     // A busy window manager may take seconds to bring the terminal forward: the wait gives up on it
     // only after 200 checks, 9.95 s, rather than losing the text to a machine that was merely slow.
     static constexpr int maxChecks = 200;
-    static constexpr int refocusEvery = 10;                  // checks between renewed focus attempts
-    static constexpr int refocusAttempts = 2;                // then the focus is left where the user puts it
-    static constexpr Scheduler::Duration pasteDelay{150};    // frontmost to paste
+    static constexpr int refocusEvery = 10;                // checks between renewed focus attempts
+    static constexpr int refocusAttempts = 2;              // then the focus is left where the user puts it
+    static constexpr Scheduler::Duration pasteDelay{150};  // frontmost to paste
     // A terminal reads the clipboard in its own time after the paste chord. Return and the restore
     // count from that read: counted from the chord, a busy terminal would read the user's old
     // clipboard, or take Return before the text.
@@ -71,11 +72,14 @@ public:
     // count), then pastes 150 ms later. `done` runs exactly once: before send
     // returns for noPermission and a missing terminal, later otherwise. A session whose tab the
     // terminal cannot bring forward in a window shared with other tabs gets noWindow: the text
-    // would go to whichever tab shows.
+    // would go to whichever tab shows. A call into the terminal that runs out its time ends the
+    // send with noAnswer: nothing more is asked of the terminal, and nothing is typed.
     void send(const QString& text, bool submit, FocusHost focusHost, Done done);
 
 private:
     struct Delivery;
+    // How a paste straight into a tmux pane or screen window went.
+    enum class Direct { pasted, refused, unanswered };
     // A selection holding pasted text, and what the user had on it before.
     struct Saved {
         std::optional<ClipboardContents> contents;
@@ -87,12 +91,13 @@ private:
     void finish(Delivery& delivery, SendResult result);
     // Into the session's tmux pane or screen window, with Return 250 ms later when `submit`; a tmux
     // that refuses falls back to the clipboard while the terminal's window showing the pane has the
-    // focus. `done` gets whether the text went in, on the main thread.
-    void pasteDirectly(const QString& text, bool submit, const HostApp& host, std::function<void(bool)> done);
+    // focus; one that does not answer gets nothing more. `done` gets the send's result, on the main
+    // thread.
+    void pasteDirectly(const QString& text, bool submit, const HostApp& host, Done done);
     void pressEnterDirectly(const HostApp& host);
     // These two run off the main thread.
-    static bool pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane);
-    static bool pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window);
+    static Direct pasteIntoTmux(TmuxClient& tmux, const QString& text, const TmuxPane& pane);
+    static Direct pasteIntoScreen(TerminalRemote& remote, const QString& file, const ScreenWindow& window);
     // Through the clipboard and the terminal's paste chord (an Insert chord puts the text on the
     // primary selection too). Once the terminal has read the text, Return follows 250 ms later when
     // `submit` and the terminal's window still has the focus, and the selections are put back

@@ -263,6 +263,9 @@ void VoiceController::deliver(const QString& text, VoiceSession& session, const 
             case SendResult::noWindow:
                 self->showError(*target, L(QStringLiteral("Couldn't bring the session's window forward")));
                 break;
+            case SendResult::noAnswer:
+                self->showError(*target, L(QStringLiteral("The session's terminal did not answer")));
+                break;
         }
         self->afterUtterance(*target, errorCaption);
     });

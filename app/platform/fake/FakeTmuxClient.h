@@ -2,13 +2,15 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "platform/TmuxClient.h"
 
 namespace pippet {
 
-// Records every tmux command line; `reply` answers them (by default: success, no output).
+// Records every tmux command line; `reply` answers them (by default: success, no output). Calls
+// may come from several threads at once (each terminal's queue): read `calls` once they are done.
 class FakeTmuxClient final : public TmuxClient {
 public:
     struct Call {
@@ -17,12 +19,18 @@ public:
     };
 
     std::vector<Call> calls;
-    std::function<std::optional<QString>(const QStringList&, const QByteArray&)> reply;
+    std::function<TerminalReply<QString>(const QStringList&, const QByteArray&)> reply;
 
-    std::optional<QString> run(const QStringList& arguments, const QByteArray& input) override {
-        calls.push_back(Call{arguments, input});
-        return reply ? reply(arguments, input) : std::optional<QString>(QString());
+    TerminalReply<QString> run(const QStringList& arguments, const QByteArray& input) override {
+        {
+            std::lock_guard lock(m_mutex);
+            calls.push_back(Call{arguments, input});
+        }
+        return reply ? reply(arguments, input) : TerminalReply<QString>(QString());
     }
+
+private:
+    std::mutex m_mutex;
 };
 
 }  // namespace pippet

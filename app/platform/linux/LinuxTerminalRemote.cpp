@@ -2,6 +2,7 @@
 #include "platform/linux/LinuxTerminalRemote.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -53,15 +54,20 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
 
 }  // namespace
 
-std::optional<QVariantList> LinuxTerminalRemote::call(const BusCall& call) {
+TerminalReply<QVariantList> LinuxTerminalRemote::call(const BusCall& call) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage message =
         QDBusMessage::createMethodCall(call.service, call.path, call.interface, call.method);
     message.setArguments(call.arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
-    return reply.arguments();
+    const QDBusMessage reply = bus.call(message, QDBus::Block, m_timeout);
+    if (reply.type() == QDBusMessage::ReplyMessage) return reply.arguments();
+    // NoReply: the time ran out, or the terminal left the bus without replying; either way it did
+    // not answer. Any other error is the terminal's (or the bus's) refusal.
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout)
+        return TerminalReply<QVariantList>::silence();
+    return std::nullopt;
 }
 
 std::optional<int32_t> LinuxTerminalRemote::busNameOwnerPid(const QString& name) {
@@ -78,7 +84,7 @@ std::optional<int32_t> LinuxTerminalRemote::busNameOwnerPid(const QString& name)
     return int32_t(pid);
 }
 
-std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& address,
+TerminalReply<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& address,
                                                             const QByteArray& command) {
     if (!address.startsWith(QLatin1String("unix:")))
         return std::nullopt;  // kitty may listen on TCP: not here
@@ -95,9 +101,15 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
 
     Socket socket;
     if (socket.fd() < 0) return std::nullopt;
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(m_timeout);
+    // A wait that ended with the time: kitty is there but does not answer.
+    const auto failed = [&deadline]() -> TerminalReply<QByteArray> {
+        if (deadline.hasExpired()) return TerminalReply<QByteArray>::silence();
+        return std::nullopt;
+    };
     if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&target), length) != 0) {
-        if (errno != EINPROGRESS || !waitFor(socket.fd(), POLLOUT, deadline)) return std::nullopt;
+        if (errno != EINPROGRESS) return std::nullopt;
+        if (!waitFor(socket.fd(), POLLOUT, deadline)) return failed();
         int error = 0;
         socklen_t size = sizeof(error);
         if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
@@ -105,7 +117,7 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
     }
     const QByteArray frame = kittyPrefix + command + kittySuffix;
     for (qsizetype sent = 0; sent < frame.size();) {
-        if (!waitFor(socket.fd(), POLLOUT, deadline)) return std::nullopt;
+        if (!waitFor(socket.fd(), POLLOUT, deadline)) return failed();
         const ssize_t written =
             ::send(socket.fd(), frame.constData() + sent, std::size_t(frame.size() - sent), MSG_NOSIGNAL);
         if (written < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
@@ -114,7 +126,8 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
     QByteArray answer;
     char buffer[8192];
     while (!answer.endsWith(kittySuffix)) {
-        if (answer.size() > maxKittyAnswer || !waitFor(socket.fd(), POLLIN, deadline)) return std::nullopt;
+        if (answer.size() > maxKittyAnswer) return std::nullopt;
+        if (!waitFor(socket.fd(), POLLIN, deadline)) return failed();
         const ssize_t got = ::recv(socket.fd(), buffer, sizeof(buffer), 0);
         if (got == 0) break;
         if (got < 0) {
@@ -129,12 +142,12 @@ std::optional<QByteArray> LinuxTerminalRemote::kittyCommand(const QString& addre
                       answer.size() - start - kittyPrefix.size() - kittySuffix.size());
 }
 
-std::optional<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments,
+TerminalReply<QString> LinuxTerminalRemote::run(const QString& program, const QStringList& arguments,
                                                 const QStringList& environment) {
-    return runProgram(program, arguments, {}, environment, timeoutMs);
+    return runProgram(program, arguments, {}, environment, m_timeout);
 }
 
-std::optional<QString> LinuxTerminalRemote::runProgram(const QString& program, const QStringList& arguments,
+TerminalReply<QString> LinuxTerminalRemote::runProgram(const QString& program, const QStringList& arguments,
                                                        const QByteArray& input,
                                                        const QStringList& environment, int timeout) {
     const QString path = QStandardPaths::findExecutable(program);
@@ -153,8 +166,10 @@ std::optional<QString> LinuxTerminalRemote::runProgram(const QString& program, c
     if (!input.isEmpty()) process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(timeout)) {
+        const bool hung = process.error() == QProcess::Timedout;
         process.kill();
         process.waitForFinished(timeout);
+        if (hung) return TerminalReply<QString>::silence();
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;

@@ -44,7 +44,8 @@ bool LinuxTerminalServices::x11DisplayAnswers() {
 
 LinuxTerminalServices::LinuxTerminalServices() = default;
 LinuxTerminalServices::~LinuxTerminalServices() {
-    // Calls not started yet are not worth waiting for at quit; the one running ends within its limit.
+    // Calls not started yet are not worth waiting for at quit; the ones running (one per terminal,
+    // side by side) end within their limit.
     if (m_calls) m_calls->cancelPending();
 }
 
@@ -72,8 +73,8 @@ std::unique_ptr<LinuxTerminalServices> LinuxTerminalServices::create() {
     result->m_services = std::make_unique<TerminalServices>(
         TerminalServices{*result->m_processes, *result->m_windows, *result->m_input, *result->m_clipboard,
                          *result->m_tmux, *result->m_primary, *result->m_remote});
-    result->m_calls =
-        std::make_unique<SerialQueue>(QStringLiteral("pippet.terminal"), SerialQueue::Quality::UserInitiated);
+    result->m_calls = std::make_unique<KeyedSerialQueue>(QStringLiteral("pippet.terminal"),
+                                                         SerialQueue::Quality::UserInitiated);
     result->m_services->calls = result->m_calls.get();
     return result;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "common/SerialQueue.h"
+#include "common/KeyedSerialQueue.h"
 #include "platform/TerminalServices.h"
 
 namespace pippet {
@@ -13,7 +13,8 @@ namespace pippet {
 // XTEST keys) when the display is an X server, else "none" adapters that see no windows and may
 // post no keys, so a send reports noPermission (a Wayland session without X). The environment
 // variable PIPPET_TERMINAL_BACKEND set to "x11" or "none" overrides the choice. Create it after
-// the QGuiApplication, on the main thread. Calls into terminals run on a queue of their own.
+// the QGuiApplication, on the main thread. Calls into terminals run on queues of their own, one
+// per terminal.
 class LinuxTerminalServices {
 public:
     static std::unique_ptr<LinuxTerminalServices> create();
@@ -39,7 +40,7 @@ private:
     std::unique_ptr<TerminalRemote> m_remote;
     std::unique_ptr<TerminalServices> m_services;
     // Goes first: the calls it runs use the services above.
-    std::unique_ptr<SerialQueue> m_calls;
+    std::unique_ptr<KeyedSerialQueue> m_calls;
 };
 
 }  // namespace pippet

@@ -5,8 +5,8 @@
 
 namespace pippet {
 
-std::optional<QString> ProcessTmuxClient::run(const QStringList& arguments, const QByteArray& input) {
-    return LinuxTerminalRemote::runProgram(QStringLiteral("tmux"), arguments, input, {}, timeoutMs);
+TerminalReply<QString> ProcessTmuxClient::run(const QStringList& arguments, const QByteArray& input) {
+    return LinuxTerminalRemote::runProgram(QStringLiteral("tmux"), arguments, input, {}, m_timeout);
 }
 
 }  // namespace pippet

@@ -13,7 +13,12 @@ public:
     // start it; a server that hangs holds up only the terminal calls' queue, never the faces.
     static constexpr int timeoutMs = LinuxTerminalRemote::timeoutMs;
 
-    std::optional<QString> run(const QStringList& arguments, const QByteArray& input = {}) override;
+    explicit ProcessTmuxClient(int timeout = timeoutMs) : m_timeout(timeout) {}
+
+    TerminalReply<QString> run(const QStringList& arguments, const QByteArray& input = {}) override;
+
+private:
+    int m_timeout;
 };
 
 }  // namespace pippet

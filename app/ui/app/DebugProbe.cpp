@@ -90,6 +90,8 @@ QString resultName(SendResult result) {
             return QStringLiteral("sent");
         case SendResult::noPermission:
             return QStringLiteral("noPermission");
+        case SendResult::noAnswer:
+            return QStringLiteral("noAnswer");
         case SendResult::noWindow:
             break;
     }

@@ -337,12 +337,16 @@ void SessionWidget::send(const QString& text, bool submit, std::function<void(Se
             std::move(done));
     };
     if (!m_services.typist.trusted() || (m_host && m_host->running())) return start(std::move(done));
-    // The terminal is looked up again first (inside tmux, tmux answers off the main thread).
-    HostApp::lookUp(m_services.terminal, pid(),
-                    [self, start, done = std::move(done)](std::optional<HostApp> host) mutable {
-                        if (self && !self->m_closed) self->m_host = std::move(host);
-                        start(std::move(done));
-                    });
+    // The terminal is looked up again first (inside tmux, tmux answers off the main thread); a tmux
+    // that does not answer ends the send.
+    auto finish = std::make_shared<std::function<void(SendResult)>>(std::move(done));
+    HostApp::lookUp(
+        m_services.terminal, pid(),
+        [self, start, finish](std::optional<HostApp> host) {
+            if (self && !self->m_closed) self->m_host = std::move(host);
+            start(std::move(*finish));
+        },
+        [finish] { (*finish)(SendResult::noAnswer); });
 }
 
 void SessionWidget::close() {

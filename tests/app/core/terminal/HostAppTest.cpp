@@ -130,6 +130,7 @@ struct TmuxHostTest : HostAppTest {
         "410\t/dev/pts/20\t$0\t1700000900\n"
         "400\t/dev/pts/21\t$1\t1700000100\n");
     QString shownSession = QStringLiteral("$1\n");
+    QString silentVerb;  // the command tmux runs out its time on
 
     void SetUp() override {
         fake.processes.add(300, 1, "tmux: server");
@@ -143,7 +144,9 @@ struct TmuxHostTest : HostAppTest {
         fake.processes.add(410, 110, "tmux: client");
         fake.windows.add(1, 110, "other", "XTerm");
         fake.windows.add(2, 100, "ours", "XTerm");
-        fake.tmux.reply = [this](const QStringList& arguments, const QByteArray&) -> std::optional<QString> {
+        fake.tmux.reply = [this](const QStringList& arguments,
+                                 const QByteArray&) -> pippet::TerminalReply<QString> {
+            if (arguments.value(2) == silentVerb) return pippet::TerminalReply<QString>::silence();
             if (arguments.contains(QStringLiteral("list-panes"))) return paneRows;
             if (arguments.contains(QStringLiteral("list-clients"))) return clientRows;
             if (arguments.contains(QStringLiteral("display-message"))) return shownSession;
@@ -214,6 +217,23 @@ TEST_F(TmuxHostTest, FocusSelectsThePaneAndSwitchesAClientShowingAnotherSession)
     ASSERT_EQ(fake.tmux.calls.size(), 4u);
     EXPECT_EQ(fake.tmux.calls[3].arguments,
               (server + QStringList{"switch-client", "-c", "/dev/pts/21", "-t", "$1"}));
+}
+
+TEST_F(TmuxHostTest, ALookupTmuxDoesNotAnswerSaysSoAndAsksNothingMore) {
+    for (const auto& [verb, asked] : {std::pair{"list-panes", 1u}, std::pair{"list-clients", 2u}}) {
+        SCOPED_TRACE(verb);
+        silentVerb = QString::fromLatin1(verb);
+        fake.tmux.calls.clear();
+        std::vector<std::string> outcomes;
+        HostApp::lookUp(
+            fake.services, claude,
+            [&](std::optional<HostApp> host) { outcomes.push_back(host ? "host" : "none"); },
+            [&] { outcomes.push_back("unanswered"); });
+        EXPECT_EQ(outcomes, std::vector<std::string>{"unanswered"});
+        EXPECT_EQ(fake.tmux.calls.size(), asked);
+        // Callers that do not tell silence apart find no terminal, as before.
+        EXPECT_FALSE(find());
+    }
 }
 
 TEST_F(TmuxHostTest, TheWalkGoesOnNormallyWithoutAReadableTmuxVariable) {

@@ -49,13 +49,16 @@ struct TerminalTabTest : testing::Test {
     std::map<QString, int32_t> konsoleShells{{"1", 201}, {"2", 202}, {"3", 203}};
     bool providerOn = true;
 
-    std::optional<QVariantList> answer(const BusCall& call) {
+    QString silent;  // the method or kitty command the terminal runs out its time on
+
+    pippet::TerminalReply<QVariantList> answer(const BusCall& call) {
         QStringList arguments;
         for (const QVariant& argument : call.arguments)
             arguments.append(argument.typeId() == QMetaType::QVariantList
                                  ? argument.toList().value(0).toString()
                                  : argument.toString());
         busCalls.push_back(call.path + u' ' + call.method + u' ' + arguments.join(u','));
+        if (call.method == silent) return pippet::TerminalReply<QVariantList>::silence();
         if (call.method == QLatin1String("Introspect")) {
             QString xml = QStringLiteral("<node>");
             for (const auto& [path, sessions] : konsoleWindows)
@@ -76,16 +79,51 @@ struct TerminalTabTest : testing::Test {
         if (host) host->focus();
         return host;
     }
+    // Each terminal's interface answering for the session in shell 202.
+    void listen(const QString& appClass) {
+        const auto kind = TerminalTab::kindOf(appClass);
+        if (kind == TerminalTab::Kind::konsole) {
+            fake->remote.busNames[QStringLiteral("org.kde.konsole-100")] = terminal;
+            for (const int32_t shell : {201, 202}) {
+                env(shell, "KONSOLE_DBUS_WINDOW", "/Windows/1");
+                env(shell, "WINDOWID", "11");
+            }
+            env(203, "KONSOLE_DBUS_WINDOW", "/Windows/2");
+            env(203, "WINDOWID", "12");
+        } else if (kind == TerminalTab::Kind::tilix) {
+            env(202, "TILIX_ID", "6d1c8f3e-0b7a-4a55-9d8e-2f4b1c3a9e70");
+            fake->remote.busNames[QStringLiteral("com.gexperts.Tilix")] = terminal;
+        } else if (kind == TerminalTab::Kind::gnomeTerminal) {
+            env(202, "GNOME_TERMINAL_SCREEN", "/org/gnome/Terminal/screen/57cb6791_0556_4b58");
+            fake->remote.busNames[QStringLiteral("org.gnome.Terminal")] = terminal;
+        } else if (kind == TerminalTab::Kind::kitty) {
+            for (const int32_t shell : {201, 202}) env(shell, "WINDOWID", "11");
+            env(203, "WINDOWID", "12");
+            env(202, "KITTY_LISTEN_ON", "unix:/run/user/1/kitty-100");
+            fake->remote.onKitty = [this](const QString&, const QByteArray& command) {
+                return kittyAnswer(QJsonDocument::fromJson(command).object());
+            };
+        }
+    }
+    bool allowed = true;  // kitty's remote control
+    std::vector<QJsonObject> commands;
+    pippet::TerminalReply<QByteArray> kittyAnswer(const QJsonObject& command) {
+        commands.push_back(command);
+        if (command[QStringLiteral("cmd")] == silent) return pippet::TerminalReply<QByteArray>::silence();
+        if (!allowed) return QByteArray(R"({"ok": false, "error": "Remote control is disabled"})");
+        if (command[QStringLiteral("cmd")] == QLatin1String("ls")) {
+            const QByteArray listing =
+                R"([{"id":1,"platform_window_id":11,"tabs":[{"id":1,"windows":[{"id":1,"pid":201}]},)"
+                R"({"id":2,"windows":[{"id":2,"pid":202},{"id":5,"pid":209}]}]},)"
+                R"({"id":2,"platform_window_id":12,"tabs":[{"id":3,"windows":[{"id":3,"pid":203}]}]}])";
+            return QJsonDocument(QJsonObject{{"ok", true}, {"data", QString::fromUtf8(listing)}}).toJson();
+        }
+        return QByteArray(R"({"ok": true})");
+    }
 };
 
 TEST_F(TerminalTabTest, KonsoleMakesTheSessionCurrentInTheWindowHoldingItNow) {
-    fake->remote.busNames[QStringLiteral("org.kde.konsole-100")] = terminal;
-    for (const int32_t shell : {201, 202}) {
-        env(shell, "KONSOLE_DBUS_WINDOW", "/Windows/1");
-        env(shell, "WINDOWID", "11");
-    }
-    env(203, "KONSOLE_DBUS_WINDOW", "/Windows/2");
-    env(203, "WINDOWID", "12");
+    listen(QStringLiteral("konsole"));
 
     auto host = focus();
     ASSERT_TRUE(host);
@@ -116,28 +154,9 @@ TEST_F(TerminalTabTest, KonsoleMakesTheSessionCurrentInTheWindowHoldingItNow) {
 }
 
 struct KittyTabTest : TerminalTabTest {
-    bool allowed = true;
-    std::vector<QJsonObject> commands;
-
     void SetUp() override {
         build(QStringLiteral("kitty"));
-        for (const int32_t shell : {201, 202}) env(shell, "WINDOWID", "11");
-        env(203, "WINDOWID", "12");
-        env(202, "KITTY_LISTEN_ON", "unix:/run/user/1/kitty-100");
-        fake->remote.onKitty = [this](const QString&,
-                                      const QByteArray& command) -> std::optional<QByteArray> {
-            commands.push_back(QJsonDocument::fromJson(command).object());
-            if (!allowed) return QByteArray(R"({"ok": false, "error": "Remote control is disabled"})");
-            if (commands.back()[QStringLiteral("cmd")] == QLatin1String("ls")) {
-                const QByteArray listing =
-                    R"([{"id":1,"platform_window_id":11,"tabs":[{"id":1,"windows":[{"id":1,"pid":201}]},)"
-                    R"({"id":2,"windows":[{"id":2,"pid":202},{"id":5,"pid":209}]}]},)"
-                    R"({"id":2,"platform_window_id":12,"tabs":[{"id":3,"windows":[{"id":3,"pid":203}]}]}])";
-                return QJsonDocument(QJsonObject{{"ok", true}, {"data", QString::fromUtf8(listing)}})
-                    .toJson();
-            }
-            return QByteArray(R"({"ok": true})");
-        };
+        listen(QStringLiteral("kitty"));
     }
 };
 
@@ -169,6 +188,44 @@ TEST_F(KittyTabTest, WithoutRemoteControlATabSharingItsWindowIsHidden) {
     EXPECT_FALSE(host->tabHidden());
     EXPECT_EQ(host->focusedWindow(), WindowId(11));
     EXPECT_EQ(fake->windows.activations, std::vector<WindowId>{11});
+}
+
+// A terminal whose interface does not answer in time may be hung, and would act on anything sent
+// when it wakes: nothing more is asked of it, no window comes forward (a time limit after the
+// click), and a send ends with noAnswer, typing nothing.
+TEST_F(TerminalTabTest, ATerminalThatDoesNotAnswerIsAskedNothingMoreAndTypedNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"konsole", "Introspect"}, {"konsole", "sessionList"},
+        {"konsole", "processId"},  {"konsole", "setCurrentSession"},
+        {"Tilix", "Activate"},     {"Gnome-terminal", "ActivateResult"},
+        {"kitty", "ls"},           {"kitty", "focus-window"},
+    };
+    for (const auto& [appClass, method] : cases) {
+        SCOPED_TRACE(std::string(appClass) + " " + method);
+        build(QString::fromUtf8(appClass));
+        listen(QString::fromUtf8(appClass));
+        silent = QString::fromUtf8(method);
+        commands.clear();
+
+        pippet::VirtualClock clock;
+        pippet::VirtualScheduler scheduler{clock};
+        Typist typist(fake->services, scheduler);
+        std::vector<SendResult> results;
+        typist.send(
+            QStringLiteral("dictated"), true, [&] { return focus(); },
+            [&](SendResult value) { results.push_back(value); });
+        EXPECT_EQ(results, std::vector<SendResult>{SendResult::noAnswer});
+        const QString last = commands.empty() ? busCalls.back().section(u' ', 1, 1)
+                                              : commands.back()[QStringLiteral("cmd")].toString();
+        EXPECT_EQ(last, silent);
+        const std::size_t asked = busCalls.size() + commands.size();
+
+        scheduler.advance(std::chrono::minutes(1));
+        EXPECT_EQ(busCalls.size() + commands.size(), asked);
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_TRUE(fake->windows.activations.empty());
+        EXPECT_TRUE(fake->input.presses.empty());
+    }
 }
 
 TEST_F(TerminalTabTest, TilixAndGnomeTerminalRaiseTheTabThemselvesWhenTheyCan) {

@@ -258,16 +258,19 @@ struct TypistTmuxTest : TypistTest {
         fake.processes.entry(claude).parent = 300;
         fake.processes.entry(claude).environment["TMUX"] = "/run/t/default,300,0";
         fake.processes.add(400, terminal, "tmux: client");
-        fake.tmux.reply = [this](const QStringList& arguments, const QByteArray&) -> std::optional<QString> {
+        fake.tmux.reply = [this](const QStringList& arguments,
+                                 const QByteArray&) -> pippet::TerminalReply<QString> {
             if (arguments.contains(QStringLiteral("list-panes")))
                 return QStringLiteral("/dev/pts/3\t%5\t@1\t$0\n");
             if (arguments.contains(QStringLiteral("list-clients")))
                 return QStringLiteral("400\t/dev/pts/1\t$0\t1\n");
+            if (arguments.value(2) == silentVerb) return pippet::TerminalReply<QString>::silence();
             if (arguments.contains(QStringLiteral("display-message"))) return QStringLiteral("$0\n");
             return tmuxWorks ? std::optional<QString>(QString()) : std::nullopt;
         };
     }
     bool tmuxWorks = true;
+    QString silentVerb;  // the command tmux runs out its time on
     std::vector<std::pair<QStringList, QByteArray>> pasteCommands() const {
         std::vector<std::pair<QStringList, QByteArray>> result;
         for (const auto& call : fake.tmux.calls) {
@@ -358,6 +361,42 @@ TEST_F(TypistTmuxTest, APaneThatRefusesThePasteFallsBackToTheClipboard) {
     scheduler.advance(2s);
     EXPECT_EQ(results.front().first, SendResult::noWindow);
     EXPECT_TRUE(fake.input.presses.empty());
+}
+
+// A tmux that does not answer may only be stopped: it would act on anything sent to it when it
+// wakes. The send ends at the first call it leaves unanswered, types nothing and asks nothing more.
+TEST_F(TypistTmuxTest, ACommandTmuxDoesNotAnswerEndsTheSendAndNothingFollows) {
+    struct Case {
+        const char* verb;
+        bool focused;  // whether the terminal's window was brought forward before
+    } cases[] = {
+        {"select-window", false}, {"select-pane", false}, {"display-message", false},
+        {"load-buffer", true},    {"paste-buffer", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        silentVerb = QString::fromLatin1(c.verb);
+        fake.tmux.calls.clear();
+        fake.windows.activations.clear();
+        fake.windows.setActive(2);
+        results.clear();
+        const qint64 start = elapsed();
+        send(QStringLiteral("dictated"), true);
+        scheduler.advance(2s);
+        EXPECT_EQ(results, (std::vector<std::pair<SendResult, qint64>>{
+                               {SendResult::noAnswer, start + (c.focused ? 150 : 0)}}));
+        ASSERT_FALSE(fake.tmux.calls.empty());
+        EXPECT_EQ(fake.tmux.calls.back().arguments.value(2), silentVerb);
+        EXPECT_EQ(fake.windows.activations.empty(), !c.focused);
+
+        const std::size_t asked = fake.tmux.calls.size();
+        scheduler.advance(1min);
+        EXPECT_EQ(fake.tmux.calls.size(), asked);
+        EXPECT_EQ(results.size(), 1u);
+        EXPECT_TRUE(fake.input.presses.empty());
+        EXPECT_EQ(fake.clipboard.restores, 0);
+        EXPECT_EQ(fake.clipboard.contents, FakeClipboard::plainText(QStringLiteral("user's text")));
+    }
 }
 
 TEST_F(TypistTest, XtermGetsThePrimarySelectionAndShiftInsertAndBothSelectionsComeBack) {
@@ -460,7 +499,7 @@ TEST_F(TypistTest, InsideScreenTheTextIsPastedIntoTheSessionsWindowFromAFile) {
     EXPECT_EQ(results.front().first, SendResult::sent);
     const QStringList target{"-S", "300.work", "-p", "2", "-X"};
     ASSERT_EQ(fake.remote.runs.size(), 4u);
-    EXPECT_EQ(fake.remote.runs[0].second, (QStringList{"-S", "300.work", "-X", "select", "2"}));
+    EXPECT_EQ(fake.remote.runs[0].second, (QStringList{"-S", "300.work", "-Q", "select", "2"}));
     EXPECT_EQ(fake.remote.runs[1].second.mid(0, 7), (target + QStringList{"readreg", "p"}));
     EXPECT_EQ(fake.remote.runs[2].second, (target + QStringList{"paste", "p"}));
     EXPECT_EQ(fake.remote.runs[3].second, (target + QStringList{"stuff", "\r"}));
@@ -471,13 +510,35 @@ TEST_F(TypistTest, InsideScreenTheTextIsPastedIntoTheSessionsWindowFromAFile) {
     EXPECT_TRUE(fake.input.presses.empty());
     EXPECT_EQ(fake.clipboard.restores, 0);
 
-    // A screen that does not answer: no clipboard paste into whatever window the terminal shows.
+    // A screen that refuses: no clipboard paste into whatever window the terminal shows.
     answers = false;
     results.clear();
     send(QStringLiteral("lost"), true);
     scheduler.advance(2s);
     EXPECT_EQ(results.front().first, SendResult::noWindow);
     EXPECT_TRUE(fake.input.presses.empty());
+
+    // A screen that does not answer (a stopped server takes `-X` commands and runs them when it
+    // wakes): nothing more is sent once a command has gone unanswered.
+    answers = true;
+    for (const char* verb : {"select", "readreg"}) {
+        const QString silent = QString::fromLatin1(verb);
+        SCOPED_TRACE(verb);
+        fake.remote.onRun = [&, silent](const QString&,
+                                        const QStringList& arguments) -> pippet::TerminalReply<QString> {
+            if (arguments.contains(silent)) return pippet::TerminalReply<QString>::silence();
+            return QString();
+        };
+        fake.remote.runs.clear();
+        results.clear();
+        send(QStringLiteral("late"), true);
+        scheduler.advance(1min);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().first, SendResult::noAnswer);
+        ASSERT_FALSE(fake.remote.runs.empty());
+        EXPECT_TRUE(fake.remote.runs.back().second.contains(silent));
+        EXPECT_TRUE(fake.input.presses.empty());
+    }
 
     // A STY inherited by a process that does not run inside that screen is not believed.
     fake.processes.entry(claude).parent = terminal;

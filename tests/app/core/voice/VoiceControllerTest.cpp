@@ -178,6 +178,7 @@ TEST_F(VoiceControllerTest, SendFailuresShowTheirMessageForThreeAndAHalfSeconds)
     } cases[] = {
         {SendResult::noPermission, "Typing into the terminal needs an X11 session with the XTEST extension"},
         {SendResult::noWindow, "Couldn't bring the session's window forward"},
+        {SendResult::noAnswer, "The session's terminal did not answer"},
     };
     for (const Case& c : cases) {
         controller.pushStart(session);

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "Desktop.h"
 #include "common/VirtualScheduler.h"
+#include "platform/linux/LinuxTerminalRemote.h"
 #include "platform/linux/LinuxTerminalServices.h"
 #include "session/HostApp.h"
 #include "session/Typist.h"
@@ -127,57 +131,110 @@ TEST_F(TerminalX11Test, FindsFocusesAndTypesIntoTheXtermOfAProcess) {
     EXPECT_EQ(qvariant_cast<QImage>(after->imageData()).convertToFormat(QImage::Format_ARGB32), picture);
 }
 
-TEST_F(TerminalX11Test, FindsThePaneInsideTmuxAndPastesIntoIt) {
+// A tmux server of its own whose session "work" copies what it is typed to `out`, with a second
+// window current and an xterm attached to it; the server is killed at the end.
+struct TmuxDesktop {
     Desktop desktop;
-    const QString out = desktop.path(QStringLiteral("out"));
-    const QStringList tmux{QStringLiteral("-S"), desktop.path(QStringLiteral("tmux.sock")),
-                           QStringLiteral("-f"), QStringLiteral("/dev/null")};
-    struct Server {
-        Desktop& desktop;
-        QStringList tmux;
-        ~Server() { desktop.run(QStringLiteral("tmux"), tmux + QStringList{QStringLiteral("kill-server")}); }
-    } server{desktop, tmux};
-    desktop.run(QStringLiteral("tmux"),
-                tmux + QStringList{"new-session", "-d", "-s", "work", "-x", "100", "-y", "30"} +
-                    desktop.catInto(desktop.path(QStringLiteral("pid")), out));
-    const int32_t session = desktop.waitForPid(desktop.path(QStringLiteral("pid")));
-    ASSERT_GT(session, 0);
-    // Another window becomes current, so focusing must bring the session's back.
-    desktop.run(QStringLiteral("tmux"), tmux + QStringList{"new-window", "-t", "work", "sleep", "300"});
-    QProcess& terminal = desktop.xterm(
-        QStringLiteral("tmux client"),
-        QStringList{QStringLiteral("tmux")} + tmux.mid(0, 2) +
-            QStringList{QStringLiteral("attach"), QStringLiteral("-t"), QStringLiteral("work")});
-    const WindowId terminalWindow = waitForWindow(terminal.processId());
-    ASSERT_NE(terminalWindow, 0u);
-    ASSERT_TRUE(waitFor(
-        [&] { return !desktop.run(QStringLiteral("tmux"), tmux + QStringList{"list-clients"}).isEmpty(); }));
+    QString out = desktop.path(QStringLiteral("out"));
+    QStringList tmux{QStringLiteral("-S"), desktop.path(QStringLiteral("tmux.sock")), QStringLiteral("-f"),
+                     QStringLiteral("/dev/null")};
+    int32_t session = 0;
+    qint64 terminal = 0;
 
-    const auto host = HostApp::find(services(), session);
+    ~TmuxDesktop() { run({QStringLiteral("kill-server")}); }
+    QString run(const QStringList& command) { return desktop.run(QStringLiteral("tmux"), tmux + command); }
+    void start() {
+        desktop.run(QStringLiteral("tmux"),
+                    tmux + QStringList{"new-session", "-d", "-s", "work", "-x", "100", "-y", "30"} +
+                        desktop.catInto(desktop.path(QStringLiteral("pid")), out));
+        session = desktop.waitForPid(desktop.path(QStringLiteral("pid")));
+        // Another window becomes current, so focusing must bring the session's back.
+        run({"new-window", "-t", "work", "sleep", "300"});
+        terminal = desktop
+                       .xterm(QStringLiteral("tmux client"),
+                              QStringList{QStringLiteral("tmux")} + tmux.mid(0, 2) +
+                                  QStringList{QStringLiteral("attach"), QStringLiteral("-t"),
+                                              QStringLiteral("work")})
+                       .processId();
+    }
+};
+
+TEST_F(TerminalX11Test, FindsThePaneInsideTmuxAndPastesIntoIt) {
+    TmuxDesktop tmux;
+    tmux.start();
+    ASSERT_GT(tmux.session, 0);
+    const WindowId terminalWindow = waitForWindow(tmux.terminal);
+    ASSERT_NE(terminalWindow, 0u);
+    ASSERT_TRUE(waitFor([&] { return !tmux.run({"list-clients"}).isEmpty(); }));
+
+    const auto host = HostApp::find(services(), tmux.session);
     ASSERT_TRUE(host);
-    EXPECT_EQ(host->pid(), terminal.processId());
+    EXPECT_EQ(host->pid(), tmux.terminal);
     ASSERT_TRUE(host->tmux());
-    const QString paneOfSession = desktop.run(
-        QStringLiteral("tmux"), tmux + QStringList{"list-panes", "-a", "-F", "#{pane_pid} #{pane_id}"});
-    EXPECT_TRUE(paneOfSession.contains(QStringLiteral("%1 %2\n").arg(session).arg(host->tmux()->pane)))
+    const QString paneOfSession = tmux.run({"list-panes", "-a", "-F", "#{pane_pid} #{pane_id}"});
+    EXPECT_TRUE(paneOfSession.contains(QStringLiteral("%1 %2\n").arg(tmux.session).arg(host->tmux()->pane)))
         << paneOfSession.toStdString();
 
     host->focus();
     ASSERT_TRUE(waitFor([&] { return !host->focusPending(); }));
-    EXPECT_EQ(desktop
-                  .run(QStringLiteral("tmux"),
-                       tmux + QStringList{"display-message", "-p", "-t", "work", "#{window_id}"})
-                  .trimmed(),
+    EXPECT_EQ(tmux.run({"display-message", "-p", "-t", "work", "#{window_id}"}).trimmed(),
               host->tmux()->window);
     EXPECT_TRUE(waitForActive(terminalWindow));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("clipboard stays"));
     Typist typist(services(), scheduler);
     const QString text = QStringLiteral("into tmux ✓ \"$HOME\" `id`");
-    EXPECT_EQ(sendAndWatch(typist, text, *host, out), SendResult::sent);
+    EXPECT_EQ(sendAndWatch(typist, text, *host, tmux.out), SendResult::sent);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard stays"));
     // The named buffer is gone after use; the user's tmux buffers are untouched.
-    EXPECT_EQ(desktop.run(QStringLiteral("tmux"), tmux + QStringList{"list-buffers"}), QString());
+    EXPECT_EQ(tmux.run({"list-buffers"}), QString());
+}
+
+// The server stops (SIGSTOP) just as a dictated phrase is sent: the send fails within about one
+// call's time limit rather than one per call, and when the server runs again nothing of the phrase
+// reaches the pane, neither through tmux nor through keys typed into the xterm showing it.
+TEST_F(TerminalX11Test, AStoppedTmuxServerFailsTheSendAndGetsNothingWhenItWakes) {
+    TmuxDesktop tmux;
+    tmux.start();
+    ASSERT_NE(waitForWindow(tmux.terminal), 0u);
+    ASSERT_TRUE(waitFor([&] { return !tmux.run({"list-clients"}).isEmpty(); }));
+    const auto host = HostApp::find(services(), tmux.session);
+    ASSERT_TRUE(host && host->tmux());
+    const pid_t server = tmux.run({"display-message", "-p", "#{pid}"}).trimmed().toInt();
+    ASSERT_GT(server, 1);
+
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    struct Resume {
+        pid_t server;
+        ~Resume() { ::kill(server, SIGCONT); }
+    } resume{server};
+    Typist typist(services(), scheduler);
+    std::optional<SendResult> result;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    typist.send(
+        QStringLiteral("a late phrase"), true,
+        [&]() -> std::optional<HostApp> {
+            host->focus();
+            return host;
+        },
+        [&](SendResult value) { result = value; });
+    // The send's own checks run on virtual time, the calls into tmux on real time.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            scheduler.advance(Typist::checkInterval);
+            return result.has_value();
+        },
+        4 * pippet::LinuxTerminalRemote::timeoutMs));
+    EXPECT_EQ(result, SendResult::noAnswer);
+    EXPECT_LT(elapsed.elapsed(), pippet::LinuxTerminalRemote::timeoutMs * 3 / 2);
+    scheduler.advance(Typist::unreadLimit);
+
+    ::kill(server, SIGCONT);
+    // Whatever waited for the server is handled before a mark sent now reaches the pane.
+    tmux.run({"send-keys", "-t", host->tmux()->pane, "mark", "Enter"});
+    ASSERT_TRUE(waitFor([&] { return readFile(tmux.out).contains("mark"); }));
+    EXPECT_EQ(readFile(tmux.out), QByteArray("mark\n"));
 }
 
 TEST_F(TerminalX11Test, APaneOfATmuxSessionNoClientShowsHasNoTerminal) {

@@ -7,9 +7,10 @@
 #include <mutex>
 
 #include "WidgetFixture.h"
-#include "common/SerialQueue.h"
+#include "common/KeyedSerialQueue.h"
 #include "emotion/EmojiView.h"
 #include "ring/RingModel.h"
+#include "tests/app/platform/terminal/Desktop.h"
 
 namespace pippet::test {
 namespace {
@@ -28,32 +29,36 @@ private:
     int& m_count;
 };
 
-// konsole's bus name answers for the terminal, but its objects never reply: each call waits for the
-// test to let it go, or for the limit real calls have.
+// konsole's bus name answers for the terminal, but its objects do not reply: each call waits until
+// the test lets it go (an error reply) or runs its time out (no reply at all).
 struct HungTerminalTest : WidgetTest {
     std::mutex mutex;
     std::condition_variable wake;
     bool released = false;
+    bool timedOut = false;
     int waiting = 0;  // calls inside the stand-in now
-    std::unique_ptr<SerialQueue> calls = std::make_unique<SerialQueue>(QStringLiteral("terminal calls"));
+    std::unique_ptr<KeyedSerialQueue> calls =
+        std::make_unique<KeyedSerialQueue>(QStringLiteral("terminal calls"));
 
     void SetUp() override {
         withTerminal();
         for (TopLevelWindow& window : fake.windows.list)
             if (window.pid == 100) window.appClass = QStringLiteral("konsole");
         fake.remote.busNames[QStringLiteral("org.kde.konsole-100")] = 100;
-        fake.remote.onCall = [this](const BusCall&) -> std::optional<QVariantList> {
-            hang();
+        fake.remote.onCall = [this](const BusCall&) -> TerminalReply<QVariantList> {
+            if (hang()) return TerminalReply<QVariantList>::silence();
             return std::nullopt;
         };
         fake.services.calls = calls.get();
     }
-    void hang() {
+    // Whether the call ran out its time.
+    bool hang() {
         std::unique_lock lock(mutex);
         ++waiting;
         wake.notify_all();
-        wake.wait_for(lock, 2s, [this] { return released; });
+        wake.wait_for(lock, 20s, [this] { return released; });
         --waiting;
+        return timedOut;
     }
     bool waitForACall() {
         std::unique_lock lock(mutex);
@@ -64,15 +69,27 @@ struct HungTerminalTest : WidgetTest {
         calls.reset();
         fake.services.calls = nullptr;
     }
-    void release() {
+    void release(bool runOut = false) {
         std::lock_guard lock(mutex);
         released = true;
+        timedOut = runOut;
         wake.notify_all();
     }
-    // Lets every call queued so far come back.
-    void drain() {
+    // Lets virtual time pass while the calls' threads work, until `condition` holds (false when it
+    // still does not after a generous deadline).
+    bool advanceUntil(const std::function<bool()>& condition) {
+        return waitFor(
+            [&] {
+                advance(50ms);
+                return condition();
+            },
+            20000);
+    }
+    // Lets every call queued so far on `terminal`'s queue come back.
+    void drain(const QString& terminal) {
         bool drained = false;
-        calls->async([] {}, [&drained] { drained = true; });
+        calls->async(
+            terminal, [] {}, [&drained] { drained = true; });
         while (!drained) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     bool callWaiting() {
@@ -106,7 +123,8 @@ TEST_F(HungTerminalTest, FacesKeepPlayingAndClicksAreAnsweredWhileTheTerminalHan
     EXPECT_FALSE(sent);
     EXPECT_TRUE(fake.input.presses.empty());
 
-    // The terminal gives up: the window comes forward once, for the newest click, then the text.
+    // The terminal answers with an error: the window comes forward once, for the newest click, then
+    // the text.
     release();
     while (w.host()->focusPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(fake.windows.activations, (std::vector<WindowId>{1}));
@@ -149,7 +167,8 @@ TEST_F(HungTerminalTest, AWidgetInsideAHungTmuxPlaysItsFaceAndFindsItsTerminalLa
 
     release();
     for (int step = 0; step < 20 && !sent; ++step) {
-        drain();
+        drain(tmuxCalls(QStringLiteral("/tmp/tmux-0/default")));
+        drain(terminalCalls(100));
         advance(50ms);
     }
     EXPECT_EQ(sent, SendResult::sent);
@@ -158,6 +177,43 @@ TEST_F(HungTerminalTest, AWidgetInsideAHungTmuxPlaysItsFaceAndFindsItsTerminalLa
     ASSERT_TRUE(w.host()->tmux());
     EXPECT_EQ(w.host()->tmux()->pane, QStringLiteral("%1"));
     EXPECT_TRUE(w.ring().items().contains(RingItem::focus));
+}
+
+// A terminal that runs out the time of a call the send makes may only be stopped, and would act on
+// anything sent when it wakes: the send ends there, with nothing activated or typed, then or later.
+TEST_F(HungTerminalTest, ASendTheTerminalDoesNotAnswerEndsWithNoAnswerAndTypesNothing) {
+    SessionWidget& w = make();
+    std::optional<SendResult> sent;
+    w.send(QStringLiteral("hello"), true, [&](SendResult result) { sent = result; });
+    ASSERT_TRUE(waitForACall());
+    release(true);
+    ASSERT_TRUE(advanceUntil([&] { return sent.has_value(); }));
+    EXPECT_EQ(sent, SendResult::noAnswer);
+    EXPECT_EQ(fake.remote.busCalls.size(), 1u);
+    advance(1min);
+    EXPECT_TRUE(fake.windows.activations.empty());
+    EXPECT_TRUE(fake.input.presses.empty());
+}
+
+// Inside tmux the send looks its terminal up first: a tmux that does not answer that ends the send.
+TEST_F(HungTerminalTest, ASendToASessionInATmuxThatDoesNotAnswerEndsWithNoAnswer) {
+    fake.processes.add(300, 1, "tmux: server");
+    fake.processes.add(claude, 300, "claude").environment["TMUX"] = "/tmp/tmux-0/default,300,0";
+    fake.tmux.reply = [this](const QStringList&, const QByteArray&) -> TerminalReply<QString> {
+        if (hang()) return TerminalReply<QString>::silence();
+        return std::nullopt;
+    };
+    SessionWidget& w = make();
+    ASSERT_TRUE(waitForACall());
+    std::optional<SendResult> sent;
+    w.send(QStringLiteral("hello"), true, [&](SendResult result) { sent = result; });
+    release(true);
+    ASSERT_TRUE(advanceUntil([&] { return sent.has_value(); }));
+    EXPECT_EQ(sent, SendResult::noAnswer);
+    EXPECT_FALSE(w.host());
+    // Each lookup stopped at its first silent call: the widget's own, then the send's.
+    EXPECT_EQ(fake.tmux.calls.size(), 2u);
+    EXPECT_TRUE(fake.input.presses.empty());
 }
 
 }  // namespace
