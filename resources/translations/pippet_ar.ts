@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>أبدًا</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>لم تستجب طرفية الجلسة</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>nie</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Das Terminal der Sitzung hat nicht geantwortet</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>nunca</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>El terminal de la sesión no respondió</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>jamais</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Le terminal de la session n’a pas répondu</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>mai</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Il terminale della sessione non ha risposto</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>しない</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>セッションのターミナルが応答しませんでした</translation>
+    </message>
 </context>
 </TS>

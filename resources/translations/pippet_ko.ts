@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>안 함</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>세션의 터미널이 응답하지 않았습니다</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>nigdy</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Terminal sesji nie odpowiedział</translation>
+    </message>
 </context>
 </TS>

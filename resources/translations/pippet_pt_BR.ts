@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>nunca</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>O terminal da sessão não respondeu</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>никогда</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Терминал сеанса не ответил</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>asla</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Oturumun terminali yanıt vermedi</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>ніколи</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>Термінал сеансу не відповів</translation>
+    </message>
 </context>
 </TS>

@@ -583,5 +583,9 @@
         <source>never</source>
         <translation>从不</translation>
     </message>
+    <message>
+        <source>The session&apos;s terminal did not answer</source>
+        <translation>会话的终端没有响应</translation>
+    </message>
 </context>
 </TS>
