@@ -129,9 +129,11 @@ CaptionContent RingContent::caption(const RingModel& model) {
     content.recording = mic == MicState::recording;
     if (hasText) {
         content.text = model.captionText();
+        content.message = model.captionKind() == CaptionKind::message;
         return content;
     }
     content.placeholder = true;
+    content.message = true;
     switch (mic) {
         case MicState::listening:
             content.text = L(QStringLiteral("Listening\u2026"));

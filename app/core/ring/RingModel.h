@@ -19,6 +19,12 @@
 
 namespace pippet {
 
+// What the caption's text is, which decides how a text too long for it is cut.
+enum class CaptionKind {
+    transcript,  // words heard: cut at its head, so the newest words stay in view
+    message,     // an error or a status: shown from its first word
+};
+
 // The observable state of one session widget's ring of controls. The widget and the voice
 // controller write it; the ring views only read it and report the user's actions through the
 // callbacks. Every assignment notifies, also when the value does not change: writers that want to
@@ -86,7 +92,9 @@ public:
     }
     // Partial or final transcript, error or permission message.
     const QString& captionText() const { return m_captionText; }
-    void setCaptionText(QString text) {
+    CaptionKind captionKind() const { return m_captionKind; }
+    void setCaptionText(QString text, CaptionKind kind = CaptionKind::transcript) {
+        m_captionKind = kind;
         assign(m_captionText, std::move(text), &RingModel::captionTextChanged);
     }
     template <typename F>
@@ -177,6 +185,7 @@ private:
     QPointF m_emojiCenter;
     std::optional<QRectF> m_caption;
     QString m_captionText;
+    CaptionKind m_captionKind = CaptionKind::transcript;
     UsageSnapshot m_usage;
     bool m_loaded = false;
     QDateTime m_now;

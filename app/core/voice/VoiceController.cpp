@@ -329,7 +329,7 @@ void VoiceController::hideCaption(VoiceSession& session, Scheduler::Duration aft
 }
 
 void VoiceController::showError(VoiceSession& session, const QString& text) {
-    session.ring().setCaptionText(text);
+    session.ring().setCaptionText(text, CaptionKind::message);
     session.setCaption(true);
     hideCaption(session, errorCaption);
 }

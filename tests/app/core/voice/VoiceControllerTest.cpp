@@ -137,6 +137,7 @@ TEST_F(VoiceControllerTest, PushToTalkTypesThePhraseAndReturnsToIdle) {
     ASSERT_EQ(session.sent, QStringList{QStringLiteral("run the tests again")});
     EXPECT_TRUE(session.submitted);
     EXPECT_EQ(session.model.captionText(), QStringLiteral("run the tests again"));
+    EXPECT_EQ(session.model.captionKind(), CaptionKind::transcript);
 
     session.finishSend(SendResult::sent);
     EXPECT_EQ(session.model.mic(), MicState::idle);
@@ -185,6 +186,7 @@ TEST_F(VoiceControllerTest, SendFailuresShowTheirMessageForThreeAndAHalfSeconds)
         utter(1.0, QStringLiteral("hello world"));
         session.finishSend(c.result);
         EXPECT_EQ(session.model.captionText(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(session.model.captionKind(), CaptionKind::message);  // read from its first word
         EXPECT_EQ(session.model.mic(), MicState::idle);
         scheduler.advance(3499ms);
         EXPECT_TRUE(session.captionOn);
