@@ -46,6 +46,7 @@ class RingModel : public QObject {
     Q_PROPERTY(bool speakerOn READ speakerOn WRITE setSpeakerOn NOTIFY speakerOnChanged)
     Q_PROPERTY(bool conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(pippet::MicState mic READ mic WRITE setMic NOTIFY micChanged)
+    Q_PROPERTY(bool modelLoading READ modelLoading WRITE setModelLoading NOTIFY modelLoadingChanged)
     Q_PROPERTY(float level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(QVariant hostIcon READ hostIcon WRITE setHostIcon NOTIFY hostIconChanged)
     Q_PROPERTY(QString hostName READ hostName WRITE setHostName NOTIFY hostNameChanged)
@@ -125,6 +126,9 @@ public:
     void setConversation(bool on) { assign(m_conversation, on, &RingModel::conversationChanged); }
     MicState mic() const { return m_mic; }
     void setMic(MicState mic) { assign(m_mic, mic, &RingModel::micChanged); }
+    // The recogniser's model is still loading for this session's phrase.
+    bool modelLoading() const { return m_modelLoading; }
+    void setModelLoading(bool loading) { assign(m_modelLoading, loading, &RingModel::modelLoadingChanged); }
     // Live microphone level for the level bars.
     float level() const { return m_level; }
     void setLevel(float level) { assign(m_level, level, &RingModel::levelChanged); }
@@ -162,6 +166,7 @@ signals:
     void speakerOnChanged();
     void conversationChanged();
     void micChanged();
+    void modelLoadingChanged();
     void levelChanged();
     void hostIconChanged();
     void hostNameChanged();
@@ -193,6 +198,7 @@ private:
     bool m_speakerOn = false;
     bool m_conversation = false;
     MicState m_mic = MicState::idle;
+    bool m_modelLoading = false;
     float m_level = 0.0f;
     QVariant m_hostIcon;
     QString m_hostName;
