@@ -498,7 +498,8 @@ void VoiceInput::beginUtterance() {
 void VoiceInput::endUtterance(bool restart) {
     // Reported once both the report delay has passed and the recogniser has had its last word on
     // the phrase: a recogniser that falls behind (a slow machine, the model still loading) delays
-    // the report instead of losing the phrase's text. It always gets there: it only computes.
+    // the report instead of losing the phrase's text. It always gets there: it only computes, and
+    // its wait for a model is bounded by loadLimit.
     struct Report {
         QByteArray wav;
         std::shared_ptr<Transcript> transcript;

@@ -88,8 +88,8 @@ public:
     virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
     // Stops capturing and drops the phrase in progress without reporting it.
     virtual void stop();
-    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up,
-    // however long that takes) and stops capturing 0.05 s later.
+    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up:
+    // while its model loads, for up to loadLimit) and stops capturing 0.05 s later.
     virtual void finish();
     // Ends the phrase in progress now if it has text; conversation mode keeps listening.
     virtual void sendNow();

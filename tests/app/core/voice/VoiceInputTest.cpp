@@ -566,6 +566,23 @@ TEST(VoiceInputOnQueues, AModelThatNeverLoadsEndsThePhrasePastTheLimitAndTheNext
     EXPECT_EQ(world.loads.last(), QStringLiteral("loaded"));
 }
 
+// Each load that never returns blocks a thread for good: past a few, a press waits for the newest
+// again instead of blocking yet another.
+TEST(VoiceInputOnQueues, LoadsThatNeverReturnDoNotPileUp) {
+    LoadingInput world;
+    for (int press = 1; press <= VoiceInput::hungLoadLimit + 2; ++press) {
+        SCOPED_TRACE(press);
+        world.say();
+        world.scheduler.advance(VoiceInput::loadLimit);
+        ASSERT_TRUE(processUntil([&] {
+            world.scheduler.runDue();
+            return world.utterances.size() == std::size_t(press);
+        }));
+        EXPECT_EQ(world.models.models.loaded.size(), std::min(press, VoiceInput::hungLoadLimit));
+    }
+    EXPECT_TRUE(world.models.waitForLoads(VoiceInput::hungLoadLimit));
+}
+
 // When a cloud service transcribes the phrase, the recogniser's words are only a stand-in: the
 // phrase goes without them rather than wait for a model still loading.
 TEST(VoiceInputOnQueues, APhraseTranscribedElsewhereDoesNotWaitForTheModel) {
