@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pippet {
@@ -27,12 +28,18 @@ public:
 // The recognition models installed on this machine.
 class SpeechModels {
 public:
+    // Loads one model; none when it is missing or broken. Slow: a second, seconds on a busy
+    // machine, for ever on a hung file system. It holds what it needs by value, so it may run on a
+    // thread of its own and outlive the models object.
+    using Loader = std::function<std::unique_ptr<SpeechRecognizer>()>;
+
     virtual ~SpeechModels() = default;
     // Locale identifiers with an installed model ("en-US"), in no particular order.
     virtual QStringList supportedLocales() const = 0;
-    // Loads the model of an installed locale; none when it is missing or broken. Slow (up to a
-    // second): never called on the main thread.
-    virtual std::unique_ptr<SpeechRecognizer> load(const QString& locale) const = 0;
+    // The loader of an installed locale's model. Cheap: it touches no file.
+    virtual Loader loader(const QString& locale) const = 0;
+    // Loads at once, on the calling thread: never the main thread.
+    std::unique_ptr<SpeechRecognizer> load(const QString& locale) const { return loader(locale)(); }
 };
 
 }  // namespace pippet

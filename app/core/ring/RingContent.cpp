@@ -129,9 +129,15 @@ CaptionContent RingContent::caption(const RingModel& model) {
     content.recording = mic == MicState::recording;
     if (hasText) {
         content.text = model.captionText();
+        content.message = model.captionKind() == CaptionKind::message;
         return content;
     }
     content.placeholder = true;
+    content.message = true;
+    if (model.modelLoading() && (hearing || mic == MicState::transcribing)) {
+        content.text = L(QStringLiteral("Loading the speech model\u2026"));
+        return content;
+    }
     switch (mic) {
         case MicState::listening:
             content.text = L(QStringLiteral("Listening\u2026"));

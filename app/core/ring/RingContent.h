@@ -39,9 +39,12 @@ struct BubbleContent {
 struct CaptionContent {
     QString text;              // the caption text, else the placeholder of the microphone state
     bool placeholder = false;  // drawn in the secondary style
-    bool canSend = false;      // a click sends; the send symbol shows
-    bool canClose = false;     // the close button shows
-    bool recording = false;    // the dot is red, opaque and pulsing
+    // An error, a status or a placeholder: shown from its first word (a transcript is cut at its
+    // head instead).
+    bool message = false;
+    bool canSend = false;    // a click sends; the send symbol shows
+    bool canClose = false;   // the close button shows
+    bool recording = false;  // the dot is red, opaque and pulsing
 
     bool operator==(const CaptionContent&) const = default;
 };

@@ -19,6 +19,12 @@
 
 namespace pippet {
 
+// What the caption's text is, which decides how a text too long for it is cut.
+enum class CaptionKind {
+    transcript,  // words heard: cut at its head, so the newest words stay in view
+    message,     // an error or a status: shown from its first word
+};
+
 // The observable state of one session widget's ring of controls. The widget and the voice
 // controller write it; the ring views only read it and report the user's actions through the
 // callbacks. Every assignment notifies, also when the value does not change: writers that want to
@@ -40,6 +46,7 @@ class RingModel : public QObject {
     Q_PROPERTY(bool speakerOn READ speakerOn WRITE setSpeakerOn NOTIFY speakerOnChanged)
     Q_PROPERTY(bool conversation READ conversation WRITE setConversation NOTIFY conversationChanged)
     Q_PROPERTY(pippet::MicState mic READ mic WRITE setMic NOTIFY micChanged)
+    Q_PROPERTY(bool modelLoading READ modelLoading WRITE setModelLoading NOTIFY modelLoadingChanged)
     Q_PROPERTY(float level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(QVariant hostIcon READ hostIcon WRITE setHostIcon NOTIFY hostIconChanged)
     Q_PROPERTY(QString hostName READ hostName WRITE setHostName NOTIFY hostNameChanged)
@@ -86,7 +93,9 @@ public:
     }
     // Partial or final transcript, error or permission message.
     const QString& captionText() const { return m_captionText; }
-    void setCaptionText(QString text) {
+    CaptionKind captionKind() const { return m_captionKind; }
+    void setCaptionText(QString text, CaptionKind kind = CaptionKind::transcript) {
+        m_captionKind = kind;
         assign(m_captionText, std::move(text), &RingModel::captionTextChanged);
     }
     template <typename F>
@@ -117,6 +126,9 @@ public:
     void setConversation(bool on) { assign(m_conversation, on, &RingModel::conversationChanged); }
     MicState mic() const { return m_mic; }
     void setMic(MicState mic) { assign(m_mic, mic, &RingModel::micChanged); }
+    // The recogniser's model is still loading for this session's phrase.
+    bool modelLoading() const { return m_modelLoading; }
+    void setModelLoading(bool loading) { assign(m_modelLoading, loading, &RingModel::modelLoadingChanged); }
     // Live microphone level for the level bars.
     float level() const { return m_level; }
     void setLevel(float level) { assign(m_level, level, &RingModel::levelChanged); }
@@ -154,6 +166,7 @@ signals:
     void speakerOnChanged();
     void conversationChanged();
     void micChanged();
+    void modelLoadingChanged();
     void levelChanged();
     void hostIconChanged();
     void hostNameChanged();
@@ -177,6 +190,7 @@ private:
     QPointF m_emojiCenter;
     std::optional<QRectF> m_caption;
     QString m_captionText;
+    CaptionKind m_captionKind = CaptionKind::transcript;
     UsageSnapshot m_usage;
     bool m_loaded = false;
     QDateTime m_now;
@@ -184,6 +198,7 @@ private:
     bool m_speakerOn = false;
     bool m_conversation = false;
     MicState m_mic = MicState::idle;
+    bool m_modelLoading = false;
     float m_level = 0.0f;
     QVariant m_hostIcon;
     QString m_hostName;

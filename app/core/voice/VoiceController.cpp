@@ -48,6 +48,14 @@ VoiceController::VoiceController(Services services, QObject* parent)
     input.onFailed = [self](const VoiceError& error) {
         if (self) self->inputFailed(error);
     };
+    input.onRecognizerLoading = [self] {
+        if (!self) return;
+        self->m_modelLoading = true;
+        self->showModelLoading();
+    };
+    input.onRecognizerLoaded = [self](const QString&, bool, const std::optional<VoiceError>& error) {
+        if (self) self->recognizerLoaded(error);
+    };
     m_services.speaker.onSpeaking = [self](bool speaking) {
         if (self) self->speakingChanged(speaking);
     };
@@ -66,6 +74,8 @@ VoiceController::~VoiceController() {
     input.onUtterance = [](const QByteArray&, const QString&) {};
     input.onLost = [] {};
     input.onFailed = [](const VoiceError&) {};
+    input.onRecognizerLoading = [] {};
+    input.onRecognizerLoaded = [](const QString&, bool, const std::optional<VoiceError>&) {};
     m_services.speaker.onSpeaking = [](bool) {};
     m_services.speaker.onError = [](const QString&) {};
 }
@@ -79,6 +89,39 @@ void VoiceController::setMic(MicState state, VoiceSession& session) {
     session.ring().setMic(state);
     session.setListening(state == MicState::recording);
     if (state == MicState::idle) session.ring().setLevel(0);
+    showModelLoading();
+}
+
+void VoiceController::showModelLoading() {
+    VoiceSession* shown = m_modelLoading ? m_listening.data() : nullptr;
+    if (m_loadingShown && m_loadingShown != shown) m_loadingShown->ring().setModelLoading(false);
+    m_loadingShown = shown;
+    if (shown && !shown->ring().modelLoading()) shown->ring().setModelLoading(true);
+}
+
+void VoiceController::recognizerLoaded(const std::optional<VoiceError>& error) {
+    m_modelLoading = false;
+    showModelLoading();
+    if (!error || !m_listening) return;
+    VoiceSession& session = *m_listening;
+    const QString reason = L(QStringLiteral("Recognition failed: ")) + error->message;
+    if (m_conversation != &session) {
+        // Push-to-talk: the phrase ends with the reason once it is handed over.
+        m_recognitionFailure = reason;
+        return;
+    }
+    // A conversation finds where a phrase ends by its words: without a recogniser it cannot go on.
+    const STTProvider provider = STTProvider::fromSetting(QString::fromStdString(settings().sttProvider));
+    if (provider != STTProvider::system && session.ring().mic() == MicState::recording) {
+        // The cloud service needs no recogniser: the phrase being said still reaches it.
+        m_endAfterDelivery = true;
+        m_endReason = reason;
+        setMic(MicState::transcribing, session);
+        m_services.input.finish();
+        return;
+    }
+    endConversation();
+    showError(session, reason);
 }
 
 void VoiceController::micTapped(VoiceSession& session) {
@@ -152,6 +195,10 @@ void VoiceController::startListening(Mode mode, VoiceSession& session) {
     input.setEchoGuard(m_services.speaker.speaking());
     session.ring().setCaptionText(QString());
     m_captionWork.cancel();
+    m_recognitionFailure.reset();
+    // A cloud service transcribes the phrase: it does not wait for the recogniser's model.
+    input.setWaitForModel(STTProvider::fromSetting(QString::fromStdString(current.sttProvider)) ==
+                          STTProvider::system);
     // With a cloud provider the on-device recogniser still tells when a phrase ends, but in a
     // language it has no model for its words are not shown or sent.
     m_foreignRecognizer = !SpeechLocale::covers(m_services.supportedLocales(), recognitionLocale(current));
@@ -209,10 +256,13 @@ void VoiceController::finish(const QByteArray& wav, const QString& recognized) {
         return;
     }
     if (provider == STTProvider::system) {
-        if (heard.isEmpty()) {
-            afterUtterance(session, Scheduler::Duration::zero());
-        } else {
+        if (!heard.isEmpty()) {
             deliver(heard, session, current);
+        } else if (m_recognitionFailure) {
+            showError(session, *m_recognitionFailure);
+            afterUtterance(session, errorCaption);
+        } else {
+            afterUtterance(session, Scheduler::Duration::zero());
         }
         return;
     }
@@ -297,8 +347,11 @@ bool VoiceController::isEcho(const QString& text) const {
 
 void VoiceController::afterUtterance(VoiceSession& session, Scheduler::Duration keepCaption) {
     if (m_conversation == &session && m_endAfterDelivery) {
+        const QString reason = std::exchange(m_endReason, QString());
         endConversation();
-        if (keepCaption > Scheduler::Duration::zero()) {
+        if (!reason.isEmpty()) {
+            showError(session, reason);
+        } else if (keepCaption > Scheduler::Duration::zero()) {
             session.setCaption(true);
             hideCaption(session, keepCaption);
         }
@@ -332,7 +385,7 @@ void VoiceController::hideCaption(VoiceSession& session, Scheduler::Duration aft
 }
 
 void VoiceController::showError(VoiceSession& session, const QString& text) {
-    session.ring().setCaptionText(text);
+    session.ring().setCaptionText(text, CaptionKind::message);
     session.setCaption(true);
     hideCaption(session, errorCaption);
 }
@@ -342,6 +395,7 @@ void VoiceController::endConversation() {
     VoiceSession& session = *m_conversation;
     m_conversation = nullptr;
     m_endAfterDelivery = false;
+    m_endReason.clear();
     session.ring().setConversation(false);
     m_services.input.stop();
     m_services.speaker.stop();

@@ -102,6 +102,10 @@ private:
     void speakingChanged(bool speaking);
     void inputLost();
     void inputFailed(const VoiceError& error);
+    // The recogniser's model loaded, or did not (`error`).
+    void recognizerLoaded(const std::optional<VoiceError>& error);
+    // While the recogniser's model loads, the caption of the session that listens says so.
+    void showModelLoading();
     QString recognitionLocale(const Settings& settings) const;
     // Why the on-device recogniser cannot take a phrase in the settings' language; empty when it can
     // or a cloud provider transcribes.
@@ -115,6 +119,11 @@ private:
     bool m_pushing = false;
     bool m_endAfterDelivery = false;
     bool m_foreignRecognizer = false;  // the recogniser listening has no model for the phrase's language
+    bool m_modelLoading = false;
+    QPointer<VoiceSession> m_loadingShown;  // the session whose caption says the model loads
+    // Why the recogniser heard nothing since listening began: its model did not load.
+    std::optional<QString> m_recognitionFailure;
+    QString m_endReason;  // shown when the conversation ends after the phrase in progress
     Scheduler::Handle m_captionWork;
     Scheduler::Handle m_echoWork;
     std::vector<Scheduler::Handle> m_later;

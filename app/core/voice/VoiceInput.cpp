@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <condition_variable>
+#include <thread>
 #include <utility>
 
 #include "common/SerialQueue.h"
@@ -29,9 +31,6 @@ constexpr std::size_t heldLimit = 48000 * 30;
 }  // namespace
 
 struct VoiceInput::Recognition {
-    const SpeechModels* models = nullptr;
-    QString locale;
-    bool loaded = false;
     std::unique_ptr<SpeechRecognizer> recognizer;
     quint64 phrase = 0;  // the open phrase; 0: none
     std::shared_ptr<Transcript> transcript;
@@ -39,11 +38,31 @@ struct VoiceInput::Recognition {
     QString lastText;
 };
 
+// Loads of recognition models, shared with the threads that run them: a load blocked for good in a
+// model's open() outlives the input, so it holds nothing of the input's. All fields under `mutex`.
+struct VoiceInput::Loads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closing = false;  // the input goes: every wait ends
+    int running = 0;       // loads that have not returned
+};
+
+// One load of a model.
+struct VoiceInput::Load {
+    QString locale;
+    bool finished = false;
+    std::unique_ptr<SpeechRecognizer> recognizer;  // until the recogniser's queue takes it
+    quint64 givenUp = 0;                           // the waits up to this one gave up on it
+};
+
 VoiceInput::VoiceInput(Platform platform, Scheduler& scheduler, Threads threads, QObject* parent)
-    : QObject(parent), m_platform(std::move(platform)), m_scheduler(scheduler),
+    : QObject(parent),
+      m_platform(std::move(platform)),
+      m_scheduler(scheduler),
+      m_queued(threads == Threads::queues),
+      m_loads(std::make_shared<Loads>()),
       m_recognition(std::make_unique<Recognition>()) {
-    m_recognition->models = m_platform.models;
-    if (threads == Threads::queues) {
+    if (m_queued) {
         m_recognizerQueue = std::make_unique<SerialQueue>(QStringLiteral("pippet.recognizer"),
                                                           SerialQueue::Quality::UserInitiated);
         m_audioQueue =
@@ -54,7 +73,11 @@ VoiceInput::VoiceInput(Platform platform, Scheduler& scheduler, Threads threads,
 }
 
 VoiceInput::VoiceInput(Scheduler& scheduler, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_recognition(std::make_unique<Recognition>()) {}
+    : QObject(parent),
+      m_scheduler(scheduler),
+      m_queued(false),
+      m_loads(std::make_shared<Loads>()),
+      m_recognition(std::make_unique<Recognition>()) {}
 
 VoiceInput::~VoiceInput() {
     // A start or stop under way finishes first.
@@ -64,7 +87,15 @@ VoiceInput::~VoiceInput() {
         std::lock_guard lock(m_queues);
         m_closing = true;
     }
-    // Each queue finishes what it holds; nothing new reaches either from now on.
+    // A model that never loads holds up no one: the recogniser's queue stops waiting for it, and
+    // its load runs on by itself.
+    {
+        std::lock_guard lock(m_loads->mutex);
+        m_loads->closing = true;
+    }
+    m_loads->changed.notify_all();
+    // Each queue finishes what it holds; nothing new reaches either from now on. What they still
+    // post to this thread is dropped with this object.
     m_audioQueue.reset();
     m_recognizerQueue.reset();
 }
@@ -93,7 +124,8 @@ void VoiceInput::recognize(std::function<void(Recognition&)> work) {
 }
 
 void VoiceInput::onMain(std::function<void()> work) {
-    if (m_audioQueue) {
+    // Decided once: the queues are being torn down while their last tasks still post here.
+    if (m_queued) {
         QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     } else {
         work();
@@ -106,7 +138,7 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
     if (!m_platform.capture) return VoiceError{L(QStringLiteral("No microphone input"))};
 
     // The recogniser of the locale, else of the default locale; loading it is slow, so it happens
-    // on the recogniser's queue while capture already runs, and it is kept for the next start.
+    // while capture already runs, and it is kept for the next start. One that failed is tried again.
     const QStringList supported = m_platform.models ? m_platform.models->supportedLocales() : QStringList();
     m_recognizerLocale = locale;
     if (!supported.contains(locale, Qt::CaseInsensitive)) {
@@ -115,15 +147,8 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
         });
         m_recognizerLocale = fallback != supported.end() ? *fallback : supported.value(0);
     }
-    recognize([this, wanted = m_recognizerLocale](Recognition& r) {
-        if (r.loaded && r.locale == wanted) return;
-        r.recognizer.reset();
-        r.phrase = 0;
-        r.locale = wanted;
-        r.loaded = true;
-        if (r.models && !wanted.isEmpty()) r.recognizer = r.models->load(wanted);
-        onMain([this, wanted, loaded = r.recognizer != nullptr] { onRecognizerLoaded(wanted, loaded); });
-    });
+    if (m_model == Model::none || m_model == Model::failed || m_modelLocale != m_recognizerLocale)
+        loadModel(m_recognizerLocale);
 
     const quint64 generation = ++m_generation;
     m_liveCapture = generation;
@@ -159,6 +184,100 @@ std::optional<VoiceError> VoiceInput::start(Mode mode, const QString& locale) {
         if (const auto error = self->captureStarted(mode, started)) self->onFailed(*error);
     });
     return std::nullopt;
+}
+
+void VoiceInput::loadModel(const QString& locale) {
+    m_modelLocale = locale;
+    const quint64 wait = ++m_wait;
+    if (locale.isEmpty() || !m_platform.models) {
+        // No model for any locale: phrases carry no text, and nothing is loaded.
+        m_model = Model::loaded;
+        recognize([this, wait](Recognition& r) {
+            r.recognizer.reset();
+            r.phrase = 0;
+            onMain([this, wait] { modelSettled(wait, LoadEnd::none); });
+        });
+        return;
+    }
+    m_model = Model::loading;
+    std::shared_ptr<Load> load;
+    {
+        std::lock_guard lock(m_loads->mutex);
+        // A model that loaded after its waits gave up is taken now; and past hungLoadLimit loads
+        // that never returned, the newest is waited for again rather than another thread blocked.
+        if (m_load && m_load->locale == locale &&
+            (m_load->finished ? m_load->recognizer != nullptr : m_loads->running >= hungLoadLimit))
+            load = m_load;
+    }
+    if (!load) {
+        load = std::make_shared<Load>();
+        load->locale = locale;
+        m_load = load;
+        runLoader(load, m_platform.models->loader(locale));
+    }
+    onRecognizerLoading();
+    // The recogniser's queue waits, so what is fed meanwhile is decoded once the model is there.
+    recognize([this, loads = m_loads, load, wait](Recognition& r) {
+        r.recognizer.reset();
+        r.phrase = 0;
+        std::unique_lock lock(loads->mutex);
+        loads->changed.wait(lock, [&] { return load->finished || loads->closing || load->givenUp >= wait; });
+        if (loads->closing) return;
+        const bool finished = load->finished;
+        r.recognizer = std::move(load->recognizer);
+        lock.unlock();
+        const LoadEnd end = r.recognizer ? LoadEnd::loaded : finished ? LoadEnd::failed : LoadEnd::late;
+        onMain([this, wait, end] { modelSettled(wait, end); });
+    });
+    m_later.push_back(m_scheduler.after(loadLimit, [loads = m_loads, load, wait] {
+        {
+            std::lock_guard lock(loads->mutex);
+            load->givenUp = std::max(load->givenUp, wait);
+        }
+        loads->changed.notify_all();
+    }));
+}
+
+void VoiceInput::runLoader(const std::shared_ptr<Load>& load, SpeechModels::Loader loader) {
+    if (!m_queued) {
+        auto recognizer = loader();
+        std::lock_guard lock(m_loads->mutex);
+        load->finished = true;
+        load->recognizer = std::move(recognizer);
+        return;
+    }
+    {
+        std::lock_guard lock(m_loads->mutex);
+        ++m_loads->running;
+    }
+    // Never joined: a load blocked for good in a model's open() must not hold up quitting.
+    std::thread([loads = m_loads, load, loader = std::move(loader)] {
+        auto recognizer = loader();
+        {
+            std::lock_guard lock(loads->mutex);
+            load->finished = true;
+            load->recognizer = std::move(recognizer);
+            --loads->running;
+        }
+        loads->changed.notify_all();
+    }).detach();
+}
+
+void VoiceInput::modelSettled(quint64 wait, LoadEnd end) {
+    // Never inside start(): its caller may answer with stop().
+    m_later.push_back(
+        m_scheduler.after(Scheduler::Duration::zero(), [this, wait, end] { reportModel(wait, end); }));
+}
+
+void VoiceInput::reportModel(quint64 wait, LoadEnd end) {
+    if (wait != m_wait) return;  // a load of another locale took its place
+    m_model = end == LoadEnd::failed || end == LoadEnd::late ? Model::failed : Model::loaded;
+    std::optional<VoiceError> error;
+    if (end == LoadEnd::failed)
+        error = VoiceError{L(QStringLiteral("the on-device speech model could not be loaded"))};
+    if (end == LoadEnd::late)
+        error = VoiceError{L(QStringLiteral("the on-device speech model took too long to load"))};
+    onRecognizerLoaded(m_modelLocale, end == LoadEnd::loaded, error);
 }
 
 std::optional<VoiceError> VoiceInput::captureStarted(Mode mode, const AudioCapture::Started& started) {
@@ -379,7 +498,8 @@ void VoiceInput::beginUtterance() {
 void VoiceInput::endUtterance(bool restart) {
     // Reported once both the report delay has passed and the recogniser has had its last word on
     // the phrase: a recogniser that falls behind (a slow machine, the model still loading) delays
-    // the report instead of losing the phrase's text. It always gets there: it only computes.
+    // the report instead of losing the phrase's text. It always gets there: it only computes, and
+    // its wait for a model is bounded by loadLimit.
     struct Report {
         QByteArray wav;
         std::shared_ptr<Transcript> transcript;
@@ -414,8 +534,10 @@ void VoiceInput::endUtterance(bool restart) {
 
     onMain([this, report, send] {
         std::erase_if(m_later, [](const Scheduler::Handle& handle) { return !handle.pending(); });
-        m_later.push_back(m_scheduler.after(reportDelay, [report, send] {
+        m_later.push_back(m_scheduler.after(reportDelay, [this, report, send] {
             report->due = true;
+            // Transcribed elsewhere: the phrase does not wait for a model still loading.
+            if (!m_waitForModel && m_model == Model::loading) report->recognized = true;
             send();
         }));
     });

@@ -58,9 +58,14 @@ public:
     std::function<void()> onSpeechStart = [] {};
     std::function<void()> onFalseStart = [] {};
     std::function<void(const QByteArray&, const QString&)> onUtterance = [](const QByteArray&, const QString&) {};
-    // The recogniser of `locale` has loaded (or there is none), after the first start in that
-    // locale: a model takes seconds to load, and the phrases captured meanwhile wait for it.
-    std::function<void(const QString& locale, bool loaded)> onRecognizerLoaded = [](const QString&, bool) {};
+    // A start began loading the recogniser's model: it takes seconds, and the phrases captured
+    // meanwhile wait for it, until onRecognizerLoaded.
+    std::function<void()> onRecognizerLoading = [] {};
+    // The recogniser of `locale` has loaded, or there is none: no model for any locale (no error),
+    // or one that failed to load or did not load within loadLimit (`error`, the reason). Phrases
+    // then carry no text, and the next start loads the model again.
+    std::function<void(const QString& locale, bool loaded, const std::optional<VoiceError>& error)>
+        onRecognizerLoaded = [](const QString&, bool, const std::optional<VoiceError>&) {};
     // Capture ended by itself while running (sound server gone, source removed).
     std::function<void()> onLost = [] {};
     // Capture could not start after all; start() had returned at once, since a sound server may
@@ -72,6 +77,10 @@ public:
     bool echoGuard() const { return m_echoGuard; }
     void setSilenceSeconds(double seconds) { m_silenceSeconds = seconds; }
     double silenceSeconds() const { return m_silenceSeconds; }
+    // Whether a finished phrase waits for a model still loading (the default). Off when another
+    // service transcribes the phrase and the recogniser's words are only a stand-in.
+    void setWaitForModel(bool wait) { m_waitForModel = wait; }
+    bool waitsForModel() const { return m_waitForModel; }
 
     // Stops what runs, starts capturing and arms the first phrase. The error when it cannot start
     // ("No microphone input" when there is no microphone at all); with queues, capture starts on
@@ -79,8 +88,8 @@ public:
     virtual std::optional<VoiceError> start(Mode mode, const QString& locale);
     // Stops capturing and drops the phrase in progress without reporting it.
     virtual void stop();
-    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up,
-    // however long that takes) and stops capturing 0.05 s later.
+    // Ends the phrase in progress (it is reported 0.6 s later, or once the recogniser has caught up:
+    // while its model loads, for up to loadLimit) and stops capturing 0.05 s later.
     virtual void finish();
     // Ends the phrase in progress now if it has text; conversation mode keeps listening.
     virtual void sendNow();
@@ -97,6 +106,12 @@ public:
     // A finished phrase is reported this long after it ends, so the recogniser's last result lands.
     static constexpr Scheduler::Duration reportDelay{600};
     static constexpr Scheduler::Duration stopDelay{50};
+    // How long phrases wait for a model to load: far beyond a load on a machine busy compiling
+    // (9 s), short of for ever on a hung file system.
+    static constexpr Scheduler::Duration loadLimit{120000};
+    // Loads that never returned, each blocking a thread; past this many a start waits for the
+    // newest again rather than begin another.
+    static constexpr int hungLoadLimit = 3;
 
 protected:
     // For test doubles of the controller's side: no platform at all.
@@ -104,10 +119,22 @@ protected:
 
 private:
     struct Recognition;
+    struct Load;
+    struct Loads;
+    enum class Model { none, loading, loaded, failed };
+    // How a wait for a model ended: loaded, no model to load, a load that failed, or gave up on.
+    enum class LoadEnd { loaded, none, failed, late };
 
     void onAudio(std::function<void()> work);
     void onMain(std::function<void()> work);
     void stopCapture();
+    // Loads the model of `locale` on a thread of its own; the recogniser's queue waits for it.
+    void loadModel(const QString& locale);
+    void runLoader(const std::shared_ptr<Load>& load, SpeechModels::Loader loader);
+    // On the main thread: the wait `wait` for a model ended. It is told on the scheduler, never
+    // inside start(), unless a load of another locale took its place.
+    void modelSettled(quint64 wait, LoadEnd end);
+    void reportModel(quint64 wait, LoadEnd end);
     // The outcome of a capture start, on the main thread: the first phrase is armed, or the error.
     std::optional<VoiceError> captureStarted(Mode mode, const AudioCapture::Started& started);
     // On the audio queue: every buffer of capture `capture`, and its part in the armed phrase.
@@ -130,11 +157,19 @@ private:
 
     Platform m_platform;
     Scheduler& m_scheduler;
+    const bool m_queued;  // work for the main thread is posted, not run in place
     std::atomic<bool> m_echoGuard = false;
     std::atomic<double> m_silenceSeconds = 1.2;
+    bool m_waitForModel = true;
     bool m_running = false;
     Mode m_mode = Mode::push;
     QString m_recognizerLocale;
+    // Main thread: the model of m_modelLocale, its newest load and the newest wait for one.
+    Model m_model = Model::none;
+    QString m_modelLocale;
+    std::shared_ptr<Loads> m_loads;
+    std::shared_ptr<Load> m_load;
+    quint64 m_wait = 0;
     quint64 m_generation = 0;                // main thread: which capture a start or loss report belongs to
     bool m_starting = false;                 // the capture queue is starting capture
     bool m_finishPending = false;            // finish() came while it was

@@ -102,13 +102,17 @@ class FakeSpeechModels final : public SpeechModels {
 public:
     QStringList locales = {QStringLiteral("en-US")};
     std::shared_ptr<FakeSpeechRecognizer::Script> script = std::make_shared<FakeSpeechRecognizer::Script>();
-    mutable QStringList loaded;
+    bool broken = false;         // every model fails to load
+    mutable QStringList loaded;  // the locales whose loader was asked for
 
     QStringList supportedLocales() const override { return locales; }
-    std::unique_ptr<SpeechRecognizer> load(const QString& locale) const override {
+    Loader loader(const QString& locale) const override {
         loaded.append(locale);
-        if (!locales.contains(locale)) return nullptr;
-        return std::make_unique<FakeSpeechRecognizer>(script);
+        return [available = locales.contains(locale) && !broken,
+                script = script]() -> std::unique_ptr<SpeechRecognizer> {
+            if (!available) return nullptr;
+            return std::make_unique<FakeSpeechRecognizer>(script);
+        };
     }
 };
 

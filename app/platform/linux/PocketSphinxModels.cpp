@@ -94,8 +94,15 @@ QString PocketSphinxModels::defaultRequestsFolder() {
     return QString::fromStdString((Bundle::resources() / "speech").string());
 }
 
-std::optional<PocketSphinxModels::Files> PocketSphinxModels::filesOf(const QString& name) const {
-    const QDir dir(m_folder + QLatin1Char('/') + name);
+namespace {
+
+struct Files {
+    QString acoustic, dictionary, language;
+};
+
+// The files of the model in `folder`'s subfolder `name`; none when one is missing.
+std::optional<Files> filesOf(const QString& folder, const QString& name) {
+    const QDir dir(folder + QLatin1Char('/') + name);
     Files files{dir.filePath(name), dir.filePath(name + QStringLiteral(".dict")),
                 dir.filePath(name + QStringLiteral(".lm.bin"))};
     if (!QFileInfo::exists(files.dictionary)) {
@@ -107,10 +114,12 @@ std::optional<PocketSphinxModels::Files> PocketSphinxModels::filesOf(const QStri
     return files;
 }
 
+}  // namespace
+
 QStringList PocketSphinxModels::supportedLocales() const {
     QStringList locales;
     for (const QString& name : QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (filesOf(name)) locales.append(localeOf(name));
+        if (filesOf(m_folder, name)) locales.append(localeOf(name));
     return locales;
 }
 
@@ -165,56 +174,69 @@ bool useRequestModel(ps_decoder_t* decoder, cmd_ln_t* config, const QByteArray& 
     return ok;
 }
 
+// The decoder of the model in `folder`'s subfolder `name`, mixed with the request model in
+// `requestsFolder`'s subfolder of the same name when there is one.
+std::unique_ptr<SpeechRecognizer> decoderOf(const QString& folder, const QString& requestsFolder,
+                                            const QString& name) {
+    const auto files = filesOf(folder, name);
+    if (!files) return nullptr;
+    silenceLibraryLog();
+    const QDir requestsDir(requestsFolder + QLatin1Char('/') + name);
+    const QString requests = requestsDir.filePath(QStringLiteral("requests.lm"));
+    const QString requestsDictionary = requestsDir.filePath(QStringLiteral("requests.dict"));
+    const bool adapted = QFileInfo::exists(requests) && QFileInfo::exists(requestsDictionary);
+    bool adaptedSearch = false;
+    const QByteArray acoustic = files->acoustic.toLocal8Bit();
+    const QByteArray dictionary = files->dictionary.toLocal8Bit();
+    const QByteArray language = files->language.toLocal8Bit();
+    // Dither keeps digital silence (a muted or virtual source) from upsetting the features. The
+    // search is narrowed to what live captions and short commands need, which cuts its cost on a
+    // core by a third or more: one pass only (no flat-lexicon rescoring), at most 15000 HMMs and
+    // 10 word exits a frame, and an 8-frame phone lookahead. Narrower still loses words. The
+    // language model comes after the decoder, once the words the request model adds are known.
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-dict", dictionary.constData(),
+                    "-logfn", "/dev/null", "-dither", "yes", "-fwdflat", "no", "-maxhmmpf", "15000",
+                    "-maxwpf", "10", "-pl_window", "8", nullptr);
+    if (!config) return nullptr;
+    ps_decoder_t* decoder = ps_init(config);
+    if (!decoder) {
+        cmd_ln_free_r(config);
+        return nullptr;
+    }
+    if (!adapted)
+        qCWarning(lcRecognizer).noquote() << "on-device recognition: no coding-request model in"
+                                          << requestsDir.path() << "- using the general English model alone";
+    else if (!useRequestModel(decoder, config, language, requests, requestsDictionary))
+        qCWarning(lcRecognizer).noquote()
+            << "on-device recognition: the coding-request model in" << requestsDir.path()
+            << "did not load - using the general English model alone";
+    else
+        adaptedSearch = true;
+    if (!adaptedSearch && (ps_set_lm_file(decoder, "general", language.constData()) != 0 ||
+                           ps_set_search(decoder, "general") != 0)) {
+        ps_free(decoder);
+        cmd_ln_free_r(config);
+        return nullptr;
+    }
+    return std::make_unique<PocketSphinxRecognizer>(decoder, config);
+}
+
 }  // namespace
 
-std::unique_ptr<SpeechRecognizer> PocketSphinxModels::load(const QString& locale) const {
-    for (const QString& name : QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (localeOf(name).compare(locale, Qt::CaseInsensitive) != 0) continue;
-        const auto files = filesOf(name);
-        if (!files) return nullptr;
-        silenceLibraryLog();
-        const QDir requestsDir(m_requestsFolder + QLatin1Char('/') + name);
-        const QString requests = requestsDir.filePath(QStringLiteral("requests.lm"));
-        const QString requestsDictionary = requestsDir.filePath(QStringLiteral("requests.dict"));
-        const bool adapted = QFileInfo::exists(requests) && QFileInfo::exists(requestsDictionary);
-        bool adaptedSearch = false;
-        const QByteArray acoustic = files->acoustic.toLocal8Bit();
-        const QByteArray dictionary = files->dictionary.toLocal8Bit();
-        const QByteArray language = files->language.toLocal8Bit();
-        // Dither keeps digital silence (a muted or virtual source) from upsetting the features. The
-        // search is narrowed to what live captions and short commands need, which cuts its cost on a
-        // core by a third or more: one pass only (no flat-lexicon rescoring), at most 15000 HMMs and
-        // 10 word exits a frame, and an 8-frame phone lookahead. Narrower still loses words. The
-        // language model comes after the decoder, once the words the request model adds are known.
-        cmd_ln_t* config =
-            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.constData(), "-dict",
-                        dictionary.constData(), "-logfn", "/dev/null", "-dither", "yes", "-fwdflat", "no",
-                        "-maxhmmpf", "15000", "-maxwpf", "10", "-pl_window", "8", nullptr);
-        if (!config) return nullptr;
-        ps_decoder_t* decoder = ps_init(config);
-        if (!decoder) {
-            cmd_ln_free_r(config);
-            return nullptr;
+SpeechModels::Loader PocketSphinxModels::loader(const QString& locale) const {
+    return [folder = m_folder, requestsFolder = m_requestsFolder,
+            locale]() -> std::unique_ptr<SpeechRecognizer> {
+        for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (localeOf(name).compare(locale, Qt::CaseInsensitive) != 0) continue;
+            auto recognizer = decoderOf(folder, requestsFolder, name);
+            if (!recognizer)
+                qCWarning(lcRecognizer).noquote()
+                    << "on-device recognition: the model in" << QDir(folder).filePath(name) << "did not load";
+            return recognizer;
         }
-        if (!adapted)
-            qCWarning(lcRecognizer).noquote()
-                << "on-device recognition: no coding-request model in" << requestsDir.path()
-                << "- using the general English model alone";
-        else if (!useRequestModel(decoder, config, language, requests, requestsDictionary))
-            qCWarning(lcRecognizer).noquote()
-                << "on-device recognition: the coding-request model in" << requestsDir.path()
-                << "did not load - using the general English model alone";
-        else
-            adaptedSearch = true;
-        if (!adaptedSearch && (ps_set_lm_file(decoder, "general", language.constData()) != 0 ||
-                               ps_set_search(decoder, "general") != 0)) {
-            ps_free(decoder);
-            cmd_ln_free_r(config);
-            return nullptr;
-        }
-        return std::make_unique<PocketSphinxRecognizer>(decoder, config);
-    }
-    return nullptr;
+        return nullptr;
+    };
 }
 
 }  // namespace pippet

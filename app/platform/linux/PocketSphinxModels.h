@@ -3,8 +3,6 @@
 
 #include <QString>
 
-#include <optional>
-
 #include "platform/SpeechRecognizer.h"
 
 namespace pippet {
@@ -25,14 +23,9 @@ public:
     static QString defaultRequestsFolder();
 
     QStringList supportedLocales() const override;
-    std::unique_ptr<SpeechRecognizer> load(const QString& locale) const override;
+    Loader loader(const QString& locale) const override;
 
 private:
-    struct Files {
-        QString acoustic, dictionary, language;
-    };
-    std::optional<Files> filesOf(const QString& name) const;
-
     QString m_folder;
     QString m_requestsFolder;
 };

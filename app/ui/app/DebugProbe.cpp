@@ -208,9 +208,11 @@ void DebugProbe::watchVoice(VoiceInput& input) {
                      static_cast<long long>(monotonicNanoseconds()), qPrintable(heard));
         owner(wav, heard);
     };
-    input.onRecognizerLoaded = [owner = input.onRecognizerLoaded](const QString& locale, bool loaded) {
-        std::fprintf(stderr, "pippet-debug recognizer locale=%s loaded=%d\n", qPrintable(locale), loaded ? 1 : 0);
-        owner(locale, loaded);
+    input.onRecognizerLoaded = [owner = input.onRecognizerLoaded](const QString& locale, bool loaded,
+                                                                  const std::optional<VoiceError>& error) {
+        std::fprintf(stderr, "pippet-debug recognizer locale=%s loaded=%d%s%s\n", qPrintable(locale),
+                     loaded ? 1 : 0, error ? " error=" : "", error ? qPrintable(error->message) : "");
+        owner(locale, loaded, error);
     };
     input.onFailed = [owner = input.onFailed](const VoiceError& error) {
         std::fprintf(stderr, "pippet-debug capture failed=%s\n", qPrintable(error.message));

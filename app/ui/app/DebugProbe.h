@@ -40,7 +40,8 @@ class Updater;
 //   pippet-debug update state=<name> text=<text> version=<release found, if any>
 // With the voice input to watch, the recogniser's model once loaded, every phrase it hands over and
 // every capture that failed late:
-//   pippet-debug recognizer locale=<locale> loaded=<1, or 0 when it has no model>
+//   pippet-debug recognizer locale=<locale> loaded=<1, or 0 when it has no model>[ error=<why it
+//                           did not load, when its model failed to or took too long>]
 //   pippet-debug phrase seconds=<audio length> t=<CLOCK_MONOTONIC nanoseconds> heard=<the recogniser's text>
 //   pippet-debug capture failed=<message>
 class DebugProbe : public QObject, protected QDBusContext {

@@ -74,6 +74,7 @@ RingView::RingView(RingModel& model, QQuickWindow& panel, Clock& clock, Schedule
     for (auto signal : {&RingModel::usageChanged, &RingModel::loadedChanged, &RingModel::nowChanged,
                         &RingModel::pinnedChanged, &RingModel::speakerOnChanged, &RingModel::hostNameChanged})
         connect(&m_model, signal, this, &RingView::refreshContent);
+    connect(&m_model, &RingModel::modelLoadingChanged, this, &RingView::refreshCaption);
     for (auto signal : {&RingModel::conversationChanged, &RingModel::micChanged})
         connect(&m_model, signal, this, [this] {
             refreshContent();

@@ -46,9 +46,12 @@ class RingView : public QObject {
     Q_PROPERTY(double captionScale READ captionScale NOTIFY captionFrameChanged)
     Q_PROPERTY(QString captionText READ captionText NOTIFY captionContentChanged)
     Q_PROPERTY(bool captionPlaceholder READ captionPlaceholder NOTIFY captionContentChanged)
+    // An error, status or placeholder, shown from its first word; else a transcript, cut at its head.
+    Q_PROPERTY(bool captionMessage READ captionMessage NOTIFY captionContentChanged)
     // The text a new caption text replaces: it fades out as the new one fades in (0 → 1).
     Q_PROPERTY(QString previousCaptionText READ previousCaptionText NOTIFY captionContentChanged)
     Q_PROPERTY(bool previousCaptionPlaceholder READ previousCaptionPlaceholder NOTIFY captionContentChanged)
+    Q_PROPERTY(bool previousCaptionMessage READ previousCaptionMessage NOTIFY captionContentChanged)
     Q_PROPERTY(double captionTextChange READ captionTextChange NOTIFY captionFrameChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY captionContentChanged)
     Q_PROPERTY(bool canClose READ canClose NOTIFY captionContentChanged)
@@ -87,8 +90,10 @@ public:
     double captionScale() const { return m_caption.scale; }
     QString captionText() const { return m_captionContent.text; }
     bool captionPlaceholder() const { return m_captionContent.placeholder; }
+    bool captionMessage() const { return m_captionContent.message; }
     QString previousCaptionText() const { return m_previousCaption.text; }
     bool previousCaptionPlaceholder() const { return m_previousCaption.placeholder; }
+    bool previousCaptionMessage() const { return m_previousCaption.message; }
     double captionTextChange() const { return m_captionTextShown; }
     bool canSend() const { return m_captionContent.canSend; }
     bool canClose() const { return m_captionContent.canClose; }

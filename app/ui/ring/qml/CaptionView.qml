@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The voice caption: a dot, the text (cut at its start) and the send symbol or the close button.
+// The voice caption: a dot, the text and the send symbol or the close button.
 import QtQuick
 import Pippet.Ring
 
@@ -41,37 +41,43 @@ Item {
         opacity: caption.ring.recording ? 0.55 + 0.45 * Math.abs(Math.cos(caption.ring.time * 3)) : 0.7
     }
 
-    // A new text fades in over the one it replaces.
-    Text {
-        objectName: "previousCaptionText"
+    // A transcript is one line cut at its head, so its newest words stay in view. A message (an
+    // error, a status, a placeholder) is read from its first word: it wraps onto a second line and
+    // its letters shrink until it fits, and only what still does not fit is cut at its end.
+    component CaptionText: Text {
+        property bool message
         anchors.verticalCenter: parent.verticalCenter
         x: dot.x + dot.width + 8
         width: parent.width - x - (caption.trailing ? 8 + 17 + 8 : 14)
+        height: parent.height - 6
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: message ? Text.Wrap : Text.NoWrap
+        maximumLineCount: message ? 3 : 1
+        elide: message ? Text.ElideRight : Text.ElideLeft
+        fontSizeMode: message ? Text.Fit : Text.FixedSize
+        minimumPixelSize: 9
+        lineHeight: message ? 0.95 : 1
+        font.family: caption.ring.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.Medium
+    }
+
+    // A new text fades in over the one it replaces.
+    CaptionText {
+        objectName: "previousCaptionText"
         visible: caption.ring.captionTextChange < 1
         opacity: 1 - caption.ring.captionTextChange
         text: caption.ring.previousCaptionText
-        elide: Text.ElideLeft
-        maximumLineCount: 1
-        horizontalAlignment: Text.AlignLeft
-        font.family: caption.ring.fontFamily
-        font.pixelSize: 13
-        font.weight: Font.Medium
+        message: caption.ring.previousCaptionMessage
         color: caption.ring.previousCaptionPlaceholder ? caption.ring.secondary : caption.ring.primary
     }
 
-    Text {
+    CaptionText {
         objectName: "captionText"
-        anchors.verticalCenter: parent.verticalCenter
-        x: dot.x + dot.width + 8
-        width: parent.width - x - (caption.trailing ? 8 + 17 + 8 : 14)
         opacity: caption.ring.captionTextChange
         text: caption.ring.captionText
-        elide: Text.ElideLeft
-        maximumLineCount: 1
-        horizontalAlignment: Text.AlignLeft
-        font.family: caption.ring.fontFamily
-        font.pixelSize: 13
-        font.weight: Font.Medium
+        message: caption.ring.captionMessage
         color: caption.ring.captionPlaceholder ? caption.ring.secondary : caption.ring.primary
     }
 

@@ -169,6 +169,8 @@ TEST(RingContent, CaptionOffersSendOrCloseOnlyWhileAConversationHears) {
         bool placeholder;
         bool canSend;
         bool canClose;
+        CaptionKind kind = CaptionKind::transcript;
+        bool modelLoading = false;
     };
     const Row rows[] = {
         {MicState::recording, true, "fix the bug", "fix the bug", false, true, false},
@@ -178,15 +180,28 @@ TEST(RingContent, CaptionOffersSendOrCloseOnlyWhileAConversationHears) {
         {MicState::speaking, true, "hi", "hi", false, false, false},
         {MicState::recording, false, "hi", "hi", false, false, false},
         {MicState::idle, false, "", "", true, false, false},
+        {MicState::idle, false, "No microphone input", "No microphone input", false, false, false,
+         CaptionKind::message},
+        // While the recogniser's model loads the placeholder says so; words heard still show.
+        {MicState::transcribing, false, "", "Loading the speech model\u2026", true, false, false,
+         CaptionKind::transcript, true},
+        {MicState::listening, true, "", "Loading the speech model\u2026", true, false, true,
+         CaptionKind::transcript, true},
+        {MicState::recording, true, "fix the bug", "fix the bug", false, true, false, CaptionKind::transcript,
+         true},
+        {MicState::speaking, true, "", "Speaking\u2026", true, false, false, CaptionKind::transcript, true},
     };
     for (const Row& row : rows) {
         RingModel model(kNow);
         model.setMic(row.mic);
         model.setConversation(row.conversation);
-        model.setCaptionText(QString::fromUtf8(row.text));
+        model.setCaptionText(QString::fromUtf8(row.text), row.kind);
+        model.setModelLoading(row.modelLoading);
         const CaptionContent caption = RingContent::caption(model);
         EXPECT_EQ(caption.text, QString::fromUtf8(row.shown));
         EXPECT_EQ(caption.placeholder, row.placeholder) << row.shown;
+        // Only a transcript is cut at its head; placeholders and messages show from their start.
+        EXPECT_EQ(caption.message, row.placeholder || row.kind == CaptionKind::message) << row.shown;
         EXPECT_EQ(caption.canSend, row.canSend) << row.shown;
         EXPECT_EQ(caption.canClose, row.canClose) << row.shown;
         EXPECT_EQ(caption.recording, row.mic == MicState::recording);

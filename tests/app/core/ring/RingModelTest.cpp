@@ -92,6 +92,8 @@ TEST(RingModel, EveryAssignmentNotifiesOnceEvenWhenEqual) {
         {"conversation", &RingModel::conversationChanged,
          [&] { model.setConversation(model.conversation()); }},
         {"mic", &RingModel::micChanged, [&] { model.setMic(model.mic()); }},
+        {"modelLoading", &RingModel::modelLoadingChanged,
+         [&] { model.setModelLoading(model.modelLoading()); }},
         {"level", &RingModel::levelChanged, [&] { model.setLevel(model.level()); }},
         {"hostIcon", &RingModel::hostIconChanged, [&] { model.setHostIcon(model.hostIcon()); }},
         {"hostName", &RingModel::hostNameChanged, [&] { model.setHostName(model.hostName()); }},

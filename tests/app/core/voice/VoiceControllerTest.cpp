@@ -137,6 +137,7 @@ TEST_F(VoiceControllerTest, PushToTalkTypesThePhraseAndReturnsToIdle) {
     ASSERT_EQ(session.sent, QStringList{QStringLiteral("run the tests again")});
     EXPECT_TRUE(session.submitted);
     EXPECT_EQ(session.model.captionText(), QStringLiteral("run the tests again"));
+    EXPECT_EQ(session.model.captionKind(), CaptionKind::transcript);
 
     session.finishSend(SendResult::sent);
     EXPECT_EQ(session.model.mic(), MicState::idle);
@@ -186,6 +187,7 @@ TEST_F(VoiceControllerTest, SendFailuresShowTheirMessageForThreeAndAHalfSeconds)
         utter(1.0, QStringLiteral("hello world"));
         session.finishSend(c.result);
         EXPECT_EQ(session.model.captionText(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(session.model.captionKind(), CaptionKind::message);  // read from its first word
         EXPECT_EQ(session.model.mic(), MicState::idle);
         scheduler.advance(3499ms);
         EXPECT_TRUE(session.captionOn);
@@ -443,6 +445,76 @@ TEST_F(VoiceControllerTest, ALanguageWithoutAModelIsNeverHeardAsEnglishWords) {
     cloudDone(VoiceError{QStringLiteral("OpenAI request timed out")});
     EXPECT_TRUE(session.sent.isEmpty());
     EXPECT_EQ(session.model.captionText(), QStringLiteral("Recognition failed: OpenAI request timed out"));
+}
+
+// A model that does not load ends the phrase as a failed recognition does: the reason shows for
+// 3.5 s and the microphone is free; the next press, or click, loads the model again.
+TEST_F(VoiceControllerTest, AModelThatFailsToLoadSaysSoAndTheNextPressLoadsItAgain) {
+    const QString failed =
+        QStringLiteral("Recognition failed: the on-device speech model could not be loaded");
+    models.broken = true;
+    controller.pushStart(session);
+    EXPECT_TRUE(session.model.modelLoading());  // the caption says the model loads
+    scheduler.runDue();
+    EXPECT_FALSE(session.model.modelLoading());
+    controller.pushEnd();
+    utter(1.0, QString());
+    EXPECT_EQ(session.model.captionText(), failed);
+    EXPECT_EQ(session.model.captionKind(), CaptionKind::message);
+    EXPECT_EQ(session.model.mic(), MicState::idle);
+    EXPECT_EQ(controller.listening(), nullptr);
+    scheduler.advance(3499ms);
+    EXPECT_TRUE(session.captionOn);
+    scheduler.advance(1ms);
+    EXPECT_FALSE(session.captionOn);
+
+    // A conversation cannot find where phrases end without the recogniser: it ends with the reason.
+    controller.micTapped(session);
+    scheduler.runDue();
+    EXPECT_FALSE(controller.conversation());
+    EXPECT_FALSE(session.model.conversation());
+    EXPECT_EQ(session.model.mic(), MicState::idle);
+    EXPECT_EQ(session.model.captionText(), failed);
+    EXPECT_FALSE(capture.capturing);
+    scheduler.advance(3500ms);
+    EXPECT_FALSE(session.captionOn);
+
+    models.broken = false;
+    models.script->text = QStringLiteral("hello world");
+    controller.pushStart(session);
+    scheduler.runDue();
+    for (int i = 0; i < 10; ++i) capture.play(0.1f);
+    controller.pushEnd();
+    scheduler.advance(600ms);
+    EXPECT_EQ(models.loaded.size(), 3);
+    EXPECT_EQ(session.sent, QStringList{QStringLiteral("hello world")});
+}
+
+// With a cloud service the recogniser only finds where a conversation's phrases end: the phrase
+// being said when its model fails still reaches the service and is typed, then the conversation
+// ends with the reason.
+TEST_F(VoiceControllerTest, AConversationWithACloudServiceSendsThePhraseInProgressWhenTheModelFails) {
+    settings.sttProvider = "openai";
+    models.broken = true;
+    controller.micTapped(session);
+    EXPECT_FALSE(input.waitsForModel());
+    for (int i = 0; i < 16; ++i) capture.play(0.0001f);  // a quiet room
+    for (int i = 0; i < 16; ++i) capture.play(0.1f);     // speech
+    EXPECT_EQ(session.model.mic(), MicState::recording);
+    scheduler.runDue();  // the model's failure
+    EXPECT_EQ(session.model.mic(), MicState::transcribing);
+    scheduler.advance(600ms);
+    ASSERT_TRUE(cloudDone);
+    cloudDone(QStringLiteral("deploy the app"));
+    EXPECT_EQ(session.sent, QStringList{QStringLiteral("deploy the app")});
+    session.finishSend(SendResult::sent);
+    EXPECT_FALSE(controller.conversation());
+    EXPECT_EQ(session.model.mic(), MicState::idle);
+    EXPECT_EQ(session.model.captionText(),
+              QStringLiteral("Recognition failed: the on-device speech model could not be loaded"));
+    EXPECT_TRUE(session.captionOn);
+    scheduler.advance(3500ms);
+    EXPECT_FALSE(session.captionOn);
 }
 
 TEST_F(VoiceControllerTest, ClosingOrLosingTheMicrophoneFreesTheNextPress) {

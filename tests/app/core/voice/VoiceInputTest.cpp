@@ -143,6 +143,42 @@ TEST_F(VoiceInputTest, UnsupportedLocaleFallsBackToTheDefaultRecogniser) {
     EXPECT_EQ(models.loaded, QStringList{QStringLiteral("en-US")});
 }
 
+TEST_F(VoiceInputTest, AModelThatFailsToLoadSaysWhyAndIsLoadedAgainAtTheNextStart) {
+    struct Load {
+        QString locale;
+        bool loaded;
+        QString error;
+    };
+    std::vector<Load> loads;
+    input.onRecognizerLoaded = [&](const QString& locale, bool loaded,
+                                   const std::optional<VoiceError>& error) {
+        loads.push_back({locale, loaded, error ? error->message : QString()});
+    };
+    models.script->text = QStringLiteral("hello world");
+    models.broken = true;
+    auto say = [&] {
+        EXPECT_FALSE(input.start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+        play(0.1f, 0.5);
+        input.finish();
+        scheduler.advance(1s);
+    };
+    say();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_FALSE(loads[0].loaded);
+    EXPECT_EQ(loads[0].error, QStringLiteral("the on-device speech model could not be loaded"));
+    ASSERT_EQ(utterances.size(), 1u);
+    EXPECT_TRUE(utterances[0].text.isEmpty());  // the phrase is still handed over, without words
+
+    models.broken = false;
+    say();
+    EXPECT_EQ(models.loaded, QStringList({QStringLiteral("en-US"), QStringLiteral("en-US")}));
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_TRUE(loads[1].loaded);
+    EXPECT_TRUE(loads[1].error.isEmpty());
+    ASSERT_EQ(utterances.size(), 2u);
+    EXPECT_EQ(utterances[1].text, QStringLiteral("hello world"));
+}
+
 TEST_F(VoiceInputTest, StartFailures) {
     capture.format.reset();
     auto error = input.start(VoiceInput::Mode::push, QStringLiteral("en-US"));
@@ -331,27 +367,52 @@ TEST(VoiceInputOnQueues, AudioCapturedBeforeTheMainThreadHeardOfTheStartIsKept) 
     }
 }
 
-// Models that load as slowly as the test wants, as on a machine busy compiling.
+// Models that load as slowly as the test wants, as on a machine busy compiling or from a hung
+// file system: a load waits until finishLoading(), and gives up (loads nothing) only after a
+// minute, so that a caller that waits for it still ends. A load may outlive the models.
 class SlowModels final : public SpeechModels {
 public:
     FakeSpeechModels models;
 
+    ~SlowModels() override { finishLoading(); }
     QStringList supportedLocales() const override { return models.supportedLocales(); }
-    std::unique_ptr<SpeechRecognizer> load(const QString& locale) const override {
-        std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_loaded; });
-        return models.load(locale);
+    Loader loader(const QString& locale) const override {
+        return [state = m_state, load = models.loader(locale)]() -> std::unique_ptr<SpeechRecognizer> {
+            std::unique_lock lock(state->mutex);
+            ++state->waiting;
+            state->wake.notify_all();
+            const bool loaded =
+                state->wake.wait_for(lock, std::chrono::minutes(1), [&] { return state->loaded; });
+            --state->waiting;
+            state->wake.notify_all();
+            return loaded ? load() : nullptr;
+        };
     }
     void finishLoading() {
-        std::lock_guard lock(m_mutex);
-        m_loaded = true;
-        m_wake.notify_all();
+        std::lock_guard lock(m_state->mutex);
+        m_state->loaded = true;
+        m_state->wake.notify_all();
+    }
+    // Loads under way.
+    int waiting() const {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->waiting;
+    }
+    // Waits (for at most 10 s) until `count` loads are under way.
+    bool waitForLoads(int count) const {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->wake.wait_for(lock, std::chrono::seconds(10),
+                                      [&] { return m_state->waiting == count; });
     }
 
 private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_wake;
-    bool m_loaded = false;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool loaded = false;
+        int waiting = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 TEST(VoiceInputOnQueues, APhraseWaitsForItsWordsHoweverLongTheModelTakesToLoad) {
@@ -370,15 +431,15 @@ TEST(VoiceInputOnQueues, APhraseWaitsForItsWordsHoweverLongTheModelTakesToLoad) 
     for (int i = 0; i < 20; ++i) capture.play(0.1f);
     input.finish();
     scheduler.advance(VoiceInput::stopDelay);
-    // The phrase has ended: its report waits on the scheduler. A minute of the model loading, and
-    // it is not given up without its words.
-    ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 0; }));
+    // The phrase has ended: its report waits on the scheduler, beside the limit of the load. A
+    // minute of the model loading, and it is not given up without its words.
+    ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 1; }));
     scheduler.advance(60s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(utterances.empty());
     models.finishLoading();
     ASSERT_TRUE(processUntil([&] {
-        scheduler.advance(100ms);
+        scheduler.runDue();
         return !utterances.empty();
     }));
     EXPECT_EQ(utterances[0].text.toStdString(), "hello world");
@@ -417,7 +478,13 @@ TEST(VoiceInputOnQueues, AConversationKeepsAPhraseHeardWhileTheModelLoads) {
     ASSERT_TRUE(processUntil([&] { return levels == played; }));
     EXPECT_EQ(falseStarts, 0);
 
+    bool loaded = false;
+    input.onRecognizerLoaded = [&](const QString&, bool, const std::optional<VoiceError>&) { loaded = true; };
     models.finishLoading();
+    ASSERT_TRUE(processUntil([&] {
+        scheduler.runDue();
+        return loaded;
+    }));
     // The words arrive; the quiet that follows ends the phrase with them.
     ASSERT_TRUE(processUntil([&] {
         capture.play(0.0005f);
@@ -426,6 +493,121 @@ TEST(VoiceInputOnQueues, AConversationKeepsAPhraseHeardWhileTheModelLoads) {
     }));
     EXPECT_EQ(falseStarts, 0);
     EXPECT_EQ(utterances[0].text.toStdString(), "hello world");
+}
+
+// A voice input on queues over models that load only when the test says so.
+struct LoadingInput {
+    LoadingInput() {
+        models.models.script->text = QStringLiteral("hello world");
+        input->onUtterance = [this](const QByteArray& wav, const QString& text) {
+            utterances.push_back({wav, text});
+        };
+        input->onRecognizerLoaded = [this](const QString&, bool loaded,
+                                           const std::optional<VoiceError>& error) {
+            loads.push_back(loaded  ? QStringLiteral("loaded")
+                            : error ? error->message
+                                    : QStringLiteral("none"));
+        };
+    }
+    // A push-to-talk phrase of 20 buffers, ended and stopped.
+    void say() {
+        EXPECT_FALSE(input->start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+        ASSERT_TRUE(processUntil([&] { return !input->starting(); }));
+        for (int i = 0; i < 20; ++i) capture.play(0.1f);
+        input->finish();
+        scheduler.advance(VoiceInput::stopDelay);
+        // The phrase has ended once its report waits on the scheduler.
+        ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 1; }));
+    }
+
+    VirtualClock clock;
+    VirtualScheduler scheduler{clock};
+    FakeAudioCapture capture;
+    SlowModels models;
+    std::unique_ptr<VoiceInput> input = std::make_unique<VoiceInput>(
+        VoiceInput::Platform{&capture, &models,
+                             [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+        scheduler, VoiceInput::Threads::queues);
+    std::vector<Utterance> utterances;
+    QStringList loads;
+};
+
+// A model that never loads (a hung file system): the phrase waits far longer than any busy machine
+// needs, then ends with the reason; the next start loads the model again.
+TEST(VoiceInputOnQueues, AModelThatNeverLoadsEndsThePhrasePastTheLimitAndTheNextStartLoadsAgain) {
+    LoadingInput world;
+    world.say();
+    ASSERT_TRUE(world.models.waitForLoads(1));
+    world.scheduler.advance(VoiceInput::loadLimit - 1s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(world.utterances.empty());
+    EXPECT_TRUE(world.loads.isEmpty());
+    world.scheduler.advance(1s);
+    ASSERT_TRUE(processUntil([&] {
+        world.scheduler.runDue();
+        return !world.utterances.empty();
+    }));
+    EXPECT_EQ(world.loads, QStringList{QStringLiteral("the on-device speech model took too long to load")});
+    EXPECT_TRUE(world.utterances[0].text.isEmpty());
+    EXPECT_EQ(world.utterances[0].wav.size(), 44 + 20 * AudioCapture::bufferFrames * 2);
+
+    // The next press loads again, on a thread of its own beside the one still blocked, and this
+    // time the model comes.
+    world.say();
+    ASSERT_TRUE(world.models.waitForLoads(2));
+    world.models.finishLoading();
+    ASSERT_TRUE(processUntil([&] {
+        world.scheduler.runDue();
+        return world.loads.size() == 2;
+    }));
+    world.scheduler.advance(VoiceInput::reportDelay);
+    ASSERT_TRUE(processUntil([&] { return world.utterances.size() == 2; }));
+    EXPECT_EQ(world.utterances[1].text.toStdString(), "hello world");
+    EXPECT_EQ(world.loads.last(), QStringLiteral("loaded"));
+}
+
+// Each load that never returns blocks a thread for good: past a few, a press waits for the newest
+// again instead of blocking yet another.
+TEST(VoiceInputOnQueues, LoadsThatNeverReturnDoNotPileUp) {
+    LoadingInput world;
+    for (int press = 1; press <= VoiceInput::hungLoadLimit + 2; ++press) {
+        SCOPED_TRACE(press);
+        world.say();
+        world.scheduler.advance(VoiceInput::loadLimit);
+        ASSERT_TRUE(processUntil([&] {
+            world.scheduler.runDue();
+            return world.utterances.size() == std::size_t(press);
+        }));
+        EXPECT_EQ(world.models.models.loaded.size(), std::min(press, VoiceInput::hungLoadLimit));
+    }
+    EXPECT_TRUE(world.models.waitForLoads(VoiceInput::hungLoadLimit));
+}
+
+// When a cloud service transcribes the phrase, the recogniser's words are only a stand-in: the
+// phrase goes without them rather than wait for a model still loading.
+TEST(VoiceInputOnQueues, APhraseTranscribedElsewhereDoesNotWaitForTheModel) {
+    LoadingInput world;
+    world.input->setWaitForModel(false);
+    world.say();
+    world.scheduler.advance(VoiceInput::reportDelay);
+    ASSERT_TRUE(processUntil([&] { return !world.utterances.empty(); }));
+    EXPECT_TRUE(world.utterances[0].text.isEmpty());
+    EXPECT_TRUE(world.models.waitForLoads(1));
+}
+
+// Quitting while the model loads: the input goes at once, without waiting for the load, and the
+// load that returns afterwards touches nothing of it.
+TEST(VoiceInputOnQueues, QuittingNeverWaitsForAModelLoad) {
+    LoadingInput world;
+    world.say();
+    ASSERT_TRUE(world.models.waitForLoads(1));
+    world.input.reset();
+    EXPECT_EQ(world.models.waiting(), 1) << "quitting waited for the load";
+    world.models.finishLoading();
+    ASSERT_TRUE(world.models.waitForLoads(0));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(world.utterances.empty());
+    EXPECT_TRUE(world.loads.isEmpty());
 }
 
 }  // namespace

@@ -1,4 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -6,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "SpokenPhrase.h"
+#include "common/VirtualClock.h"
+#include "common/VirtualScheduler.h"
+#include "platform/fake/FakeVoice.h"
 #include "platform/linux/PocketSphinxModels.h"
+#include "voice/VoiceInput.h"
 
 namespace pippet {
 namespace {
@@ -147,6 +159,115 @@ TEST(PocketSphinx, FallsBackToTheGeneralModelAndSaysSo) {
         // The general model alone still hears speech (its exact words vary with its dither).
         EXPECT_TRUE(heard(*recognizer, wav).endsWith(QStringLiteral("morning")));
     }
+}
+
+// A copy in `folder` of the installed English model, every file a link to the installed one but
+// `broken` (a path inside the model's folder "en-us"), which `make` writes; false without a model.
+bool modelCopy(const QString& folder, const QString& broken,
+               const std::function<bool(const QString&)>& make) {
+    const QString installed = PocketSphinxModels::defaultFolder() + QStringLiteral("/en-us");
+    if (!QFileInfo(installed).isDir()) return false;
+    QDirIterator files(installed, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString name = QDir(installed).relativeFilePath(file);
+        const QString copy = folder + QStringLiteral("/en-us/") + name;
+        QDir().mkpath(QFileInfo(copy).path());
+        if (name != broken && !QFile::link(file, copy)) return false;
+    }
+    return make(folder + QStringLiteral("/en-us/") + broken);
+}
+
+// The first `bytes` bytes of the installed model's file `name`.
+std::function<bool(const QString&)> truncated(const QString& name, qint64 bytes) {
+    return [name, bytes](const QString& copy) {
+        QFile in(PocketSphinxModels::defaultFolder() + QStringLiteral("/en-us/") + name);
+        QFile out(copy);
+        return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+               out.write(in.read(bytes)) == bytes;
+    };
+}
+
+// A model that cannot be read loads nothing, and the log names the model.
+TEST(PocketSphinx, ABrokenCopyOfTheModelLoadsNothingAndTheLogSaysWhich) {
+    const struct {
+        const char* name;
+        QString broken;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"half of the acoustic model's means", QStringLiteral("en-us/means"),
+         truncated(QStringLiteral("en-us/means"), 400000)},
+        {"no means", QStringLiteral("en-us/means"), [](const QString&) { return true; }},
+        {"half of the variances", QStringLiteral("en-us/variances"),
+         truncated(QStringLiteral("en-us/variances"), 400000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (!modelCopy(dir.path(), c.broken, c.make)) GTEST_SKIP() << "no pocketsphinx model installed";
+        PocketSphinxModels models(dir.path());
+        EXPECT_EQ(models.supportedLocales(), QStringList{QStringLiteral("en-US")});  // its files are there
+        LogCapture log;
+        EXPECT_EQ(models.load(QStringLiteral("en-US")), nullptr);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("the model in ") + dir.path() +
+                                        QStringLiteral("/en-us did not load")))
+            << log.text().toStdString();
+    }
+}
+
+template <typename Done>
+bool processUntil(Done done) {
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A language model that cannot be read (a FIFO without a writer, as a file on a hung network
+// mount): the phrase ends without words once the load has had its time, and quitting does not
+// wait for the load, which still waits for its file afterwards.
+TEST(PocketSphinx, AModelThatNeverLoadsHoldsUpNeitherThePhraseNorQuitting) {
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + QStringLiteral("/en-us/en-us.lm.bin");
+    if (!modelCopy(dir.path(), QStringLiteral("en-us.lm.bin"), [](const QString& file) {
+            return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+        }))
+        GTEST_SKIP() << "no pocketsphinx model installed";
+    VirtualClock clock;
+    VirtualScheduler scheduler(clock);
+    FakeAudioCapture capture;
+    PocketSphinxModels models(dir.path());
+    auto input = std::make_unique<VoiceInput>(
+        VoiceInput::Platform{&capture, &models,
+                             [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
+        scheduler, VoiceInput::Threads::queues);
+    std::optional<QString> heard;
+    QString error;
+    input->onUtterance = [&](const QByteArray&, const QString& text) { heard = text; };
+    input->onRecognizerLoaded = [&](const QString&, bool, const std::optional<VoiceError>& why) {
+        error = why ? why->message : QString();
+    };
+
+    EXPECT_FALSE(input->start(VoiceInput::Mode::push, QStringLiteral("en-US")));
+    ASSERT_TRUE(processUntil([&] { return !input->starting(); }));
+    for (int i = 0; i < 10; ++i) capture.play(0.1f);
+    input->finish();
+    scheduler.advance(VoiceInput::stopDelay);
+    ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 1; }));  // the phrase has ended
+    scheduler.advance(VoiceInput::loadLimit);
+    ASSERT_TRUE(processUntil([&] {
+        scheduler.runDue();
+        return heard.has_value();
+    }));
+    EXPECT_EQ(*heard, QString());
+    EXPECT_EQ(error, QStringLiteral("the on-device speech model took too long to load"));
+
+    input.reset();
+    // The load still waits for a writer: the input went without it. The writer that comes now
+    // gives it nothing to read, and it ends by itself.
+    int writer = -1;
+    ASSERT_TRUE(processUntil(
+        [&] { return (writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    ::close(writer);
 }
 
 // A corpus word without a pronunciation is a word the recogniser can never hear.

@@ -646,6 +646,137 @@ TEST_F(VoiceEndToEnd, SoundServerStoppingMidPhraseFreesTheMicrophoneForTheNextPr
     EXPECT_EQ(world->stopApp(), 0);
 }
 
+// A copy of the installed English model in `folder`, every file a link to the real one except
+// `broken` (a path inside the model's folder "en-us"), which `make` creates.
+bool modelCopy(const fs::path& folder, const fs::path& broken,
+               const std::function<bool(const fs::path&)>& make) {
+    const fs::path installed = "/usr/share/pocketsphinx/model/en-us";
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(installed)) {
+        const fs::path target = folder / "en-us" / fs::relative(entry.path(), installed);
+        if (entry.is_directory()) {
+            fs::create_directories(target, error);
+        } else if (fs::relative(entry.path(), installed) != broken) {
+            fs::create_symlink(entry.path(), target, error);
+        }
+        if (error) return false;
+    }
+    return make(folder / "en-us" / broken);
+}
+
+// The first `bytes` bytes of the installed model's file `name`, written to `to`.
+bool truncatedCopy(const fs::path& name, const fs::path& to, std::size_t bytes) {
+    std::ifstream in(fs::path("/usr/share/pocketsphinx/model/en-us") / name, std::ios::binary);
+    std::string head(bytes, '\0');
+    in.read(head.data(), std::streamsize(bytes));
+    std::ofstream(to, std::ios::binary) << head;
+    return in.gcount() == std::streamsize(bytes);
+}
+
+TEST_F(VoiceEndToEnd, AModelThatFailsToLoadSaysSoAndTheNextPressLoadsItAgain) {
+    // Half of the acoustic model's means: pocketsphinx refuses the model.
+    const fs::path models = world->root() / "broken-models";
+    ASSERT_TRUE(modelCopy(models, "en-us/means",
+                          [](const fs::path& means) { return truncatedCopy("en-us/means", means, 400000); }));
+    const test::ScopedVariable folder{"PIPPET_SPEECH_MODELS", QByteArray(models.c_str())};
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+    const int pid = session->claudePid;
+    auto caption = [&] { return world->widget(pid).value(QStringLiteral("caption")).toString(); };
+
+    ASSERT_TRUE(press()) << world->appErrors();
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    const qint64 released = test::monotonicNanoseconds();
+    // The phrase ends with the reason, not in silence, and the microphone is free again.
+    const QString failed =
+        QStringLiteral("Recognition failed: the on-device speech model could not be loaded");
+    EXPECT_TRUE(waitUntil([&] { return caption() == failed; }, std::chrono::minutes(3)))
+        << caption().toStdString() << "\n"
+        << world->appErrors();
+    // When the reason was shown, from the application's own report.
+    const QRegularExpression shown(QStringLiteral("pippet-debug caption pid=%1 t=(\\d+) text=%2")
+                                       .arg(pid)
+                                       .arg(QRegularExpression::escape(failed)));
+    const auto match = shown.match(QString::fromStdString(world->appErrors()));
+    if (match.hasMatch())
+        std::printf("the reason shown %.0f ms after the key's release\n",
+                    (match.captured(1).toLongLong() - released) / 1e6);
+    EXPECT_NE(world->appErrors().find("pippet-debug recognizer locale=en-US loaded=0"), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return mic(pid) == 0; })) << world->appErrors();
+    EXPECT_TRUE(waitUntil([&] { return caption().isEmpty(); })) << world->appErrors();  // hidden after 3.5 s
+    EXPECT_TRUE(typed(*session).isEmpty());
+
+    // Mended, the model loads at the next press and the phrase is typed.
+    fs::remove(models / "en-us" / "en-us" / "means");
+    fs::create_symlink("/usr/share/pocketsphinx/model/en-us/en-us/means",
+                       models / "en-us" / "en-us" / "means");
+    ASSERT_TRUE(press()) << world->appErrors();
+    pulse->speak(wav(QStringLiteral("hello world")));
+    ASSERT_TRUE(pulse->spoken());
+    key("keyup");
+    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); }, std::chrono::minutes(3)))
+        << world->appErrors();
+    EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_NE(world->appErrors().find("pippet-debug recognizer locale=en-US loaded=1"), std::string::npos);
+    EXPECT_EQ(world->stopApp(), 0);
+}
+
+TEST_F(VoiceEndToEnd, AModelLoadThatHangsSaysSoTypesThePhraseOnceItLoadsAndNeverHoldsUpQuit) {
+    // The language model is a FIFO: opening it waits for a writer, as a read from a hung network
+    // mount waits for the server.
+    const fs::path models = world->root() / "hanging-models";
+    const fs::path fifo = models / "en-us" / "en-us.lm.bin";
+    ASSERT_TRUE(modelCopy(models, "en-us.lm.bin",
+                          [](const fs::path& file) { return ::mkfifo(file.c_str(), 0600) == 0; }));
+    const test::ScopedVariable folder{"PIPPET_SPEECH_MODELS", QByteArray(models.c_str())};
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    auto session = attachedSession();
+    ASSERT_TRUE(session) << world->appErrors();
+    const int pid = session->claudePid;
+    auto shown = [&] {
+        return world->widget(pid)
+            .value(QStringLiteral("ring"))
+            .toObject()
+            .value(QStringLiteral("caption"))
+            .toString();
+    };
+
+    // While the model loads, the phrase waits and the caption says so.
+    auto sayWhileTheModelLoads = [&] {
+        ASSERT_TRUE(press()) << world->appErrors();
+        pulse->speak(wav(QStringLiteral("hello world")));
+        ASSERT_TRUE(pulse->spoken());
+        key("keyup");
+        EXPECT_TRUE(waitUntil([&] { return shown() == QStringLiteral("Loading the speech model…"); }))
+            << shown().toStdString() << "\n"
+            << world->appErrors();
+        EXPECT_EQ(mic(pid), 3);  // transcribing
+    };
+    sayWhileTheModelLoads();
+    // The model arrives late: the phrase is typed, not lost.
+    world->desktop().start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("cat /usr/share/pocketsphinx/model/en-us/en-us.lm.bin > ") +
+                                   QString::fromStdString(fifo.string())});
+    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); }, std::chrono::minutes(3)))
+        << world->appErrors();
+    EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
+    EXPECT_EQ(world->stopApp(), 0);
+
+    // Quit while the model still loads: Pippet ends at once rather than waiting for it.
+    ASSERT_TRUE(world->startApp()) << world->appErrors();
+    ASSERT_TRUE(waitUntil([&] { return !world->widget(pid).isEmpty(); })) << world->appErrors();
+    sayWhileTheModelLoads();
+    const qint64 quitting = test::monotonicNanoseconds();
+    EXPECT_EQ(world->stopApp(), 0);
+    const double seconds = (test::monotonicNanoseconds() - quitting) / 1e9;
+    std::printf("quit %.2f s after SIGTERM while the model load hangs\n", seconds);
+    RecordProperty("quitMs", static_cast<int>(seconds * 1000));
+}
+
 TEST_F(VoiceEndToEnd, AHotKeyTakenByAnotherProgramIsReportedOnce) {
     // The hot key belongs to another program: Pippet says so once and runs on.
     const auto other = X11GlobalShortcut::open(world->desktop().display().toUtf8());

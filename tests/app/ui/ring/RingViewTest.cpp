@@ -398,6 +398,54 @@ TEST_F(RingTest, ANewCaptionTextFadesInOverTheOldOne) {
     EXPECT_FALSE(previous->isVisible());
 }
 
+// A transcript too long for the caption keeps its newest words in view; an error or a status is
+// read from its first word, whole.
+TEST_F(RingTest, ACaptionCutsATranscriptAtItsHeadAndShowsAMessageFromItsFirstWord) {
+    SessionWidget& w = opened();
+    w.setCaption(true);
+    advance(1500ms);
+    QQuickItem* text = find(w.ringView().root(), QStringLiteral("captionText"));
+    ASSERT_TRUE(text);
+    const qreal line = text->property("font").value<QFont>().pixelSize();
+    struct Case {
+        QString text;
+        CaptionKind kind;
+        bool whole;  // shown without a cut
+    } cases[] = {
+        {QStringLiteral("please run the whole test suite again and then tell me which tests still fail"),
+         CaptionKind::transcript, false},
+        {QStringLiteral("The microphone was not ready before you let go: nothing was heard"),
+         CaptionKind::message, true},
+        {QStringLiteral("Recognition failed: the on-device speech model took too long to load"),
+         CaptionKind::message, true},
+        {QStringLiteral(
+             "Allow Pippet in System Settings → Privacy & Security → Accessibility, then try again"),
+         CaptionKind::message, true},
+        {QStringLiteral(
+             "Die Erkennung auf dem Gerät hat kein Modell für Deutsch: Wähle in Pippets Einstellungen "
+             "unter Spracherkennung einen Cloud-Anbieter"),
+         CaptionKind::message, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        w.ring().setCaptionText(c.text, c.kind);
+        advance(500ms);
+        EXPECT_EQ(text->property("truncated").toBool(), !c.whole);
+        if (c.kind == CaptionKind::transcript) {
+            EXPECT_EQ(text->property("lineCount").toInt(), 1);
+            // Cut at its head: what shows ends with the transcript's last word.
+            EXPECT_EQ(text->property("elide").toInt(), int(Qt::ElideLeft));
+        } else {
+            // On more lines, in smaller letters when it must, all inside the caption.
+            EXPECT_GE(text->property("lineCount").toInt(), 2);
+            EXPECT_LE(text->property("contentHeight").toReal(), text->height());
+            EXPECT_LE(
+                text->property("fontInfo").value<QVariantMap>().value(QStringLiteral("pixelSize")).toReal(),
+                line);
+        }
+    }
+}
+
 TEST_F(RingTest, WithoutACompositorThePanelIsShapedToWhatTheRingDraws) {
     compositing = false;
     SessionWidget& w = opened();
