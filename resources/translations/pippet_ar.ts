@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>لم تستجب طرفية الجلسة</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>جارٍ تحميل نموذج الكلام…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>تعذّر تحميل نموذج الكلام على الجهاز</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>استغرق تحميل نموذج الكلام على الجهاز وقتًا طويلًا جدًا</translation>
+    </message>
 </context>
 </TS>

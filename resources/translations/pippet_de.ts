@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Das Terminal der Sitzung hat nicht geantwortet</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Sprachmodell wird geladen…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>das Sprachmodell auf dem Gerät ließ sich nicht laden</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>das Sprachmodell auf dem Gerät brauchte zu lange zum Laden</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

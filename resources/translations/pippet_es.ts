@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>El terminal de la sesión no respondió</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Cargando el modelo de voz…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>no se pudo cargar el modelo de voz del dispositivo</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>el modelo de voz del dispositivo tardó demasiado en cargarse</translation>
+    </message>
 </context>
 </TS>

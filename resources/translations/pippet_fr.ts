@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Le terminal de la session n’a pas répondu</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Chargement du modèle vocal…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>le modèle vocal local n’a pas pu être chargé</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>le modèle vocal local a mis trop de temps à se charger</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Il terminale della sessione non ha risposto</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Caricamento del modello vocale…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>non è stato possibile caricare il modello vocale sul dispositivo</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>il modello vocale sul dispositivo ha impiegato troppo tempo a caricarsi</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>セッションのターミナルが応答しませんでした</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>音声モデルを読み込み中…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>デバイス上の音声モデルを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>デバイス上の音声モデルの読み込みに時間がかかりすぎました</translation>
+    </message>
 </context>
 </TS>

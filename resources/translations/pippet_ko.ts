@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>세션의 터미널이 응답하지 않았습니다</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>음성 모델을 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>기기 내 음성 모델을 불러올 수 없습니다</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>기기 내 음성 모델을 불러오는 데 너무 오래 걸렸습니다</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Terminal sesji nie odpowiedział</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Wczytywanie modelu mowy…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>nie udało się wczytać modelu mowy na urządzeniu</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>wczytywanie modelu mowy na urządzeniu trwało zbyt długo</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>O terminal da sessão não respondeu</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Carregando o modelo de fala…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>não foi possível carregar o modelo de fala do dispositivo</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>o modelo de fala do dispositivo demorou demais para carregar</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Терминал сеанса не ответил</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Загрузка речевой модели…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>не удалось загрузить речевую модель на устройстве</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>речевая модель на устройстве загружалась слишком долго</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Oturumun terminali yanıt vermedi</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Konuşma modeli yükleniyor…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>cihazdaki konuşma modeli yüklenemedi</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>cihazdaki konuşma modelinin yüklenmesi çok uzun sürdü</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>Термінал сеансу не відповів</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>Завантаження мовленнєвої моделі…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>не вдалося завантажити мовленнєву модель на пристрої</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>мовленнєва модель на пристрої завантажувалася надто довго</translation>
+    </message>
 </context>
 </TS>

@@ -587,5 +587,17 @@
         <source>The session&apos;s terminal did not answer</source>
         <translation>会话的终端没有响应</translation>
     </message>
+    <message>
+        <source>Loading the speech model…</source>
+        <translation>正在加载语音模型…</translation>
+    </message>
+    <message>
+        <source>the on-device speech model could not be loaded</source>
+        <translation>无法加载设备端语音模型</translation>
+    </message>
+    <message>
+        <source>the on-device speech model took too long to load</source>
+        <translation>设备端语音模型加载时间过长</translation>
+    </message>
 </context>
 </TS>
