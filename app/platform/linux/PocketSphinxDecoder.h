@@ -20,7 +20,11 @@ struct PocketSphinxFiles {
     std::string requestsDictionary;
 };
 
-// One pocketsphinx decoder, set up the way the app's recogniser uses it. No Qt.
+// One pocketsphinx decoder, set up the one way both the app's recogniser and the model check
+// (pippet-speech-check) build it, so that what the check tries is what the app loads. No Qt.
+//
+// pocketsphinx ends the process (exit(1)) or crashes on some damaged model files rather than
+// return an error: the app builds one only after the check, in a process of its own, built one.
 class PocketSphinxDecoder {
 public:
     // How the request model went into the search.

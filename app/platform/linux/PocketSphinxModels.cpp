@@ -64,8 +64,15 @@ QString localeOf(const QString& name) {
 
 }  // namespace
 
-PocketSphinxModels::PocketSphinxModels(QString folder, QString requestsFolder)
-    : m_folder(std::move(folder)), m_requestsFolder(std::move(requestsFolder)) {}
+PocketSphinxModels::PocketSphinxModels(QString folder, QString requestsFolder,
+                                       SpeechModelCheck::Options check)
+    : m_folder(std::move(folder)),
+      m_requestsFolder(std::move(requestsFolder)),
+      m_check(std::make_shared<SpeechModelCheck>(std::move(check))) {}
+
+PocketSphinxModels::~PocketSphinxModels() {
+    m_check->stop();
+}
 
 QString PocketSphinxModels::defaultFolder() {
     const QString override = qEnvironmentVariable("PIPPET_SPEECH_MODELS");
@@ -108,9 +115,9 @@ QStringList PocketSphinxModels::supportedLocales() const {
 namespace {
 
 // The decoder of the model in `folder`'s subfolder `name`, mixed with the request model in
-// `requestsFolder`'s subfolder of the same name when there is one.
-std::unique_ptr<SpeechRecognizer> decoderOf(const QString& folder, const QString& requestsFolder,
-                                            const QString& name) {
+// `requestsFolder`'s subfolder of the same name when there is one; tried first by `check`.
+std::unique_ptr<SpeechRecognizer> decoderOf(SpeechModelCheck& check, const QString& folder,
+                                            const QString& requestsFolder, const QString& name) {
     const QString model = QDir(folder).filePath(name);
     auto failed = [&model](const QString& why = {}) -> std::unique_ptr<SpeechRecognizer> {
         qCWarning(lcRecognizer).noquote()
@@ -125,6 +132,10 @@ std::unique_ptr<SpeechRecognizer> decoderOf(const QString& folder, const QString
     const PocketSphinxFiles paths{path(files->acoustic), path(files->dictionary), path(files->language),
                                   path(requestsDir.filePath(QStringLiteral("requests.lm"))),
                                   path(requestsDir.filePath(QStringLiteral("requests.dict")))};
+    if (const auto why = check.failure(paths)) {
+        // Nothing is logged once the app quits: its logging may be gone already.
+        return check.stopped() ? nullptr : failed(*why);
+    }
     auto decoder = PocketSphinxDecoder::build(paths);
     if (!decoder) return failed();
     if (decoder->requests() == PocketSphinxDecoder::Requests::missing)
@@ -140,11 +151,11 @@ std::unique_ptr<SpeechRecognizer> decoderOf(const QString& folder, const QString
 }  // namespace
 
 SpeechModels::Loader PocketSphinxModels::loader(const QString& locale) const {
-    return [folder = m_folder, requestsFolder = m_requestsFolder,
+    return [folder = m_folder, requestsFolder = m_requestsFolder, check = m_check,
             locale]() -> std::unique_ptr<SpeechRecognizer> {
         for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             if (localeOf(name).compare(locale, Qt::CaseInsensitive) == 0)
-                return decoderOf(folder, requestsFolder, name);
+                return decoderOf(*check, folder, requestsFolder, name);
         return nullptr;
     };
 }
