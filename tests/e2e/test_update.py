@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
-"""Self-update end to end: release 1.0, built by scripts/release and installed by scripts/install, runs
+"""Self-update end to end: release 1.0, made by scripts/release and installed by scripts/install, runs
 and looks for updates at a local https server (a throwaway authority it is told to trust). The server
-offers 1.1, built by scripts/release with the same key, and every way a download can be wrong; each
+offers 1.1, made by scripts/release with the same key, and every way a download can be wrong; each
 wrong one is refused with its text while 1.0 stays whole and running, and the right one replaces the
-tree and relaunches it.
+tree and relaunches it. Both releases package the build under test (scripts/release --from), which
+has the debug object the test drives; a build without it is released from a build folder of its own,
+PIPPET_E2E_RELEASE_BUILD.
 """
 
 import hashlib
@@ -27,6 +29,7 @@ from harness import AppWatch, wait_until
 HERE = Path(__file__).resolve().parent
 SOURCE = HERE.parents[1]
 APP = os.environ.get("PIPPET_E2E_APP", "")
+BUILD = os.environ.get("PIPPET_E2E_BUILD", "")
 RELEASE_BUILD = os.environ.get("PIPPET_E2E_RELEASE_BUILD", "")
 WAIT = 60
 MAX_ARCHIVE = 209715200
@@ -41,6 +44,44 @@ OWNER = "the app belongs to another user"
 
 def run(*args, **kwargs):
     return subprocess.run([str(a) for a in args], check=True, capture_output=True, text=True, **kwargs)
+
+
+def make_release(version, key, out):
+    """scripts/release of VERSION into OUT: the archive and its parsed version.json."""
+    env = dict(os.environ)
+    env.pop("PIPPET_UPDATE_HOST", None)
+    if RELEASE_BUILD:
+        # The test drives the released program through the debug object, which only test builds have.
+        env.update(PIPPET_RELEASE_BUILD=RELEASE_BUILD, PIPPET_TEST_PROBE="ON")
+        source = []
+    else:
+        source = ["--from", BUILD]
+    subprocess.run([str(SOURCE / "scripts" / "release"), *source, version, str(key), str(out)],
+                   check=True, env=env, stdout=subprocess.DEVNULL, timeout=1800)
+    return out / f"Pippet-{version}.zip", json.loads((out / "version.json").read_text())
+
+
+def unpack(archive, folder):
+    """The tree of a release archive, unpacked into FOLDER with the modes it records."""
+    with zipfile.ZipFile(archive) as z:
+        for info in z.infolist():
+            z.extract(info, folder)
+            mode = info.external_attr >> 16
+            if mode & 0o111:
+                (folder / info.filename).chmod(mode & 0o777)
+    return folder / "Pippet"
+
+
+def mcp_version(pipctl):
+    """The version pipctl's MCP server reports."""
+    request = '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{}}\n'
+    reply = subprocess.run([str(pipctl), "mcp"], input=request, check=True, capture_output=True, text=True,
+                           timeout=WAIT)
+    return json.loads(reply.stdout)["result"]["serverInfo"]["version"]
+
+
+def files(root):
+    return {str(p.relative_to(root)): p.read_bytes() for p in root.rglob("*") if p.is_file()}
 
 
 def zip_tree(root, extra=None, top="Pippet"):
@@ -114,7 +155,46 @@ class Server:
         self.httpd.server_close()
 
 
-@unittest.skipUnless(APP and RELEASE_BUILD, "needs the build (PIPPET_E2E_APP, PIPPET_E2E_RELEASE_BUILD)")
+@unittest.skipUnless(BUILD, "needs the build (PIPPET_E2E_BUILD)")
+class ReleaseFromBuild(unittest.TestCase):
+    """scripts/release --from packages the build as it is: only what carries the version differs from it,
+    and the build itself keeps its own."""
+
+    def test_only_what_carries_the_version_changes_and_the_build_keeps_its_own(self):
+        root = Path(tempfile.mkdtemp(prefix="pippet-release-"))
+        self.addCleanup(lambda: shutil.rmtree(root, ignore_errors=True))
+        run("openssl", "genpkey", "-algorithm", "ed25519", "-out", root / "key.pem")
+        build = Path(BUILD)
+        share = build / "share" / "pippet"
+        own = json.loads((share / "Info.json").read_text())["shortVersion"]
+        self.assertNotEqual(own, "9.8.7")
+        before = files(share)
+
+        archive, manifest = make_release("9.8.7", root / "key.pem", root / "out")
+        self.assertEqual(manifest["version"], "9.8.7")
+        tree = unpack(archive, root / "unpacked")
+        self.assertEqual((tree / "bin" / "pippet").read_bytes(), (build / "bin" / "pippet").read_bytes())
+        self.assertEqual(mcp_version(tree / "libexec" / "pippet" / "pipctl"), "9.8.7")
+        released = files(tree / "share" / "pippet")
+        versioned = ["Info.json", "marketplace/.claude-plugin/marketplace.json",
+                     "marketplace/plugin/.claude-plugin/plugin.json"]
+        self.assertEqual(json.loads(released["Info.json"])["shortVersion"], "9.8.7")
+        self.assertEqual(json.loads(released[versioned[1]])["plugins"][0]["version"], "9.8.7")
+        self.assertEqual(json.loads(released[versioned[2]])["version"], "9.8.7")
+        signature = ["publisher.pem", "files.sha256", "files.sig", "files.modes"]
+        self.assertEqual({k: v for k, v in released.items() if k not in versioned + signature},
+                         {k: v for k, v in before.items() if k not in versioned})
+
+        self.assertEqual(files(share), before, "the build's own share/pippet")
+        self.assertEqual(mcp_version(build / "libexec" / "pippet" / "pipctl"), own)
+        # Released at its own version, the build's pipctl is the released one, byte for byte.
+        archive, _ = make_release(own, root / "key.pem", root / "own")
+        self.assertEqual((unpack(archive, root / "own-unpacked") / "libexec" / "pippet" / "pipctl").read_bytes(),
+                         (build / "libexec" / "pippet" / "pipctl").read_bytes())
+
+
+@unittest.skipUnless(APP and (BUILD or RELEASE_BUILD),
+                     "needs the build (PIPPET_E2E_APP, PIPPET_E2E_BUILD or PIPPET_E2E_RELEASE_BUILD)")
 class Update(unittest.TestCase):
     def setUp(self):
         self.root = Path(tempfile.mkdtemp(prefix="pippet-update-"))
@@ -152,23 +232,10 @@ class Update(unittest.TestCase):
     # --- releases -----------------------------------------------------------------------------------
 
     def release(self, version):
-        out = self.root / f"release-{version}"
-        # The test drives the released program through the debug object, which only test builds have.
-        env = dict(os.environ, PIPPET_RELEASE_BUILD=RELEASE_BUILD, PIPPET_TEST_PROBE="ON")
-        env.pop("PIPPET_UPDATE_HOST", None)
-        subprocess.run([str(SOURCE / "scripts" / "release"), version, str(self.root / "key.pem"), str(out)],
-                       check=True, env=env, stdout=subprocess.DEVNULL, timeout=1800)
-        return out / f"Pippet-{version}.zip", json.loads((out / "version.json").read_text())
+        return make_release(version, self.root / "key.pem", self.root / f"release-{version}")
 
     def unpacked(self, archive, name):
-        folder = self.root / name
-        with zipfile.ZipFile(archive) as z:
-            for info in z.infolist():
-                z.extract(info, folder)
-                mode = info.external_attr >> 16
-                if mode & 0o111:
-                    (folder / info.filename).chmod(mode & 0o777)
-        return folder / "Pippet"
+        return unpack(archive, self.root / name)
 
     def resigned(self, tree, key):
         run(SOURCE / "scripts" / "sign-tree", tree, self.root / key)
@@ -196,7 +263,7 @@ class Update(unittest.TestCase):
         return next(l for l in self.update_lines()[after:] if f"state={state} " in l)
 
     def installed_files(self):
-        return {str(p.relative_to(self.tree)): p.read_bytes() for p in self.tree.rglob("*") if p.is_file()}
+        return files(self.tree)
 
     def install_and_start(self, archive):
         """Installs a release with scripts/install and starts it as the command a user types would."""
@@ -227,8 +294,7 @@ class Update(unittest.TestCase):
                          manifest["version"])
         self.assertEqual(stat.S_IMODE((self.tree / "bin" / "pippet").stat().st_mode), 0o755)
         self.assertEqual(stat.S_IMODE((self.tree / "share" / "pippet" / "Info.json").stat().st_mode), 0o644)
-        expected = {str(p.relative_to(unpacked)): p.read_bytes() for p in unpacked.rglob("*") if p.is_file()}
-        self.assertEqual(self.installed_files(), expected, "the whole signed tree, nothing missing or added")
+        self.assertEqual(self.installed_files(), files(unpacked), "the whole signed tree, nothing missing or added")
         self.assertEqual(hashlib.sha256(Path(f"/proc/{new_pid}/exe").read_bytes()).hexdigest(),
                          hashlib.sha256((unpacked / "bin" / "pippet").read_bytes()).hexdigest())
         self.assertFalse(any(p.name.startswith(".pippet") for p in self.tree.parent.iterdir()))
