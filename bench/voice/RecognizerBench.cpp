@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The recogniser's real-time factor: CPU time of the decoding thread over the length of the audio,
 // for phrases spoken by flite, fed in the buffers voice input hands over (1024 frames at 44.1 kHz
-// resampled to 16 kHz, about 371 samples). Target: under 0.3. Also the model's load time.
+// resampled to 16 kHz, about 371 samples). Target: under 0.3. Also the model's load time, and what a
+// first press waits for: the model's check in a process of its own and the load, or the load alone
+// once a verdict on the model is kept.
 // --general-model-only leaves out the model of coding requests the build makes.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Bundle.h"
 #include "platform/linux/PocketSphinxModels.h"
 
 namespace {
@@ -75,9 +79,31 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Each first press with models of its own, as each run of the app; the verdicts in a folder of
+    // this run's own.
+    QTemporaryDir cache;
+    auto firstPress = [&] {
+        pippet::PocketSphinxModels fresh(
+            pippet::PocketSphinxModels::defaultFolder(),
+            generalOnly ? noRequests.path() : pippet::PocketSphinxModels::defaultRequestsFolder(),
+            {pippet::Bundle::speechCheck(),
+             QFile::encodeName(cache.filePath(QStringLiteral("verdicts"))).toStdString(),
+             std::chrono::minutes(3)});
+        QElapsedTimer clock;
+        clock.start();
+        const bool loaded = fresh.load(QStringLiteral("en-US")) != nullptr;
+        return loaded ? double(clock.nsecsElapsed()) / 1e9 : -1;
+    };
+    const double cold = firstPress();
+    const double warm = firstPress();
+
     double start = threadSeconds();
     const auto recognizer = models.load(QStringLiteral("en-US"));
     const double load = threadSeconds() - start;
+    if (!recognizer) {
+        std::fprintf(stderr, "the en-US model did not load\n");
+        return 1;
+    }
     double cpu = 0, seconds = 0, worst = 0;
     constexpr std::size_t buffer = 371;
     for (int round = 0; round < 3; ++round) {
@@ -103,6 +129,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("model load: %.2f s of CPU\n", load);
+    std::printf(
+        "first press waits for the model: %.2f s checked then loaded, %.2f s loaded (a verdict kept)\n", cold,
+        warm);
     std::printf(
         "recogniser real-time factor on one core: %.3f over %.1f s of speech (worst phrase %.3f; "
         "target < 0.3)\n",

@@ -60,10 +60,12 @@ def cost_text(dollars):
 
 
 def build_archive(path):
-    """The build's install tree as a release archive: bin/pippet, libexec/pippet/pipctl, share/pippet."""
+    """The build's install tree as a release archive: bin/pippet, libexec/pippet/pipctl and
+    pippet-speech-check, share/pippet."""
     build = Path(APP).resolve().parents[1]
     files = [(build / "bin" / "pippet", "Pippet/bin/pippet"),
-             (build / "libexec" / "pippet" / "pipctl", "Pippet/libexec/pippet/pipctl")]
+             (build / "libexec" / "pippet" / "pipctl", "Pippet/libexec/pippet/pipctl"),
+             (build / "libexec" / "pippet" / "pippet-speech-check", "Pippet/libexec/pippet/pippet-speech-check")]
     share = build / "share" / "pippet"
     for folder, _, names in os.walk(share, followlinks=True):
         for name in names:

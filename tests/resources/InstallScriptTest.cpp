@@ -33,6 +33,7 @@ TEST(InstallScript, ConfiguresTheReleaseFolderWithoutTheDebugObject) {
         << "if [ \"$1\" = --build ]; then\n"
         << "  mkdir -p build-release/bin build-release/libexec/pippet build-release/share/pippet/icons\n"
         << "  touch build-release/bin/pippet build-release/libexec/pippet/pipctl\n"
+        << "  touch build-release/libexec/pippet/pippet-speech-check\n"
         << "  touch build-release/share/pippet/icons/face.smiling.svg\nfi\n";
     for (const fs::path& program : {repo / "scripts" / "bootstrap", root / "bin" / "cmake"})
         fs::permissions(program, fs::perms::owner_all);

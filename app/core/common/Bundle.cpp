@@ -43,6 +43,10 @@ std::filesystem::path helper() {
     return root() / "libexec" / "pippet" / "pipctl";
 }
 
+std::filesystem::path speechCheck() {
+    return root() / "libexec" / "pippet" / "pippet-speech-check";
+}
+
 std::filesystem::path launcher(const std::filesystem::path& running) {
     const std::filesystem::path tree = root();
     if (tree.empty() || !tree.has_filename()) return running;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-// The relocatable install tree the application runs from: bin/pippet, libexec/pippet/pipctl and
-// share/pippet/. The build tree has the same shape, so a build runs in place.
+// The relocatable install tree the application runs from: bin/pippet, libexec/pippet/pipctl (and
+// pippet-speech-check) and share/pippet/. The build tree has the same shape, so a build runs in place.
 namespace pippet::Bundle {
 
 // The folder above bin/, found from /proc/self/exe once on first use.
@@ -16,6 +16,8 @@ std::filesystem::path resources();
 std::filesystem::path resource(std::string_view name);
 // libexec/pippet/pipctl.
 std::filesystem::path helper();
+// libexec/pippet/pippet-speech-check, which tries a speech model before the app loads it.
+std::filesystem::path speechCheck();
 
 // What menus, the login item and the bus start: the launcher scripts/install puts beside an installed
 // tree ("<tree>-launcher"; it first puts back a tree an interrupted update left aside) when it is there,

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ extern char** environ;
 namespace pippet {
 
 ProgramResult callProgram(const QString& program, const QStringList& arguments,
-                          std::chrono::milliseconds limit) {
+                          std::chrono::milliseconds limit, std::stop_token stop) {
+    if (stop.stop_requested()) return {-1, program + QStringLiteral(": stopped before it started")};
     std::vector<std::string> words{QFile::encodeName(program).toStdString()};
     for (const QString& argument : arguments) words.push_back(argument.toStdString());
     std::vector<char*> argv;
@@ -58,21 +60,25 @@ ProgramResult callProgram(const QString& program, const QStringList& arguments,
     QElapsedTimer clock;
     clock.start();
     bool timedOut = false;
-    for (;;) {
-        const qint64 left = limit.count() - clock.elapsed();
-        if (left <= 0) {
-            timedOut = true;
-            break;
+    {
+        // Gone before the child is reaped, so its kill never reaches a process that took the number over.
+        std::stop_callback onStop(stop, [pid] { ::kill(-pid, SIGKILL); });
+        for (;;) {
+            const qint64 left = limit.count() - clock.elapsed();
+            if (left <= 0) {
+                timedOut = true;
+                break;
+            }
+            pollfd wait{pipe[0], POLLIN, 0};
+            const int ready = ::poll(&wait, 1, int(std::min<qint64>(left, 1000)));
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) continue;
+            char buffer[16384];
+            const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;
+            output.append(buffer, n);
         }
-        pollfd wait{pipe[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, int(std::min<qint64>(left, 1000)));
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) continue;
-        char buffer[16384];
-        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        output.append(buffer, n);
     }
     ::close(pipe[0]);
     if (timedOut) ::kill(-pid, SIGKILL);
@@ -81,7 +87,9 @@ ProgramResult callProgram(const QString& program, const QStringList& arguments,
     }
     ProgramResult result;
     result.output = QString::fromUtf8(output);
+    result.timedOut = timedOut;
     if (!timedOut && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     if (timedOut) result.output += QStringLiteral("\n%1 did not finish in time").arg(program);
     return result;
 }

@@ -3,7 +3,10 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "platform/SpeechRecognizer.h"
+#include "platform/linux/SpeechModelCheck.h"
 
 namespace pippet {
 
@@ -15,10 +18,18 @@ namespace pippet {
 // The language model of spoken coding requests that the build makes (share/pippet/speech/<name>/
 // requests.lm, with requests.dict for the words the general dictionary lacks) is mixed with the
 // general one; without it the general model works alone and the log says so.
+//
+// A load first has the model tried in a process of its own (SpeechModelCheck), which `check` sets
+// up: a model that would end or crash the app fails to load instead. When the models go, the
+// checks their loads still run are killed.
 class PocketSphinxModels final : public SpeechModels {
 public:
     explicit PocketSphinxModels(QString folder = defaultFolder(),
-                                QString requestsFolder = defaultRequestsFolder());
+                                QString requestsFolder = defaultRequestsFolder(),
+                                SpeechModelCheck::Options check = SpeechModelCheck::defaults());
+    ~PocketSphinxModels() override;
+    PocketSphinxModels(const PocketSphinxModels&) = delete;
+    PocketSphinxModels& operator=(const PocketSphinxModels&) = delete;
     static QString defaultFolder();
     static QString defaultRequestsFolder();
 
@@ -28,6 +39,7 @@ public:
 private:
     QString m_folder;
     QString m_requestsFolder;
+    std::shared_ptr<SpeechModelCheck> m_check;
 };
 
 }  // namespace pippet

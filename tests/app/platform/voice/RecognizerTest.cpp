@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 
+#include "SpeechModelCopies.h"
 #include "SpokenPhrase.h"
 #include "common/VirtualClock.h"
 #include "common/VirtualScheduler.h"
@@ -63,35 +58,6 @@ TEST(PocketSphinx, RecognisesSpokenPhrasesWordByWord) {
     }
 }
 
-// What the recogniser logs while a model loads.
-class LogCapture {
-public:
-    LogCapture() {
-        current() = this;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            const std::lock_guard lock(current()->m_mutex);
-            current()->m_lines.append(message);
-        });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
-    QString text() {
-        const std::lock_guard lock(m_mutex);
-        return m_lines.join(QLatin1Char('\n'));
-    }
-
-private:
-    static LogCapture*& current() {
-        static LogCapture* capture = nullptr;
-        return capture;
-    }
-    QtMessageHandler m_previous = nullptr;
-    std::mutex m_mutex;
-    QStringList m_lines;
-};
-
 QString heard(SpeechRecognizer& recognizer, const QString& wav) {
     const auto samples = test::samplesOf(wav);
     recognizer.startPhrase();
@@ -114,7 +80,7 @@ TEST(PocketSphinx, LoadsTheBuiltRequestModel) {
     const QString wav = test::speakToWav(QStringLiteral("run the linter"), dir.path(), QStringLiteral("1"),
                                          QStringLiteral("kal16"));
     if (wav.isEmpty() || first.isEmpty()) GTEST_SKIP() << "flite or sox missing";
-    LogCapture log;
+    test::LogCapture log;
     const auto recognizer = PocketSphinxModels().load(QStringLiteral("en-US"));
     ASSERT_NE(recognizer, nullptr);
     heard(*recognizer, first);
@@ -150,7 +116,7 @@ TEST(PocketSphinx, FallsBackToTheGeneralModelAndSaysSo) {
             ASSERT_TRUE(dictionary.open(QIODevice::WriteOnly));
             dictionary.write("readme R IY D M IY\n");
         }
-        LogCapture log;
+        test::LogCapture log;
         const auto recognizer = PocketSphinxModels(PocketSphinxModels::defaultFolder(), requests.path())
                                     .load(QStringLiteral("en-US"));
         ASSERT_NE(recognizer, nullptr);
@@ -161,33 +127,6 @@ TEST(PocketSphinx, FallsBackToTheGeneralModelAndSaysSo) {
     }
 }
 
-// A copy in `folder` of the installed English model, every file a link to the installed one but
-// `broken` (a path inside the model's folder "en-us"), which `make` writes; false without a model.
-bool modelCopy(const QString& folder, const QString& broken,
-               const std::function<bool(const QString&)>& make) {
-    const QString installed = PocketSphinxModels::defaultFolder() + QStringLiteral("/en-us");
-    if (!QFileInfo(installed).isDir()) return false;
-    QDirIterator files(installed, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString name = QDir(installed).relativeFilePath(file);
-        const QString copy = folder + QStringLiteral("/en-us/") + name;
-        QDir().mkpath(QFileInfo(copy).path());
-        if (name != broken && !QFile::link(file, copy)) return false;
-    }
-    return make(folder + QStringLiteral("/en-us/") + broken);
-}
-
-// The first `bytes` bytes of the installed model's file `name`.
-std::function<bool(const QString&)> truncated(const QString& name, qint64 bytes) {
-    return [name, bytes](const QString& copy) {
-        QFile in(PocketSphinxModels::defaultFolder() + QStringLiteral("/en-us/") + name);
-        QFile out(copy);
-        return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
-               out.write(in.read(bytes)) == bytes;
-    };
-}
-
 // A model that cannot be read loads nothing, and the log names the model.
 TEST(PocketSphinx, ABrokenCopyOfTheModelLoadsNothingAndTheLogSaysWhich) {
     const struct {
@@ -196,18 +135,18 @@ TEST(PocketSphinx, ABrokenCopyOfTheModelLoadsNothingAndTheLogSaysWhich) {
         std::function<bool(const QString&)> make;
     } cases[] = {
         {"half of the acoustic model's means", QStringLiteral("en-us/means"),
-         truncated(QStringLiteral("en-us/means"), 400000)},
+         test::truncated(QStringLiteral("en-us/means"), 400000)},
         {"no means", QStringLiteral("en-us/means"), [](const QString&) { return true; }},
         {"half of the variances", QStringLiteral("en-us/variances"),
-         truncated(QStringLiteral("en-us/variances"), 400000)},
+         test::truncated(QStringLiteral("en-us/variances"), 400000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        if (!modelCopy(dir.path(), c.broken, c.make)) GTEST_SKIP() << "no pocketsphinx model installed";
+        if (!test::modelCopy(dir.path(), c.broken, c.make)) GTEST_SKIP() << "no pocketsphinx model installed";
         PocketSphinxModels models(dir.path());
         EXPECT_EQ(models.supportedLocales(), QStringList{QStringLiteral("en-US")});  // its files are there
-        LogCapture log;
+        test::LogCapture log;
         EXPECT_EQ(models.load(QStringLiteral("en-US")), nullptr);
         EXPECT_TRUE(log.text().contains(QStringLiteral("the model in ") + dir.path() +
                                         QStringLiteral("/en-us did not load")))
@@ -215,29 +154,21 @@ TEST(PocketSphinx, ABrokenCopyOfTheModelLoadsNothingAndTheLogSaysWhich) {
     }
 }
 
-template <typename Done>
-bool processUntil(Done done) {
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // A language model that cannot be read (a FIFO without a writer, as a file on a hung network
 // mount): the phrase ends without words once the load has had its time, and quitting does not
-// wait for the load, which still waits for its file afterwards.
+// wait for the load; the check that still waits for the file goes with the models.
 TEST(PocketSphinx, AModelThatNeverLoadsHoldsUpNeitherThePhraseNorQuitting) {
     QTemporaryDir dir;
-    const QString fifo = dir.path() + QStringLiteral("/en-us/en-us.lm.bin");
-    if (!modelCopy(dir.path(), QStringLiteral("en-us.lm.bin"), [](const QString& file) {
+    if (!test::modelCopy(dir.path(), QStringLiteral("en-us.lm.bin"), [](const QString& file) {
             return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
         }))
         GTEST_SKIP() << "no pocketsphinx model installed";
     VirtualClock clock;
     VirtualScheduler scheduler(clock);
     FakeAudioCapture capture;
-    PocketSphinxModels models(dir.path());
+    auto models = std::make_unique<PocketSphinxModels>(dir.path());
     auto input = std::make_unique<VoiceInput>(
-        VoiceInput::Platform{&capture, &models,
+        VoiceInput::Platform{&capture, models.get(),
                              [](AudioFormat) { return std::make_unique<FakeAudioConverter>(); }},
         scheduler, VoiceInput::Threads::queues);
     std::optional<QString> heard;
@@ -248,13 +179,13 @@ TEST(PocketSphinx, AModelThatNeverLoadsHoldsUpNeitherThePhraseNorQuitting) {
     };
 
     EXPECT_FALSE(input->start(VoiceInput::Mode::push, QStringLiteral("en-US")));
-    ASSERT_TRUE(processUntil([&] { return !input->starting(); }));
+    ASSERT_TRUE(test::processUntil([&] { return !input->starting(); }));
     for (int i = 0; i < 10; ++i) capture.play(0.1f);
     input->finish();
     scheduler.advance(VoiceInput::stopDelay);
-    ASSERT_TRUE(processUntil([&] { return scheduler.pendingCount() > 1; }));  // the phrase has ended
+    ASSERT_TRUE(test::processUntil([&] { return scheduler.pendingCount() > 1; }));  // the phrase has ended
     scheduler.advance(VoiceInput::loadLimit);
-    ASSERT_TRUE(processUntil([&] {
+    ASSERT_TRUE(test::processUntil([&] {
         scheduler.runDue();
         return heard.has_value();
     }));
@@ -262,12 +193,11 @@ TEST(PocketSphinx, AModelThatNeverLoadsHoldsUpNeitherThePhraseNorQuitting) {
     EXPECT_EQ(error, QStringLiteral("the on-device speech model took too long to load"));
 
     input.reset();
-    // The load still waits for a writer: the input went without it. The writer that comes now
-    // gives it nothing to read, and it ends by itself.
-    int writer = -1;
-    ASSERT_TRUE(processUntil(
-        [&] { return (writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-    ::close(writer);
+    // The model's check still waits for a writer: the input went without it. At quit the models go
+    // too, and the check with them: no process is left.
+    EXPECT_TRUE(test::processUntil([] { return test::checksLeft().size() == 1; }));
+    models.reset();
+    EXPECT_TRUE(test::processUntil([] { return test::checksLeft().empty(); }));
 }
 
 // A corpus word without a pronunciation is a word the recogniser can never hear.

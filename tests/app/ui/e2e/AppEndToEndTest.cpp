@@ -171,6 +171,8 @@ fs::path copyInstallTree(const fs::path& to) {
     fs::create_directories(to / "libexec" / "pippet");
     fs::copy_file(AppWorld::pippet(), to / "bin" / "pippet");
     fs::copy_file(AppWorld::pipctl(), to / "libexec" / "pippet" / "pipctl");
+    fs::copy_file(AppWorld::buildDir() / "libexec" / "pippet" / "pippet-speech-check",
+                  to / "libexec" / "pippet" / "pippet-speech-check");
     fs::copy(AppWorld::buildDir() / "share", to / "share", fs::copy_options::recursive);
     return to / "bin" / "pippet";
 }

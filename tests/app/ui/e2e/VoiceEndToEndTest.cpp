@@ -673,55 +673,88 @@ bool truncatedCopy(const fs::path& name, const fs::path& to, std::size_t bytes) 
     return in.gcount() == std::streamsize(bytes);
 }
 
+// The model checks running for models in `models`, by process id.
+std::vector<int> checksOf(const fs::path& models) {
+    std::vector<int> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string command = readText(entry.path() / "cmdline");
+        if (command.find("pippet-speech-check") != std::string::npos &&
+            command.find(models.string()) != std::string::npos)
+            found.push_back(std::atoi(entry.path().filename().c_str()));
+    }
+    return found;
+}
+
 TEST_F(VoiceEndToEnd, AModelThatFailsToLoadSaysSoAndTheNextPressLoadsItAgain) {
-    // Half of the acoustic model's means: pocketsphinx refuses the model.
-    const fs::path models = world->root() / "broken-models";
-    ASSERT_TRUE(modelCopy(models, "en-us/means",
-                          [](const fs::path& means) { return truncatedCopy("en-us/means", means, 400000); }));
-    const test::ScopedVariable folder{"PIPPET_SPEECH_MODELS", QByteArray(models.c_str())};
-    ASSERT_TRUE(world->startApp()) << world->appErrors();
-    auto session = attachedSession();
-    ASSERT_TRUE(session) << world->appErrors();
-    const int pid = session->claudePid;
-    auto caption = [&] { return world->widget(pid).value(QStringLiteral("caption")).toString(); };
+    // Damaged copies of the installed model: one pocketsphinx refuses, and two on which it ends or
+    // crashes the process that loads it, which Pippet survives.
+    const fs::path mdef = "/usr/share/pocketsphinx/model/en-us/en-us/mdef";
+    const struct {
+        const char* name;
+        fs::path broken;
+        std::size_t bytes;
+    } cases[] = {
+        {"half of the means: refused", "en-us/means", 400000},
+        {"an empty mdef: pocketsphinx exits", "en-us/mdef", 0},
+        {"half of mdef: pocketsphinx crashes", "en-us/mdef", fs::file_size(mdef) / 2},
+    };
+    std::optional<AppWorld::Terminal> session;
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path models = world->root() / ("broken-models-" + std::to_string(++row));
+        ASSERT_TRUE(modelCopy(models, c.broken,
+                              [&](const fs::path& file) { return truncatedCopy(c.broken, file, c.bytes); }));
+        const test::ScopedVariable folder{"PIPPET_SPEECH_MODELS", QByteArray(models.c_str())};
+        const std::size_t logged = world->appErrors().size();
+        ASSERT_TRUE(world->startApp()) << world->appErrors();
+        if (!session) session = attachedSession();
+        ASSERT_TRUE(session) << world->appErrors();
+        const int pid = session->claudePid;
+        ASSERT_TRUE(waitUntil([&] { return !world->widget(pid).isEmpty(); })) << world->appErrors();
+        auto caption = [&] { return world->widget(pid).value(QStringLiteral("caption")).toString(); };
+        auto log = [&] { return world->appErrors().substr(logged); };
 
-    ASSERT_TRUE(press()) << world->appErrors();
-    pulse->speak(wav(QStringLiteral("hello world")));
-    ASSERT_TRUE(pulse->spoken());
-    key("keyup");
-    const qint64 released = test::monotonicNanoseconds();
-    // The phrase ends with the reason, not in silence, and the microphone is free again.
-    const QString failed =
-        QStringLiteral("Recognition failed: the on-device speech model could not be loaded");
-    EXPECT_TRUE(waitUntil([&] { return caption() == failed; }, std::chrono::minutes(3)))
-        << caption().toStdString() << "\n"
-        << world->appErrors();
-    // When the reason was shown, from the application's own report.
-    const QRegularExpression shown(QStringLiteral("pippet-debug caption pid=%1 t=(\\d+) text=%2")
-                                       .arg(pid)
-                                       .arg(QRegularExpression::escape(failed)));
-    const auto match = shown.match(QString::fromStdString(world->appErrors()));
-    if (match.hasMatch())
-        std::printf("the reason shown %.0f ms after the key's release\n",
-                    (match.captured(1).toLongLong() - released) / 1e6);
-    EXPECT_NE(world->appErrors().find("pippet-debug recognizer locale=en-US loaded=0"), std::string::npos);
-    EXPECT_TRUE(waitUntil([&] { return mic(pid) == 0; })) << world->appErrors();
-    EXPECT_TRUE(waitUntil([&] { return caption().isEmpty(); })) << world->appErrors();  // hidden after 3.5 s
-    EXPECT_TRUE(typed(*session).isEmpty());
+        ASSERT_TRUE(press()) << world->appErrors();
+        pulse->speak(wav(QStringLiteral("hello world")));
+        ASSERT_TRUE(pulse->spoken());
+        key("keyup");
+        const qint64 released = test::monotonicNanoseconds();
+        // The phrase ends with the reason, not in silence, and the microphone is free again.
+        const QString failed =
+            QStringLiteral("Recognition failed: the on-device speech model could not be loaded");
+        EXPECT_TRUE(waitUntil([&] { return caption() == failed; }, std::chrono::minutes(3)))
+            << caption().toStdString() << "\n"
+            << world->appErrors();
+        // When the reason was shown, from the application's own report.
+        const QRegularExpression shown(QStringLiteral("pippet-debug caption pid=%1 t=(\\d+) text=%2")
+                                           .arg(pid)
+                                           .arg(QRegularExpression::escape(failed)));
+        const auto match = shown.match(QString::fromStdString(log()));
+        if (match.hasMatch())
+            std::printf("%s: the reason shown %.0f ms after the key's release\n", c.name,
+                        (match.captured(1).toLongLong() - released) / 1e6);
+        EXPECT_NE(log().find("pippet-debug recognizer locale=en-US loaded=0"), std::string::npos);
+        EXPECT_TRUE(waitUntil([&] { return mic(pid) == 0; })) << world->appErrors();
+        EXPECT_TRUE(waitUntil([&] { return caption().isEmpty(); }))
+            << world->appErrors();  // hidden after 3.5 s
+        EXPECT_EQ(world->app()->state(), QProcess::Running);
+        const qsizetype before = typed(*session).size();
 
-    // Mended, the model loads at the next press and the phrase is typed.
-    fs::remove(models / "en-us" / "en-us" / "means");
-    fs::create_symlink("/usr/share/pocketsphinx/model/en-us/en-us/means",
-                       models / "en-us" / "en-us" / "means");
-    ASSERT_TRUE(press()) << world->appErrors();
-    pulse->speak(wav(QStringLiteral("hello world")));
-    ASSERT_TRUE(pulse->spoken());
-    key("keyup");
-    ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); }, std::chrono::minutes(3)))
-        << world->appErrors();
-    EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
-    EXPECT_NE(world->appErrors().find("pippet-debug recognizer locale=en-US loaded=1"), std::string::npos);
-    EXPECT_EQ(world->stopApp(), 0);
+        // Mended, the model loads at the next press and the phrase is typed.
+        fs::remove(models / "en-us" / c.broken);
+        fs::create_symlink(fs::path("/usr/share/pocketsphinx/model/en-us") / c.broken,
+                           models / "en-us" / c.broken);
+        ASSERT_TRUE(press()) << world->appErrors();
+        pulse->speak(wav(QStringLiteral("hello world")));
+        ASSERT_TRUE(pulse->spoken());
+        key("keyup");
+        ASSERT_TRUE(waitUntil([&] { return typed(*session).size() > before; }, std::chrono::minutes(3)))
+            << world->appErrors();
+        EXPECT_EQ(typed(*session).mid(before).join(QLatin1Char('|')).toStdString(), "hello world");
+        EXPECT_NE(log().find("pippet-debug recognizer locale=en-US loaded=1"), std::string::npos);
+        EXPECT_EQ(world->stopApp(), 0);
+    }
 }
 
 TEST_F(VoiceEndToEnd, AModelLoadThatHangsSaysSoTypesThePhraseOnceItLoadsAndNeverHoldsUpQuit) {
@@ -756,25 +789,32 @@ TEST_F(VoiceEndToEnd, AModelLoadThatHangsSaysSoTypesThePhraseOnceItLoadsAndNever
         EXPECT_EQ(mic(pid), 3);  // transcribing
     };
     sayWhileTheModelLoads();
-    // The model arrives late: the phrase is typed, not lost.
-    world->desktop().start(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"), QStringLiteral("cat /usr/share/pocketsphinx/model/en-us/en-us.lm.bin > ") +
-                                   QString::fromStdString(fifo.string())});
+    // The model arrives late, for its check and then for the load (each reader of the FIFO gets the
+    // file): the phrase is typed, not lost.
+    QProcess& writer = world->desktop().start(
+        QStringLiteral("setsid"),
+        {QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("while :; do cat /usr/share/pocketsphinx/model/en-us/en-us.lm.bin > ") +
+             QString::fromStdString(fifo.string()) + QStringLiteral("; done")});
     ASSERT_TRUE(waitUntil([&] { return !typed(*session).isEmpty(); }, std::chrono::minutes(3)))
         << world->appErrors();
     EXPECT_EQ(typed(*session).join(QLatin1Char('|')).toStdString(), "hello world");
     EXPECT_EQ(world->stopApp(), 0);
+    ::kill(-pid_t(writer.processId()), SIGKILL);  // the loop and the cat that waits for a reader
+    writer.waitForFinished();
 
-    // Quit while the model still loads: Pippet ends at once rather than waiting for it.
+    // Quit while the model still loads: Pippet ends at once rather than waiting for it, and the
+    // model's check, which waits for the file in a process of its own, goes with it.
     ASSERT_TRUE(world->startApp()) << world->appErrors();
     ASSERT_TRUE(waitUntil([&] { return !world->widget(pid).isEmpty(); })) << world->appErrors();
     sayWhileTheModelLoads();
+    ASSERT_TRUE(waitUntil([&] { return checksOf(models).size() == 1; })) << world->appErrors();
     const qint64 quitting = test::monotonicNanoseconds();
     EXPECT_EQ(world->stopApp(), 0);
     const double seconds = (test::monotonicNanoseconds() - quitting) / 1e9;
     std::printf("quit %.2f s after SIGTERM while the model load hangs\n", seconds);
     RecordProperty("quitMs", static_cast<int>(seconds * 1000));
+    EXPECT_TRUE(waitUntil([&] { return checksOf(models).empty(); }));
 }
 
 TEST_F(VoiceEndToEnd, AHotKeyTakenByAnotherProgramIsReportedOnce) {
