@@ -515,8 +515,13 @@ class Journey(unittest.TestCase):
         box = self.control("language")
         self.desktop.click(box["rect"][0] + box["rect"][2] // 2, box["rect"][1] + box["rect"][3] // 2)
         self.desktop.xdotool("key", "--delay", 80, "Down", "Down", "Down", "Down", "Return")
-        poll(lambda: json.loads((self.data / "settings.json").read_text()).get("language") == "de",
-             f"German chosen ({(self.data / 'settings.json').read_text()})")
+        # The settings file appears with the first change: on a busy machine, after this line.
+        def language():
+            try:
+                return json.loads((self.data / "settings.json").read_text()).get("language")
+            except (OSError, ValueError):
+                return None
+        poll(lambda: language() == "de", "German chosen in settings.json")
         old.wait(timeout=WAIT)
         self.assertEqual(old.returncode, 0, "the old instance did not quit cleanly")
         new_pid = poll(lambda: (p := self.app_pid()) not in (None, self.pid) and p, "the relaunched pippet")
