@@ -8,19 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/linux/XcbReply.h"
+
 namespace pippet {
-
-namespace {
-
-template <typename T>
-struct Reply {
-    T* value;
-    ~Reply() { std::free(value); }
-    T* operator->() const { return value; }
-    explicit operator bool() const { return value != nullptr; }
-};
-
-}  // namespace
 
 std::unique_ptr<X11Compositing> X11Compositing::open() {
     int screenNumber = 0;
@@ -31,7 +21,7 @@ std::unique_ptr<X11Compositing> X11Compositing::open() {
     }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(xcb, &xcb_xfixes_id);
     const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
-    const Reply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
         xcb, xcb_intern_atom(xcb, 0, uint16_t(name.size()), name.c_str()), nullptr)};
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
     for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
@@ -40,7 +30,7 @@ std::unique_ptr<X11Compositing> X11Compositing::open() {
         return nullptr;
     }
     // The extension answers only once its version is asked.
-    const Reply<xcb_xfixes_query_version_reply_t> version{xcb_xfixes_query_version_reply(
+    const XcbReply<xcb_xfixes_query_version_reply_t> version{xcb_xfixes_query_version_reply(
         xcb, xcb_xfixes_query_version(xcb, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr)};
     if (!version) {
         xcb_disconnect(xcb);
@@ -67,7 +57,7 @@ X11Compositing::~X11Compositing() {
 }
 
 bool X11Compositing::ownerExists() const {
-    const Reply<xcb_get_selection_owner_reply_t> owner{
+    const XcbReply<xcb_get_selection_owner_reply_t> owner{
         xcb_get_selection_owner_reply(m_xcb, xcb_get_selection_owner(m_xcb, m_selection), nullptr)};
     return owner && owner->owner != XCB_WINDOW_NONE;
 }

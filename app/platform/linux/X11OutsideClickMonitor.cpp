@@ -3,8 +3,9 @@
 
 #include <xcb/xinput.h>
 
-#include <cstdlib>
 #include <vector>
+
+#include "platform/linux/XcbReply.h"
 
 namespace pippet {
 
@@ -14,13 +15,6 @@ constexpr uint32_t leftButton = 1;
 constexpr uint32_t rightButton = 3;
 // Windows nest only a few levels deep; a bound keeps a broken server from looping us.
 constexpr int maxDepth = 32;
-
-template <typename T>
-struct FreeDeleter {
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
 }  // namespace
 
@@ -37,7 +31,7 @@ std::unique_ptr<X11OutsideClickMonitor> X11OutsideClickMonitor::open(const QByte
     bool usable = screens.rem > 0 && extension && extension->present;
     if (usable) {
         // 2.2: raw events are delivered to the root window even while a client holds a grab.
-        Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+        XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
             connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
         usable = version &&
                  (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2));
@@ -68,7 +62,7 @@ bool X11OutsideClickMonitor::start(OwnWindow isOwn, Handler handler) {
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
     mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-    Reply<xcb_generic_error_t> error(xcb_request_check(
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
         m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.head)));
     if (error) return false;
 
@@ -86,7 +80,7 @@ bool X11OutsideClickMonitor::start(OwnWindow isOwn, Handler handler) {
 void X11OutsideClickMonitor::readEvents() {
     // The pointer queries below read the socket too and may queue further events: drain until empty.
     for (;;) {
-        std::vector<Reply<xcb_generic_event_t>> events;
+        std::vector<XcbReply<xcb_generic_event_t>> events;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) events.emplace_back(event);
         if (events.empty()) break;
         for (const auto& event : events) {
@@ -105,7 +99,7 @@ void X11OutsideClickMonitor::readEvents() {
 bool X11OutsideClickMonitor::onOwnWindow() {
     xcb_window_t window = m_root;
     for (int depth = 0; depth < maxDepth; ++depth) {
-        Reply<xcb_query_pointer_reply_t> pointer(
+        XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr));
         if (!pointer || pointer->child == XCB_WINDOW_NONE) return false;
         window = pointer->child;

@@ -48,11 +48,6 @@ Qt::WindowFlags panelFlags(bool topmost) {
     return flags;
 }
 
-QRect whole(const QRectF& rect) {
-    return QRect(int(std::lround(rect.x())), int(std::lround(rect.y())), int(std::lround(rect.width())),
-                 int(std::lround(rect.height())));
-}
-
 QImage iconImage(const WindowIcon& icon) {
     if (icon.isNull()) return {};
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
@@ -77,6 +72,11 @@ std::unique_ptr<QQuickWindow> makePanel(bool topmost) {
 }
 
 }  // namespace
+
+QRect SessionWidget::whole(const QRectF& rect) {
+    return QRect(int(std::lround(rect.x())), int(std::lround(rect.y())), int(std::lround(rect.width())),
+                 int(std::lround(rect.height())));
+}
 
 QDateTime SessionWidget::distantPast() {
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());

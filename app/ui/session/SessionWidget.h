@@ -157,6 +157,8 @@ signals:
     void emojiFrameChanged();
 
 private:
+    // A panel's frame in whole pixels, each edge rounded to the nearest.
+    static QRect whole(const QRectF& rect);
     Settings currentSettings() const;
     // The terminal found for the session: the ring shows its icon and name, and a focus bubble.
     void adoptHost(std::optional<HostApp> host);

@@ -40,11 +40,6 @@ QRectF integral(const QRectF& rect) {
     return QRectF(left, top, std::ceil(rect.right()) - left, std::ceil(rect.bottom()) - top);
 }
 
-QRect whole(const QRectF& rect) {
-    return QRect(int(std::lround(rect.x())), int(std::lround(rect.y())), int(std::lround(rect.width())),
-                 int(std::lround(rect.height())));
-}
-
 }  // namespace
 
 // The ring panel and the emoji panel on screen: the emoji kept on screen, the ring's geometry for an
