@@ -62,7 +62,9 @@ PhraseDetector::Step PhraseDetector::detect(float db, double seconds, bool echoG
 
     m_noiseFloor = db < m_noiseFloor ? db : m_noiseFloor + (db - m_noiseFloor) * 0.02f;
     if (echoGuard) {
-        if (!m_lastText.isEmpty()) m_heardEcho = true;
+        // Audio the recogniser has not answered for yet counts as heard: on a busy machine its text
+        // comes after the guard, and would start a phrase with the reply's words.
+        if (!m_lastText.isEmpty() || recognizerBehind) m_heardEcho = true;
         return Step::none;
     }
     if (m_heardEcho) {

@@ -136,6 +136,17 @@ TEST_F(Detector, TextHeardDuringTheEchoGuardIsThrownAwayWhenItIsReleased) {
     EXPECT_EQ(feed(-60, 1.0).first, Step::none);
 }
 
+TEST_F(Detector, EchoTheRecogniserIsStillBehindOnWhenTheGuardIsReleasedIsThrownAwayToo) {
+    quietRoom();
+    // The reply is heard while guarded, but the recogniser, on a busy machine, has given no text yet.
+    EXPECT_EQ(feed(-20, 2.0, true, true).first, Step::none);
+    const auto [step, at] = feed(-60, 0.5, false, true);
+    EXPECT_EQ(step, Step::rearm);
+    expectAt(at, tick);
+    // Its late text then belongs to no phrase; the user's next words start one of their own.
+    EXPECT_EQ(feed(-20, 0.3).first, Step::speechStart);
+}
+
 TEST_F(Detector, LongWaitsRearmAndLongPhrasesEnd) {
     quietRoom();
     // 45 s without speech renews the phrase (the minute of quiet room counted 1 s already).
